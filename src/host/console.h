@@ -1,0 +1,32 @@
+// The console: the controlling terminal in raw mode for the run, restored at every exit,
+// and the standard output stream used by the local ANSI display.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tk::host {
+
+bool stdout_is_terminal();
+// Puts the terminal in raw mode and installs the restore handlers (exit, SIGTERM, SIGHUP,
+// SIGINT, crash signals). Does nothing when standard input is not a terminal.
+void console_raw_begin();
+// Restores the terminal settings saved by console_raw_begin (safe to call repeatedly).
+void console_restore();
+// Hands the terminal back in cooked mode for a child program, and takes it again.
+void console_suspend();
+void console_resume();
+
+// Terminal size in columns and rows (80 x 25 when it cannot be read).
+void terminal_size(int& cols, int& rows);
+
+// Console output for the local ANSI display: bytes as they are, except printable CP437
+// characters above 0x7F, which become UTF-8, and LF, which becomes CR LF.
+void console_write(std::string_view bytes);
+void console_flush();
+// Asks the terminal for the cursor position (ESC [ 6 n); false when it does not answer.
+bool console_cursor_position(int& row, int& col);
+
+// Test support: console output goes into the string instead of standard output.
+void console_capture(std::string* sink);
+
+}  // namespace tk::host

@@ -1,0 +1,29 @@
+// DOS packed dates and times (local time, two-second resolution) and the clock.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string_view>
+
+namespace tk::host {
+
+struct DosStamp {
+    std::uint16_t date = 0;  // bits 15-9 year-1980, 8-5 month, 4-0 day
+    std::uint16_t time = 0;  // bits 15-11 hour, 10-5 minute, 4-0 seconds/2
+};
+
+DosStamp to_dos(std::time_t t);
+std::time_t from_dos(DosStamp s);
+// Modification time of a file as a DOS stamp; false when the file cannot be read.
+bool file_stamp(std::string_view dos_path, DosStamp& out);
+bool set_file_stamp(std::string_view dos_path, DosStamp s);
+
+// The country information: date order 0 month-day-year, 1 day-month-year, 2 year-month-day,
+// and the date and time separators, from the host locale (defaults 0, '/', ':').
+struct CountryInfo {
+    int date_order = 0;
+    char date_sep = '/';
+    char time_sep = ':';
+};
+CountryInfo country_info();
+
+}  // namespace tk::host

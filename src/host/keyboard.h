@@ -1,0 +1,25 @@
+// The keyboard BIOS stand-in: terminal input decoded into PC key codes (the character
+// code, or 256 + scan code for keys without one).
+#pragma once
+#include <string_view>
+
+namespace tk::host {
+
+constexpr int KEY_HOME = 0x147, KEY_UP = 0x148, KEY_PGUP = 0x149, KEY_LEFT = 0x14B,
+              KEY_RIGHT = 0x14D, KEY_END = 0x14F, KEY_DOWN = 0x150, KEY_PGDN = 0x151,
+              KEY_INS = 0x152, KEY_DEL = 0x153, KEY_SHIFT_TAB = 0x10F, KEY_CTRL_LEFT = 0x173,
+              KEY_CTRL_RIGHT = 0x174, KEY_ALT_M = 0x132;
+
+// Waits for one key (the screen is flushed first). Keys queued by inject_key come first.
+int read_key();
+// Console input status: nonzero when a key is waiting.
+int key_waiting();
+// Reads one key without echo for a yes/no question at start-up (same as read_key).
+int read_key_no_echo();
+
+// Test support: keys to be returned by read_key before any terminal input.
+void inject_key(int code);
+void inject_keys(std::string_view text);  // one key per byte
+void clear_injected_keys();
+
+}  // namespace tk::host

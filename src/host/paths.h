@@ -1,0 +1,35 @@
+// DOS-style paths on the host: drive letters through TARN_KEL_DRIVES, "\" and "/" as
+// separators, components matched exactly first and then without regard to ASCII case.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tk::host {
+
+// The host path for a DOS-style path. Existing components are found case-insensitively;
+// components that do not exist are kept as given (so a file can be created). Empty when the
+// path names a drive that has no mapping.
+std::optional<std::string> host_path(std::string_view dos_path);
+
+// The host working directory with a trailing '/'.
+std::string current_directory();
+
+// True when the directories of both paths are on the same filesystem.
+bool same_drive(std::string_view a, std::string_view b);
+
+// Free bytes on the filesystem holding the directory, or -1 when it cannot be read.
+long long free_space(std::string_view dos_dir);
+
+// DOS services: 0 on success, -1 with errno on failure. Rename refuses an existing target.
+int dos_rename(std::string_view from, std::string_view to);
+int dos_delete(std::string_view path);
+int dos_mkdir(std::string_view path);
+int dos_chdir(std::string_view path);
+bool dos_exists(std::string_view path);
+
+// A name read from a listing, record, archive or caller is usable only when it is a plain
+// name: no path separator, no drive colon, not "." or "..", not empty.
+bool is_plain_name(std::string_view name);
+
+}  // namespace tk::host

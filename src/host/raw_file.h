@@ -1,0 +1,29 @@
+// Thin file-handle calls in the manner of the DOS file services: every call returns -1
+// on failure and leaves errno set. Paths are DOS-style texts resolved by host_path().
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace tk::host {
+
+enum RawMode : int {
+    RAW_READ = 0,        // open an existing file for reading
+    RAW_WRITE = 1,       // open an existing file for writing
+    RAW_READ_WRITE = 2,  // open an existing file for reading and writing
+};
+
+enum RawOrigin : int { RAW_SET = 0, RAW_CUR = 1, RAW_END = 2 };
+
+int raw_open(const char* path, int mode);
+int raw_create(const char* path);  // create or truncate, read and write
+int raw_close(int handle);
+long raw_read(int handle, void* buffer, std::size_t count);
+long raw_write(int handle, const void* buffer, std::size_t count);
+long raw_seek(int handle, long offset, int origin);
+long raw_tell(int handle);
+long raw_length(int handle);
+// DOS packed date and time of an open file (from and to its modification time).
+int raw_get_datetime(int handle, std::uint16_t* date, std::uint16_t* time);
+int raw_set_datetime(int handle, std::uint16_t date, std::uint16_t time);
+
+}  // namespace tk::host

@@ -1,0 +1,63 @@
+// Text-mode files: reading turns CR LF into LF (a lone CR stays); writing turns LF into
+// CR LF. Ctrl-Z passes through. Files that hold the sysop's data are written through
+// AtomicTextWriter: a temporary file in the same directory, flushed, renamed into place.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tk::host {
+
+class TextReader {
+public:
+    TextReader() = default;
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+    bool open(std::string_view dos_path);  // false with errno set
+    // One line without its line end; false at end of file. A last line without LF counts.
+    bool read_line(std::string& line);
+    void close();
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Streaming text writer (LF written as CR LF) for files that are not the sysop's data
+// (printed lists, logs).
+class TextWriter {
+public:
+    TextWriter() = default;
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    bool open(std::string_view dos_path, bool append = false);
+    bool write(std::string_view text);
+    bool close();  // false when any write or the close failed
+    bool is_open() const { return file_ != nullptr; }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+// Writer that replaces a file only when everything was written: commit() flushes the
+// temporary file and renames it over the target; destruction without commit() removes it.
+class AtomicTextWriter {
+public:
+    AtomicTextWriter() = default;
+    ~AtomicTextWriter();
+    AtomicTextWriter(const AtomicTextWriter&) = delete;
+    AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
+    bool open(std::string_view dos_path);
+    bool write(std::string_view text);
+    bool commit();  // false with errno set; the old file is then untouched
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string temp_path_;
+    std::string target_path_;
+    bool failed_ = false;
+};
+
+}  // namespace tk::host

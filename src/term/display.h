@@ -1,0 +1,53 @@
+// The display driver table: seven operations through which everything is shown and every
+// key is read, the screen state the routines share, and the message printer.
+#pragma once
+#include <cstdint>
+
+namespace tk {
+
+struct DisplayDriver {
+    void (*put_string)(const char* text) = nullptr;
+    void (*put_char)(int ch) = nullptr;
+    int (*get_key)() = nullptr;
+    int (*key_ready)() = nullptr;
+    void (*move_to)(int row, int col) = nullptr;
+    void (*move_clear_eol)(int row, int col) = nullptr;
+    void (*clear_screen)() = nullptr;
+};
+
+// Display-mode flag bits (mode_flags, local_flags, active_flags).
+constexpr std::uint16_t DISP_ANSI = 0x0001, DISP_REMOTE = 0x0002, DISP_BIOS = 0x0004,
+                        DISP_COLOUR = 0x0008, DISP_DTR = 0x0010, DISP_WATCHDOG = 0x0020,
+                        DISP_AVATAR = 0x0040, DISP_FOSSIL_LOCAL = 0x0080,
+                        DISP_DIRECT = 0x0100;
+
+struct ScreenState {
+    std::int16_t last_col = 79;
+    std::int16_t last_row = 24;
+    std::int16_t cur_row = 0;
+    std::int16_t cur_col = 0;
+    std::uint8_t cur_attr = 0x0F;
+    std::uint8_t blink_bit = 0;
+    std::uint8_t line_mode = 0;   // 0, 24 or 42
+    std::uint8_t start_rows = 24; // last_row measured at start
+    std::uint16_t active_flags = DISP_BIOS;
+    std::uint16_t fossil_port = 0;
+    std::uint16_t baud = 0;
+};
+
+DisplayDriver& display();
+ScreenState& screen();
+
+void init_display();
+void select_display(std::uint16_t mode_flags, std::uint16_t local_flags);
+
+// Formats like printf into a 512-byte buffer and interprets the colour, cursor and control
+// codes of the result through the display driver.
+void screen_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void cursor_show();
+void cursor_hide();
+void set_lines_43();
+void set_lines_25();
+
+}  // namespace tk

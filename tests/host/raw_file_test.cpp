@@ -1,0 +1,37 @@
+#include "host/raw_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "test_support/scratch_dir.h"
+
+namespace tk::host {
+namespace {
+
+TEST(RawFile, WriteSeekReadRoundTrip) {
+    test::ScratchDir dir;
+    std::string path = dir.path() + "/data.bin";
+    int h = raw_create(path.c_str());
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(raw_write(h, "abcdef", 6), 6);
+    EXPECT_EQ(raw_seek(h, 2, RAW_SET), 2);
+    char buf[4] = {};
+    EXPECT_EQ(raw_read(h, buf, 3), 3);
+    EXPECT_EQ(std::string(buf, 3), "cde");
+    EXPECT_EQ(raw_tell(h), 5);
+    EXPECT_EQ(raw_length(h), 6);
+    EXPECT_EQ(raw_close(h), 0);
+}
+
+TEST(RawFile, MissingFileFailsWithErrno) {
+    test::ScratchDir dir;
+    errno = 0;
+    EXPECT_EQ(raw_open((dir.path() + "/none").c_str(), RAW_READ), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+}  // namespace
+}  // namespace tk::host

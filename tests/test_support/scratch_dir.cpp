@@ -1,0 +1,43 @@
+#include "test_support/scratch_dir.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tk::test {
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+    static std::atomic<int> counter{0};
+    const char* base = std::getenv("TK_BINARY_DIR");
+    fs::path root = base ? fs::path(base) / "scratch" : fs::temp_directory_path() / "tk-scratch";
+    fs::path p = root / ("t" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    path_ = p.string();
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void ScratchDir::write(const std::string& relative, const std::string& bytes) const {
+    fs::path p = fs::path(path_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::string ScratchDir::read(const std::string& relative) const {
+    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace tk::test
