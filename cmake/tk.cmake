@@ -1,7 +1,20 @@
-# tk_library(name SOURCES ... DEPS ...): one static library per subsystem folder.
+# tk_library(name [SOURCES ...] [EXCLUDE ...] DEPS ...): one static library per subsystem
+# folder. Without SOURCES every .cpp file of the folder is taken (less EXCLUDE).
 function(tk_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;EXCLUDE;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(x ${A_EXCLUDE})
+      list(REMOVE_ITEM A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+    endforeach()
+  endif()
+  if(NOT A_SOURCES)
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${empty} "// no sources yet\n")
+    set(A_SOURCES ${empty})
+  endif()
   add_library(${name} STATIC ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
@@ -10,8 +23,12 @@ endfunction()
 
 # tk_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
 # Tests run with the build folder's scratch area as their working directory.
+# Without SOURCES every *_test.cpp of the folder is taken.
 function(tk_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)

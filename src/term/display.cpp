@@ -1,5 +1,8 @@
 #include "term/display.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace tk {
 
 DisplayDriver& display() {
@@ -10,6 +13,18 @@ DisplayDriver& display() {
 ScreenState& screen() {
     static ScreenState s;
     return s;
+}
+
+// Provisional printer: formats and hands the text to put_string uninterpreted.
+void screen_print(const char* format, ...) {
+    char buffer[512];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if (display().put_string) display().put_string(buffer);
+    else std::fputs(buffer, stdout);
 }
 
 }  // namespace tk
