@@ -1,0 +1,10 @@
+#include "driver/run_state.h"
+
+namespace tk {
+
+RunState& run_state() {
+    static RunState state;
+    return state;
+}
+
+}  // namespace tk
