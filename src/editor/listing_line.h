@@ -1,0 +1,64 @@
+// One line of an area's listing: a file entry, a comment line, an orphan or a wildcard
+// match. Its leading 40 bytes are those of a files-database record, encoded and decoded
+// explicitly so that lines and records can be converted into each other.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tk {
+
+constexpr std::uint16_t LINE_FILE = 0x0001;      // the name refers to a file
+constexpr std::uint16_t LINE_COMMENT = 0x0002;   // only the text is meaningful
+constexpr std::uint16_t LINE_CTRL = 0x0004;      // comment beginning with a control character
+constexpr std::uint16_t LINE_ORPHAN = 0x0008;    // in the directory, not listed; never written
+constexpr std::uint16_t LINE_MISSING = 0x0010;   // listed, not in the directory
+constexpr std::uint16_t LINE_WILDCARD = 0x0020;  // name holds "*" or "?"
+constexpr std::uint16_t LINE_MATCH = 0x0040;     // made for a wildcard match; never written
+constexpr std::uint16_t LINE_END = 0x0080;       // end record of the files database
+constexpr std::uint16_t LINE_TAGGED = 0x0100;    // tagged by the operator
+
+// Width of the name field in the record (12 characters and a terminator).
+constexpr std::size_t LINE_NAME_WIDTH = 12;
+
+struct ListingLine {
+    std::int16_t area = 0;
+    // Upper case. Normally at most 12 characters; a longer first word of a FILES.BBS line
+    // is kept whole so that it is written back unchanged (it never names a file).
+    std::string name;
+    std::uint8_t privilege = 0;
+    std::int32_t size = 0;
+    std::uint16_t file_date = 0;
+    std::uint16_t file_time = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t locks = 0;
+    std::uint16_t upload_date = 0;
+    std::uint16_t upload_time = 0;
+    std::uint16_t downloads = 0;
+    std::string description;
+    std::string uploader;        // files database only
+    std::string alternate_path;  // files database only: the file's directory when not empty
+
+    bool has(std::uint16_t bits) const { return (flags & bits) != 0; }
+    bool is_file() const { return has(LINE_FILE); }
+    bool is_comment() const { return has(LINE_COMMENT); }
+    // A file entry whose file is in the directory (not missing, not a wildcard entry).
+    bool file_present() const { return is_file() && !has(LINE_MISSING | LINE_WILDCARD); }
+};
+
+// The lengths stored in the head: they say how long the texts after a record are.
+struct LineTextLengths {
+    std::uint16_t description = 0;
+    std::uint8_t alternate_path = 0;
+    std::uint8_t uploader = 0;
+};
+
+constexpr std::size_t LINE_HEAD_SIZE = 40;
+
+// Writes the 40-byte head (little-endian, name cut to 12 characters and zero-padded).
+// Texts longer than their length fields are recorded with the field's maximum.
+void encode_line_head(const ListingLine& line, std::uint8_t* out);
+// Reads a 40-byte head into the line's numeric fields and name; the texts are untouched.
+LineTextLengths decode_line_head(const std::uint8_t* in, ListingLine& line);
+
+}  // namespace tk

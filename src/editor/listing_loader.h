@@ -1,0 +1,23 @@
+// Filling a listing from FILES.BBS lines and the area's directory: entries get their
+// sizes and dates or are marked missing, wildcard entries bring their matches, and files
+// without an entry are added as orphans.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "editor/area_directory.h"
+#include "editor/listing.h"
+
+namespace tk {
+
+// Appends the listing lines of one cleaned FILES.BBS line.
+void add_files_bbs_line(Listing& listing, std::string_view cleaned, const AreaDirectory& dir,
+                        std::size_t trim_width);
+
+// Names in an area's directory that are never orphans.
+bool is_reserved_name(std::string_view name);
+
+// Appends an orphan line for every file of the directory that no file entry names.
+void add_orphans(Listing& listing, const AreaDirectory& dir);
+
+}  // namespace tk

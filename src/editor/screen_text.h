@@ -1,0 +1,21 @@
+// Small text helpers of the editor's screens: colour codes and the clean-up of typed texts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tk {
+
+// The three-byte colour code (0x16 0x01 attribute) the message printer understands.
+inline std::string colour_code(std::uint8_t attr) {
+    return std::string("\x16\x01", 2) + static_cast<char>(attr);
+}
+
+// Removes trailing spaces, tabs and line feeds; the first character always stays.
+inline void trim_end(std::string& text) {
+    std::size_t end = text.size();
+    while (end > 1 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n'))
+        --end;
+    text.resize(end);
+}
+
+}  // namespace tk
