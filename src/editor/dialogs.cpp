@@ -1,0 +1,96 @@
+#include "editor/dialogs.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "driver/program_exit.h"
+#include "editor/editor_state.h"
+#include "editor/screen_text.h"
+#include "term/display.h"
+#include "text/messages.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int KEY_ENTER = '\r', KEY_ESC = 0x1B, KEY_BACKSPACE = 8, CTRL_C = 3;
+
+bool valid_key(char type, int key) {
+    if (type == 'c') return key < 128;
+    if (type == 'h') return key < 128 && std::isxdigit(key);
+    return key < 128 && std::isdigit(key);
+}
+
+}  // namespace
+
+int ask(std::uint16_t number, char type, int row, int col, int length) {
+    if (length < 1 || (type != 'c' && type != 'h' && type != 'i')) {
+        std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", "valid question",
+                     "dialogs", __LINE__);
+        program_exit(3);
+    }
+    const std::string question = msg_text(number);
+    const std::string colour = colour_code(editor().config.text_attr);
+    const int start = col + length - static_cast<int>(question.size());
+    auto show_question = [&] {
+        display().move_clear_eol(row, 0);
+        display().move_to(row, std::max(0, start));
+        screen_print("%s%s", colour.c_str(), question.c_str());
+    };
+    std::string answer(length + 2, '\0');
+    int pos = 0;
+    show_question();
+    display().move_to(row, col);
+    for (;;) {
+        const int key = display().get_key();
+        if (key == 'q' || key == 'Q' || key == KEY_ESC) return -1;
+        bool done = false;
+        if (key == KEY_BACKSPACE) {
+            std::size_t len = answer.find('\0');
+            if (len > 0) answer[len - 1] = '\0';
+            pos = static_cast<int>(len > 0 ? len - 1 : 0);
+            show_question();
+        } else if (key == KEY_ENTER) {
+            answer[pos] = '\r';
+            done = true;
+        } else if (!valid_key(type, key)) {
+            display().put_char(7);
+            continue;
+        } else {
+            answer[pos] = static_cast<char>(key);
+            if (pos < length) ++pos;
+            if (type == 'c') answer[0] = static_cast<char>(key);
+        }
+        const std::string typed = answer.substr(0, answer.find_first_of(std::string("\r\0", 2)));
+        display().move_to(row, col);
+        screen_print("%s", typed.c_str());
+        display().move_to(row, col + static_cast<int>(typed.size()));
+        if (done || (type == 'c' && length == 1)) break;
+    }
+    if (type == 'c') return std::toupper(static_cast<unsigned char>(answer[0]));
+    return static_cast<int>(std::strtol(answer.c_str(), nullptr, type == 'h' ? 16 : 10));
+}
+
+int more_prompt() {
+    if (screen().cur_row < screen().last_row) ++screen().cur_row;
+    display().move_to(screen().cur_row, 0);
+    screen_print("\t%sMore? [Y,n,=]%s", colour_code(editor().config.select_attr).c_str(),
+                 colour_code(editor().config.text_attr).c_str());
+    const int key = display().get_key();
+    if (screen().active_flags & DISP_DIRECT) display().clear_screen();
+    const int upper = key < 128 ? std::toupper(key) : key;
+    if (upper == 'Q' || upper == 'N' || key == CTRL_C || key == KEY_ESC) return 0;
+    return key == '=' ? 2 : 1;
+}
+
+int page_pause(int& counter, int& limit) {
+    if (counter <= limit) return 1;
+    const int answer = more_prompt();
+    display().put_char('\n');
+    if (answer == 2) limit = 32000;
+    counter = 0;
+    return answer == 0 ? 0 : 1;
+}
+
+}  // namespace tk

@@ -1,0 +1,19 @@
+// The small dialogues every editor command shares: a one-line question with a typed answer,
+// and the pause of long listings.
+#pragma once
+#include <cstdint>
+
+namespace tk {
+
+// Asks catalogue message `number` on `row`, its answer placeholder (its last `length`
+// characters) starting at `col`. Types: 'c' one character (result in upper case; Enter
+// alone gives 13), 'h' a hexadecimal number, 'i' a decimal number. Q, q or ESC give -1.
+int ask(std::uint16_t number, char type, int row, int col, int length);
+
+// "More?" after a page of a long listing: 0 stop, 1 continue, 2 continue without stops.
+int more_prompt();
+// Counts a listing's lines against a limit and asks "More?" when it is passed:
+// 0 to stop the listing, otherwise 1.
+int page_pause(int& counter, int& limit);
+
+}  // namespace tk

@@ -1,0 +1,285 @@
+#include "editor/editor_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "driver/run_state.h"
+#include "editor/dialogs.h"
+#include "editor/editor_area.h"
+#include "editor/editor_state.h"
+#include "editor/listing.h"
+#include "editor/screen_text.h"
+#include "term/display.h"
+
+namespace tk {
+
+namespace {
+
+constexpr unsigned char TAG_MARK = 175;
+
+int last_index() { return listing().count() - 1; }
+int page() { return run_state().page; }
+
+// Builds a line of coloured text; with highlight on every colour gets a blue background.
+class Painter {
+public:
+    explicit Painter(bool highlight) : highlight_(highlight) {}
+    Painter& colour(std::uint8_t attr) {
+        text_ += colour_code(highlight_ ? attr | 0x10 : attr);
+        return *this;
+    }
+    Painter& add(const std::string& s) {
+        text_ += s;
+        return *this;
+    }
+    Painter& add(char c) {
+        text_ += c;
+        return *this;
+    }
+    void print() {
+        screen_print("%s", text_.c_str());
+        text_.clear();
+    }
+
+private:
+    bool highlight_;
+    std::string text_;
+};
+
+std::string shown_text(const std::string& text) {
+    std::string s = text.substr(0, text.find('\n'));
+    if (s.size() > static_cast<std::size_t>(screen().last_col)) s.resize(screen().last_col);
+    return s;
+}
+
+}  // namespace
+
+void compute_screen_metrics() {
+    RunState& rs = run_state();
+    const int date_len = static_cast<int>(editor().config.date_format.size());
+    rs.page = screen().last_row - 11;
+    rs.prompt_row = screen().last_row - 1;
+    rs.description_column = 24 + date_len;
+    rs.description_width = screen().last_col - date_len - 23;
+    auto format = [](int w) { return "%-" + std::to_string(w) + "." + std::to_string(w) + "s"; };
+    rs.description_format = format(rs.description_width);
+    rs.full_line_format = format(screen().last_col);
+}
+
+bool has_current_line() {
+    return editor().current >= 0 && editor().current < listing().count();
+}
+
+void show_status() {
+    const EditorState& ed = editor();
+    std::string mode;
+    if (ed.mode & (MODE_COPY | MODE_MOVE)) {
+        mode = ed.mode & MODE_COPY ? " COPY " : " MOVE ";
+        mode += ed.mode & MODE_TAGGED ? "TAGGED " : "ONE ";
+        mode += ed.mode & MODE_TO_AREA ? "TO AREA " : "IN AREA ";
+    } else if (ed.mode & (MODE_EDIT | MODE_RENAME)) {
+        mode = ed.mode & MODE_INSERT ? " INSERT" : " OVER WRITE";
+    }
+    display().move_clear_eol(0, 0);
+    const unsigned number = ed.area ? static_cast<unsigned>(area_number(*ed.area)) : 0;
+    const std::string name = ed.area ? area_name(*ed.area) : std::string();
+    screen_print("%s   Area: %s%5u  ", colour_code(0x0A).c_str(), colour_code(0x0C).c_str(),
+                 number);
+    screen_print("%s%-22s", colour_code(0x0B).c_str(), name.c_str());
+    screen_print("%s Line: %s%3d      ", colour_code(0x0A).c_str(), colour_code(0x0C).c_str(),
+                 ed.current);
+    if (!mode.empty() && !(ed.mode & MODE_FIND))
+        screen_print("%s%-20s", colour_code(ed.config.status_attr).c_str(), mode.c_str());
+}
+
+void show_line_number() {
+    display().move_to(0, 45);
+    screen_print("%s%3d", colour_code(0x0C).c_str(), editor().current);
+}
+
+void show_line(int index, int window_line) {
+    const int row = window_line + 1;
+    display().move_clear_eol(row, 0);
+    screen().cur_row = static_cast<std::int16_t>(row);
+    screen().cur_col = 0;
+    const ListingLine& line = listing().line_at(index);
+    Painter p(index == editor().current);
+    const char mark = line.has(LINE_TAGGED) ? static_cast<char>(TAG_MARK) : ' ';
+
+    if (line.is_comment()) {
+        p.colour(0x0F).add(mark).add(fit(shown_text(line.description), screen().last_col));
+        p.colour(0x03).print();
+        return;
+    }
+    const std::string& date_format = editor().config.date_format;
+    const int size_date_width = 8 + (date_format.empty() ? 0 : int(date_format.size()) + 1);
+    p.colour(0x03).add(mark).colour(0x0E).add(fit(line.name.substr(0, LINE_NAME_WIDTH), 12) + ' ');
+    if (line.has(LINE_MISSING | LINE_WILDCARD)) {
+        const bool wild = line.has(LINE_WILDCARD);
+        std::string word = date_format.empty() ? "" : wild ? "    " : "     ";
+        word += wild ? "WILDCARD" : "MISSING";
+        p.colour(0x0C).add(fit(word, size_date_width));
+    } else {
+        char size[16];
+        std::snprintf(size, sizeof size, "%7ld ", static_cast<long>(line.size));
+        p.colour(0x05).add(size);
+        if (!date_format.empty()) p.colour(0x02).add(editor_date_text(line.file_date) + ' ');
+    }
+    if (!line.alternate_path.empty())
+        p.colour(0x06).add('@');
+    else if (line.has(LINE_MATCH))
+        p.colour(0x0C).add('*');
+    else
+        p.colour(0x03).add(' ');
+    p.print();
+
+    display().move_to(row, run_state().description_column);
+    const bool orphan = line.has(LINE_ORPHAN);
+    p.colour(orphan ? 0x0C : 0x03)
+        .add(fit(orphan ? "ORPHAN" : shown_text(line.description), run_state().description_width));
+    p.print();
+    screen_print("%s", colour_code(0x03).c_str());
+}
+
+void show_window(int top, int bottom) {
+    show_status();
+    int k = 1;
+    for (int i = top; i <= bottom; ++i) show_line(i, k++);
+    for (; k <= page() + 1; ++k) display().move_clear_eol(k + 1, 0);
+}
+
+void show_help() {
+    const std::string s = colour_code(editor().config.select_attr);
+    const std::string t = colour_code(editor().config.text_attr);
+    const char* a = s.c_str();
+    const char* b = t.c_str();
+    const int first = page() + 4;
+    auto row = [&](int r) { display().move_clear_eol(first + r, 0); };
+    row(0);
+    screen_print(" %s-%s) Up       %s+%s) Down      %s<%s) PageUp   ", a, b, a, b, a, b);
+    screen_print(" %s>%s) PageDown %sJ%s)ump       %sE%s)dit Descrp.", a, b, a, b, a, b);
+    row(1);
+    screen_print(" %sT%s)ag/untag  %sU%s)ntag all   %sA%s)dopt/Aban.", a, b, a, b, a, b);
+    screen_print(" %sG%s)rab All   %sS%s)ort       %sF%s)ind/Locate ", a, b, a, b, a, b);
+    row(2);
+    screen_print(" %sD%s)elete     %sK%s)ill Tagged %sI%s)nsert     ", a, b, a, b, a, b);
+    screen_print(" %sC%s)opy       %sM%s)ove       %sR%s)ename/wildcard", a, b, a, b, a, b);
+    row(3);
+    screen_print(" %sV%s)iew ARC   %sL%s)ist Text   %sB%s) Date     ", a, b, a, b, a, b);
+    screen_print(" %sW%s)Raw Dir   %sQ%s)uit/Save  %sESC%s)Don't save", a, b, a, b, a, b);
+    row(4);
+    screen_print(" %s\"%s) Ditto    %s?%s) Info      %s!%s) DOS shell", a, b, a, b, a, b);
+    if (editor().config.database) screen_print(" %sX%s)tra file ", a, b);
+    screen_print(" %sY%s) zap line %sZ%s)ap file", a, b, a, b);
+    for (int r = first + 5; r <= screen().last_row; ++r) display().move_clear_eol(r, 0);
+}
+
+void clear_prompt_rows() {
+    display().move_clear_eol(run_state().prompt_row - 1, 0);
+    display().move_clear_eol(run_state().prompt_row, 0);
+}
+
+void go_top() {
+    EditorState& ed = editor();
+    ed.top = 0;
+    ed.bottom = std::min(last_index(), page());
+    ed.row = 1;
+    ed.current = 0;
+    show_window(ed.top, ed.bottom);
+}
+
+void go_bottom() {
+    editor().bottom = editor().current = last_index();
+    recentre();
+}
+
+void line_down() {
+    EditorState& ed = editor();
+    if (ed.current >= last_index()) return;
+    if (ed.current < ed.bottom) {
+        ++ed.current;
+        show_line(ed.current - 1, ed.row);
+        show_line(ed.current, ++ed.row);
+    } else {
+        ++ed.current;
+        ed.bottom = ed.current;
+        ed.top = std::max(0, ed.current - page());
+        show_window(ed.top, ed.bottom);
+    }
+}
+
+void line_up() {
+    EditorState& ed = editor();
+    if (ed.current <= 0) return;
+    if (ed.current > ed.top) {
+        --ed.current;
+        show_line(ed.current + 1, ed.row);
+        show_line(ed.current, --ed.row);
+    } else {
+        --ed.current;
+        ed.top = ed.current;
+        ed.bottom = last_index() < page() ? last_index() : ed.current + page();
+        show_window(ed.top, ed.bottom);
+    }
+}
+
+void page_down() {
+    EditorState& ed = editor();
+    const int last = last_index(), p = page();
+    if (p + ed.bottom < last) {
+        ed.top += p;
+        ed.bottom += p;
+        ed.current += p;
+    } else {
+        ed.bottom = ed.current = last;
+        ed.top = last < p ? 0 : last - p;
+        ed.row = last < p ? last + 1 : p + 1;
+    }
+    show_window(ed.top, ed.bottom);
+}
+
+void page_up() {
+    EditorState& ed = editor();
+    const int p = page();
+    if (p < ed.top) {
+        ed.top -= p;
+        ed.bottom -= p;
+        ed.current -= p;
+        show_window(ed.top, ed.bottom);
+    } else {
+        go_top();
+    }
+}
+
+void recentre() {
+    EditorState& ed = editor();
+    const int last = last_index(), p = page();
+    ed.top = ed.current - ed.row + 1;
+    ed.bottom = ed.top + p;
+    if (ed.top < 0) {
+        ed.top = 0;
+        ed.bottom = p;
+    }
+    if (last < ed.bottom) {
+        ed.bottom = last;
+        ed.top = last < p ? 0 : last - p;
+    }
+    if (ed.bottom < ed.current) ed.current = ed.bottom;
+    ed.row = ed.current - ed.top + 1;
+    show_window(ed.top, ed.bottom);
+}
+
+void jump_to_line() {
+    const int answer = ask(0x1438, 'i', run_state().prompt_row, 37, 3);
+    display().move_clear_eol(run_state().prompt_row, 0);
+    if (answer < 0 || (answer == 0 && listing().count() < 2)) return;
+    editor().current = answer;
+    if ((editor().mode & (MODE_COPY | MODE_MOVE)) && editor().copy_move_help)
+        editor().copy_move_help();
+    else
+        show_help();
+    recentre();
+}
+
+}  // namespace tk

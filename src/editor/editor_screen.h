@@ -1,0 +1,29 @@
+// The editor's screen: status bar, listing window, help lines, the drawing of one listing
+// line, and the navigation commands that move the current line and scroll the window.
+#pragma once
+
+namespace tk {
+
+void compute_screen_metrics();
+
+void show_status();
+void show_line_number();
+void show_line(int index, int window_line);
+void show_window(int top, int bottom);
+void show_help();
+// Clears the question rows (the prompt row and the row above it).
+void clear_prompt_rows();
+
+void go_top();
+void go_bottom();
+void line_up();
+void line_down();
+void page_up();
+void page_down();
+void recentre();
+void jump_to_line();
+
+// True when the current line names a line of the listing.
+bool has_current_line();
+
+}  // namespace tk
