@@ -5,10 +5,10 @@
 #include <string>
 
 #include "driver/program_exit.h"
-#include "editor/editor_state.h"
+#include "config/settings.h"
 #include "editor/screen_text.h"
 #include "term/display.h"
-#include "text/messages.h"
+#include "text/catalogue.h"
 
 namespace tk {
 
@@ -31,7 +31,7 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
         program_exit(3);
     }
     const std::string question = msg_text(number);
-    const std::string colour = colour_code(editor().config.text_attr);
+    const std::string colour = std::string(settings().menu_text.text());
     const int start = col + length - static_cast<int>(question.size());
     auto show_question = [&] {
         display().move_clear_eol(row, 0);
@@ -75,8 +75,8 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
 int more_prompt() {
     if (screen().cur_row < screen().last_row) ++screen().cur_row;
     display().move_to(screen().cur_row, 0);
-    screen_print("\t%sMore? [Y,n,=]%s", colour_code(editor().config.select_attr).c_str(),
-                 colour_code(editor().config.text_attr).c_str());
+    screen_print("\t%sMore? [Y,n,=]%s", settings().menu_select.text(),
+                 settings().menu_text.text());
     const int key = display().get_key();
     if (screen().active_flags & DISP_DIRECT) display().clear_screen();
     const int upper = key < 128 ? std::toupper(key) : key;

@@ -6,7 +6,9 @@
 
 #include "driver/run_state.h"
 #include "editor/dialogs.h"
-#include "editor/editor_area.h"
+#include "areas/area.h"
+#include "config/settings.h"
+#include "editor/file_paths.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
 #include "editor/screen_text.h"
@@ -57,7 +59,7 @@ std::string shown_text(const std::string& text) {
 
 void compute_screen_metrics() {
     RunState& rs = run_state();
-    const int date_len = static_cast<int>(editor().config.date_format.size());
+    const int date_len = static_cast<int>(settings().date_format.size());
     rs.page = screen().last_row - 11;
     rs.prompt_row = screen().last_row - 1;
     rs.description_column = 24 + date_len;
@@ -82,15 +84,15 @@ void show_status() {
         mode = ed.mode & MODE_INSERT ? " INSERT" : " OVER WRITE";
     }
     display().move_clear_eol(0, 0);
-    const unsigned number = ed.area ? static_cast<unsigned>(area_number(*ed.area)) : 0;
-    const std::string name = ed.area ? area_name(*ed.area) : std::string();
+    const unsigned number = ed.area ? ed.area->number : 0;
+    const std::string name(ed.area ? ed.area->short_name() : std::string_view());
     screen_print("%s   Area: %s%5u  ", colour_code(0x0A).c_str(), colour_code(0x0C).c_str(),
                  number);
     screen_print("%s%-22s", colour_code(0x0B).c_str(), name.c_str());
     screen_print("%s Line: %s%3d      ", colour_code(0x0A).c_str(), colour_code(0x0C).c_str(),
                  ed.current);
     if (!mode.empty() && !(ed.mode & MODE_FIND))
-        screen_print("%s%-20s", colour_code(ed.config.status_attr).c_str(), mode.c_str());
+        screen_print("%s%-20s", settings().status_bar.text(), mode.c_str());
 }
 
 void show_line_number() {
@@ -112,7 +114,7 @@ void show_line(int index, int window_line) {
         p.colour(0x03).print();
         return;
     }
-    const std::string& date_format = editor().config.date_format;
+    const std::string& date_format = settings().date_format;
     const int size_date_width = 8 + (date_format.empty() ? 0 : int(date_format.size()) + 1);
     p.colour(0x03).add(mark).colour(0x0E).add(fit(line.name.substr(0, LINE_NAME_WIDTH), 12) + ' ');
     if (line.has(LINE_MISSING | LINE_WILDCARD)) {
@@ -150,10 +152,8 @@ void show_window(int top, int bottom) {
 }
 
 void show_help() {
-    const std::string s = colour_code(editor().config.select_attr);
-    const std::string t = colour_code(editor().config.text_attr);
-    const char* a = s.c_str();
-    const char* b = t.c_str();
+    const char* a = settings().menu_select.text();
+    const char* b = settings().menu_text.text();
     const int first = page() + 4;
     auto row = [&](int r) { display().move_clear_eol(first + r, 0); };
     row(0);
@@ -170,7 +170,7 @@ void show_help() {
     screen_print(" %sW%s)Raw Dir   %sQ%s)uit/Save  %sESC%s)Don't save", a, b, a, b, a, b);
     row(4);
     screen_print(" %s\"%s) Ditto    %s?%s) Info      %s!%s) DOS shell", a, b, a, b, a, b);
-    if (editor().config.database) screen_print(" %sX%s)tra file ", a, b);
+    if (files_database_in_use()) screen_print(" %sX%s)tra file ", a, b);
     screen_print(" %sY%s) zap line %sZ%s)ap file", a, b, a, b);
     for (int r = first + 5; r <= screen().last_row; ++r) display().move_clear_eol(r, 0);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "config/settings.h"
+
 namespace tk {
 
 Listing& listing() {
@@ -69,8 +71,12 @@ void Listing::attach_line(int index, std::unique_ptr<ListingLine> line) {
 void Listing::clear() {
     lines_.clear();
     cached_ = -1;
-    changed_ = false;
+    clear_changed();
 }
+
+bool Listing::changed() const { return settings().has(OPT_LISTING_CHANGED); }
+void Listing::mark_changed() { settings().set_flag(OPT_LISTING_CHANGED, true); }
+void Listing::clear_changed() { settings().set_flag(OPT_LISTING_CHANGED, false); }
 
 void Listing::set_line_defaults(std::int16_t area, std::uint8_t privilege, std::uint32_t locks) {
     defaults_.area = area;

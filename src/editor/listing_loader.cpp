@@ -17,7 +17,7 @@ void take_entry(ListingLine& line, const host::DirEntry& e) {
 
 }  // namespace
 
-void add_files_bbs_line(Listing& listing, std::string_view cleaned, const AreaDirectory& dir,
+void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::DirectoryIndex& dir,
                         std::size_t trim_width) {
     ParsedLine parsed = parse_files_bbs_line(cleaned, trim_width);
     ListingLine& line = listing.append_line();
@@ -55,7 +55,7 @@ bool is_reserved_name(std::string_view name) {
            name == "DIR.BBS";
 }
 
-void add_orphans(Listing& listing, const AreaDirectory& dir) {
+void add_orphans(Listing& listing, const host::DirectoryIndex& dir) {
     std::unordered_set<std::string_view> listed;
     const int n = listing.count();
     for (int i = 0; i < n; ++i) {

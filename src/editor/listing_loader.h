@@ -5,19 +5,19 @@
 #include <cstddef>
 #include <string_view>
 
-#include "editor/area_directory.h"
+#include "host/directory_index.h"
 #include "editor/listing.h"
 
 namespace tk {
 
 // Appends the listing lines of one cleaned FILES.BBS line.
-void add_files_bbs_line(Listing& listing, std::string_view cleaned, const AreaDirectory& dir,
+void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::DirectoryIndex& dir,
                         std::size_t trim_width);
 
 // Names in an area's directory that are never orphans.
 bool is_reserved_name(std::string_view name);
 
 // Appends an orphan line for every file of the directory that no file entry names.
-void add_orphans(Listing& listing, const AreaDirectory& dir);
+void add_orphans(Listing& listing, const host::DirectoryIndex& dir);
 
 }  // namespace tk

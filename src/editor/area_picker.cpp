@@ -1,0 +1,65 @@
+#include "editor/area_picker.h"
+
+#include <cstdio>
+#include <string>
+
+#include "areas/area.h"
+#include "config/settings.h"
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "editor/dialogs.h"
+#include "term/display.h"
+
+namespace tk {
+
+namespace {
+
+bool may_edit(const Area& area) {
+    return area.has(AREA_DIR_EXISTS) && area.privilege <= settings().operator_level;
+}
+
+// Prints the areas in rows across the screen; the number of areas shown.
+int show_areas() {
+    const bool wide = settings().highest_area > 999;
+    const int item_width = wide ? 19 : 16;
+    const Settings& s = settings();
+    int row = 0, col = 0, shown = 0;
+    for (const Area& area : area_table()) {
+        if (!may_edit(area)) continue;
+        const std::string name(area.short_name());
+        display().move_to(row, col);
+        if (wide)
+            screen_print("%s%5d %s%-12s ", s.menu_select.text(), area.number, s.menu_text.text(),
+                         name.c_str());
+        else
+            screen_print("%s%3d%s%-12s ", s.menu_select.text(), area.number, s.menu_text.text(),
+                         name.c_str());
+        col += item_width;
+        if (col + item_width - 1 > screen().last_col) {
+            col = 0;
+            if (++row >= run_state().prompt_row) break;
+        }
+        ++shown;
+    }
+    return shown;
+}
+
+}  // namespace
+
+int pick_area() {
+    display().clear_screen();
+    display().move_to(0, 0);
+    if (show_areas() == 0) program_exit(2);
+    const int prompt = run_state().prompt_row;
+    for (;;) {
+        const int number = ask(0x1439, 'i', prompt, 40, 5);
+        display().move_to(prompt, 40);
+        const Area* area = number < 0 ? nullptr : area_table().find(number);
+        if (!area || may_edit(*area)) {
+            display().clear_screen();
+            return number;
+        }
+    }
+}
+
+}  // namespace tk

@@ -1,0 +1,11 @@
+// The area picker that begins the editing of each area.
+#pragma once
+
+namespace tk {
+
+// Shows the areas the operator may edit and asks for one: its number, a number that no
+// area has (the caller asks again), or -1 to quit. Ends the program with exit code 2 when
+// there is no area to show.
+int pick_area();
+
+}  // namespace tk

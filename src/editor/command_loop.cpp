@@ -1,0 +1,144 @@
+#include "editor/command_loop.h"
+
+#include <cctype>
+
+#include "areas/area.h"
+#include "driver/run_state.h"
+#include "editor/description_edit.h"
+#include "editor/dialogs.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "editor/files_bbs_io.h"
+#include "editor/info_screen.h"
+#include "editor/line_commands.h"
+#include "editor/listing.h"
+#include "host/keyboard.h"
+#include "term/display.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int KEY_ESC = 0x1B;
+constexpr int CTRL_B = 2, CTRL_C = 3, CTRL_E = 5, CTRL_K = 11, CTRL_R = 18, CTRL_W = 23,
+              CTRL_X = 24, CTRL_Z = 26;
+
+enum class After { stay, leave };
+
+void release_listing() { listing().clear(); }
+
+After save_and_leave() {
+    if (!save_area()) return After::stay;  // nothing is lost: the listing stays as it is
+    release_listing();
+    return After::leave;
+}
+
+After leave_without_saving() {
+    if (!listing().changed()) {
+        release_listing();
+        return After::leave;
+    }
+    const int answer = ask(0x1431, 'c', run_state().prompt_row, 62, 1);
+    if (answer == -1) {
+        release_listing();
+        return After::leave;
+    }
+    if (answer == 'S') return save_and_leave();
+    display().move_clear_eol(run_state().prompt_row, 0);
+    return After::stay;
+}
+
+After escape() {
+    const std::uint16_t flags = screen().active_flags;
+    if ((flags & DISP_REMOTE) && (flags & DISP_ANSI)) {
+        // A remote terminal's cursor keys arrive as ESC [ A and ESC [ B.
+        if (display().get_key() == '[') {
+            const int key = display().get_key();
+            if (key == 'A') line_up();
+            if (key == 'B') line_down();
+            return After::stay;
+        }
+    }
+    return leave_without_saving();
+}
+
+After info() {
+    show_info();
+    show_window(editor().top, editor().bottom);
+    show_help();
+    return After::stay;
+}
+
+template <void (*command)()>
+After run() {
+    command();
+    return After::stay;
+}
+
+void kill_asking() { kill_tagged(true); }
+void kill_at_once() { kill_tagged(false); }
+// Commands that come with the copy and move, find, sort, rename, raw directory, text and
+// archive viewers, extra parameters, file dates, shell and merge.
+void not_available() {}
+
+struct Command {
+    int key;
+    After (*action)();
+};
+
+constexpr Command COMMANDS[] = {
+    {'-', run<line_up>},      {'8', run<line_up>},        {'_', run<line_up>},
+    {CTRL_E, run<line_up>},   {host::KEY_UP, run<line_up>},
+    {'+', run<line_down>},    {'2', run<line_down>},      {'=', run<line_down>},
+    {CTRL_X, run<line_down>}, {host::KEY_DOWN, run<line_down>},
+    {'<', run<page_up>},      {',', run<page_up>},        {'9', run<page_up>},
+    {CTRL_R, run<page_up>},   {host::KEY_PGUP, run<page_up>},
+    {'>', run<page_down>},    {'.', run<page_down>},      {'3', run<page_down>},
+    {CTRL_C, run<page_down>}, {host::KEY_PGDN, run<page_down>},
+    {'7', run<go_top>},       {CTRL_W, run<go_top>},      {host::KEY_HOME, run<go_top>},
+    {'1', run<go_bottom>},    {CTRL_Z, run<go_bottom>},   {host::KEY_END, run<go_bottom>},
+    {'j', run<jump_to_line>}, {'t', run<tag_line>},       {'u', run<untag_all>},
+    {'a', run<adopt_or_abandon>}, {'g', run<grab_all>},   {'d', run<delete_current>},
+    {'k', run<kill_asking>},  {CTRL_K, run<kill_at_once>}, {'y', run<zap_line>},
+    {'z', run<zap_file>},     {'i', run<insert_line>},    {'"', run<ditto>},
+    {'e', run<edit_description>}, {'?', info},
+    {'b', run<not_available>}, {CTRL_B, run<not_available>}, {'c', run<not_available>},
+    {'m', run<not_available>}, {'f', run<not_available>},  {'s', run<not_available>},
+    {'r', run<not_available>}, {'w', run<not_available>},  {'l', run<not_available>},
+    {'v', run<not_available>}, {'x', run<not_available>},  {'!', run<not_available>},
+    {host::KEY_ALT_M, run<not_available>},
+    {'q', save_and_leave},    {KEY_ESC, escape},
+};
+
+After dispatch(int key) {
+    for (const Command& c : COMMANDS)
+        if (c.key == key) return c.action();
+    return After::stay;
+}
+
+}  // namespace
+
+DatabaseListings& database_listings() {
+    static DatabaseListings hooks;
+    return hooks;
+}
+
+int save_area() {
+    if (files_database_in_use())
+        return database_listings().save ? database_listings().save(*editor().area) : 0;
+    return write_files_bbs(*editor().area);
+}
+
+void edit_area() {
+    show_help();
+    editor().row = 1;
+    for (;;) {
+        int key = display().get_key();
+        if (key < 256 && std::isupper(key)) key = std::tolower(key);
+        if (dispatch(key) == After::leave) return;
+        listing().line_at(editor().current);
+        show_line_number();
+    }
+}
+
+}  // namespace tk

@@ -1,0 +1,51 @@
+#include "editor/editor_run.h"
+
+#include "areas/area.h"
+#include "areas/area_readers.h"
+#include "driver/run_state.h"
+#include "editor/area_picker.h"
+#include "editor/command_loop.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "editor/files_bbs_io.h"
+#include "editor/listing.h"
+#include "term/display.h"
+
+namespace tk {
+
+bool load_area(int number) {
+    Area* area = find_area(number);
+    if (!area) return false;
+    listing().clear();
+    listing().set_line_defaults(static_cast<std::int16_t>(area->number), area->privilege,
+                                area->locks);
+    EditorState& ed = editor();
+    ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help};
+    run_state().current_area = static_cast<std::int16_t>(area->number);
+    if (!area->has(AREA_CHECKED)) check_area(*area);
+    if (files_database_in_use())
+        return database_listings().load && database_listings().load(*area) == 1;
+    return read_files_bbs(*area) == 1;
+}
+
+int run_editor() {
+    compute_screen_metrics();
+    const int fixed = run_state().current_area;
+    if (fixed == -1) {
+        for (;;) {
+            const int number = pick_area();
+            if (number == -1) break;
+            if (find_area(number) && load_area(number)) edit_area();
+        }
+        return 0;
+    }
+    const Area* area = find_area(fixed);
+    if (!area) return 19;
+    if (area->has(AREA_DIR_EXISTS)) {
+        display().clear_screen();
+        if (load_area(fixed)) edit_area();
+    }
+    return 0;
+}
+
+}  // namespace tk

@@ -1,0 +1,16 @@
+// The editor's part of the program's run: loading an area's listing, and the area loop
+// that picks areas and edits them (or edits the one area fixed at start-up).
+#pragma once
+
+namespace tk {
+
+// Empties the listing and fills it with the area's lines (files database or FILES.BBS).
+// True when the editor may run on it.
+bool load_area(int number);
+
+// Computes the screen metrics and runs the editor: the area loop with the picker while
+// no area is fixed, else the fixed area once. The exit code to end with: 0, or 19 when
+// the fixed area does not exist.
+int run_editor();
+
+}  // namespace tk

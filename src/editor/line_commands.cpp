@@ -1,0 +1,194 @@
+#include "editor/line_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "areas/area.h"
+#include "config/settings.h"
+#include "driver/run_state.h"
+#include "editor/dialogs.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "editor/file_paths.h"
+#include "editor/listing.h"
+#include "editor/notices.h"
+#include "editor/screen_text.h"
+#include "host/paths.h"
+#include "term/display.h"
+
+namespace tk {
+
+namespace {
+
+bool right(std::uint16_t bit) { return settings().has(bit); }
+
+ListingLine* current_line() {
+    return has_current_line() ? &listing().line_at(editor().current) : nullptr;
+}
+
+// Shows the line a question is about on the row above the prompt row.
+void show_line_in_question(const ListingLine& line) {
+    display().move_clear_eol(run_state().prompt_row - 1, 0);
+    const int width = run_state().description_width;
+    std::string text;
+    if (line.is_comment()) {
+        text = fit(line.description, screen().last_col);
+    } else if (line.file_present()) {
+        char head[64];
+        std::snprintf(head, sizeof head, "%-12s %6ld %s  ", line.name.c_str(),
+                      static_cast<long>(line.size), editor_date_text(line.file_date).c_str());
+        text = head + fit(line.description, width);
+    } else {
+        text = fit(line.name, 12) + "  " + fit(line.description, width);
+    }
+    screen_print("%s", text.c_str());
+}
+
+// Asks a yes/no question about a line; true for Y.
+bool confirm(const ListingLine& line, std::uint16_t question) {
+    show_line_in_question(line);
+    const int answer = ask(question, 'c', run_state().prompt_row, 50, 1);
+    clear_prompt_rows();
+    return answer == 'Y';
+}
+
+// Deletes a line's file from the disk; reports a failure.
+bool delete_file(const ListingLine& line) {
+    const std::string path = line_file_path(line, *editor().area);
+    if (path.empty())
+        errno = EINVAL;
+    else if (host::dos_delete(path) == 0)
+        return true;
+    editor_error("Couldn't delete file!", std::strerror(errno));
+    display().move_clear_eol(run_state().prompt_row, 0);
+    return false;
+}
+
+}  // namespace
+
+void toggle_line(ListingLine& line) {
+    if (!line.has(LINE_MATCH)) line.flags ^= LINE_ORPHAN;
+    if (editor().mode & MODE_EDIT)
+        line.description.clear();
+    else if (line.has(LINE_ORPHAN))
+        line.description = "ORPHAN";
+    else if (line.has(LINE_MATCH))
+        line.flags &= ~LINE_MATCH;
+    else
+        line.description = "** No Description **";
+    listing().mark_changed();
+}
+
+int delete_line(int index, char confirm_with) {
+    ListingLine& line = listing().line_at(index);
+    if (line.file_present()) {
+        if (!right(RIGHT_KILL)) return -1;
+        if (confirm_with == 'N' && !confirm(line, 0x143C)) return -1;
+        if (!delete_file(line)) return -1;
+    } else {
+        const bool has_matches = line.has(LINE_WILDCARD) && index + 1 < listing().count() &&
+                                 listing().line_at(index + 1).has(LINE_MATCH);
+        if (has_matches) return -1;
+        if (confirm_with == 'N' && !confirm(listing().line_at(index), 0x143D)) return -1;
+    }
+    listing().mark_changed();
+    listing().delete_lines(index, 1);
+    return 0;
+}
+
+void tag_line() {
+    ListingLine* line = current_line();
+    if (!line) return;
+    line->flags ^= LINE_TAGGED;
+    show_line(editor().current, editor().row);
+    line_down();
+}
+
+void untag_all() {
+    for (int i = 0; i < listing().count(); ++i) listing().line_at(i).flags &= ~LINE_TAGGED;
+    show_window(editor().top, editor().bottom);
+}
+
+void adopt_or_abandon() {
+    ListingLine* line = current_line();
+    if (!line || line->is_comment()) return;
+    if (!right(line->has(LINE_ORPHAN) ? RIGHT_ADOPT : RIGHT_ABANDON)) return;
+    toggle_line(*line);
+    show_line(editor().current, editor().row);
+}
+
+void grab_all() {
+    if (!right(RIGHT_ADOPT)) return;
+    for (int i = 0; i < listing().count(); ++i) {
+        ListingLine& line = listing().line_at(i);
+        if (line.has(LINE_ORPHAN)) toggle_line(line);
+    }
+    show_window(editor().top, editor().bottom);
+}
+
+void delete_current() {
+    if (has_current_line()) delete_line(editor().current, 'N');
+    recentre();
+}
+
+void kill_tagged(bool ask_how) {
+    if (!right(RIGHT_KILL)) return;
+    const int remembered = editor().current;
+    char how = 'Y';
+    if (ask_how) {
+        const int answer = ask(0x143A, 'c', run_state().prompt_row, 69, 1);
+        display().move_clear_eol(run_state().prompt_row, 0);
+        how = answer == 'G' ? 'Y' : 'N';
+    }
+    for (int i = 0; i < listing().count();) {
+        if (listing().line_at(i).has(LINE_TAGGED) && delete_line(i, how) == 0) continue;
+        ++i;
+    }
+    editor().current = remembered;
+    recentre();
+}
+
+void zap_line() {
+    if (!right(RIGHT_KILL)) return;
+    ListingLine* line = current_line();
+    if (line && line->is_file() && confirm(*line, 0x1432)) {
+        listing().mark_changed();
+        listing().delete_lines(editor().current, 1);
+    }
+    recentre();
+}
+
+void zap_file() {
+    if (!right(RIGHT_KILL)) return;
+    ListingLine* line = current_line();
+    if (!line || !line->file_present() || !confirm(*line, 0x143B)) return;
+    if (!delete_file(*line)) return;
+    line->flags |= LINE_MISSING;
+    line->size = 0;
+    line->file_date = 0;
+    show_line(editor().current, editor().row);
+}
+
+void insert_line() {
+    EditorState& ed = editor();
+    listing().add_comment_line(ed.current - 1, "  ");
+    if (ed.current < 0) ed.current = 0;
+    listing().mark_changed();
+    recentre();
+}
+
+void ditto() {
+    ListingLine* line = current_line();
+    if (!line || editor().current == 0) return;
+    if (line->has(LINE_ORPHAN)) {
+        if (!right(RIGHT_ADOPT)) return;
+        line->flags &= ~LINE_ORPHAN;
+    }
+    line->description = listing().line_at(editor().current - 1).description;
+    listing().mark_changed();
+    show_line(editor().current, editor().row);
+}
+
+}  // namespace tk
