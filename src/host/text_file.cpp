@@ -56,8 +56,8 @@ bool flush(std::FILE* file) {
 
 // Makes a rename in `dir` durable.
 void sync_directory(std::string_view dir) {
-    int fd =
-        ::open(dir.empty() ? "." : std::string(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string path = dir.empty() ? std::string(".") : std::string(dir);
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
