@@ -73,22 +73,26 @@ int msg_lookup(const char* mkey, MsgArgs args) {
     return working().formatted() ? msg_format(working().text, args) : 0;
 }
 
+int msg_fetch(int number, MsgArgs args) {
+    return msg_lookup(key_of(number).text, args);
+}
+
 const char* msg_current_text() {
     return working().text;
 }
 
 const char* msg_text(int number, MsgArgs args) {
     if (number == 0) return "";
-    const int status = msg_lookup(key_of(number).text, args);
-    if (status != 0) msg_lookup(key_of(status).text, args);
+    const int status = msg_fetch(number, args);
+    if (status != 0) msg_fetch(status, args);
     return working().text;
 }
 
 void msg_print(int number, MsgArgs args) {
-    const int status = msg_lookup(key_of(number).text, args);
+    const int status = msg_fetch(number, args);
     msg_show(working().text);
     if (status != 0) {
-        msg_lookup(key_of(status).text, args);
+        msg_fetch(status, args);
         msg_show(working().text);
         return;
     }

@@ -15,6 +15,9 @@ int msg_language(const char* lang_key);
 // no entry has the key, or the format engine's error status.
 int msg_lookup(const char* mkey, MsgArgs args = {});
 
+// msg_lookup with the key of a message number.
+int msg_fetch(int number, MsgArgs args = {});
+
 // The working entry's text, as the last fetch left it.
 const char* msg_current_text();
 
