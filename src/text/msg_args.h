@@ -1,6 +1,7 @@
 // The argument list of a formatted message: one pointer per argument (a text for A, a
 // 16-bit integer for B, D and H, a 32-bit integer for L). Argument n is the n-th pointer;
 // it is missing when the list is shorter or a null pointer occurs at or before it.
+// MsgArgs only views the pointers: take it as a parameter, never keep it beyond the call.
 #pragma once
 #include <cstddef>
 #include <initializer_list>

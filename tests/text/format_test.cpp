@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tk {
 namespace {
@@ -26,7 +27,7 @@ TEST(MsgFormat, TextsInsideAndOutsideSections) {
     const char* path = "C:\\FILES\\X.ZIP";
     struct Case {
         const char* text;
-        MsgArgs args;
+        std::vector<const void*> args;
         const char* expected;
     };
     const Case cases[] = {
@@ -68,7 +69,7 @@ TEST(MsgFormat, TextsInsideAndOutsideSections) {
         {"^01P006^02R110|", {"x", "y"}, "|"},
     };
     for (const Case& c : cases) {
-        const Formatted f = format(c.text, c.args);
+        const Formatted f = format(c.text, std::span<const void* const>(c.args));
         EXPECT_EQ(f.status, 0) << c.text;
         EXPECT_EQ(f.text, c.expected) << c.text;
     }
