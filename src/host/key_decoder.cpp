@@ -135,6 +135,14 @@ int ss3_key(char final_byte, int modifier) {
     return 0;
 }
 
+// The end of an overlong sequence: the rest of its parameter bytes and its final byte.
+std::size_t skip_overlong(std::string_view in, std::size_t i) {
+    while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x3F)
+        ++i;
+    if (i < in.size() && in[i] >= 0x40 && in[i] <= 0x7E) ++i;
+    return i;
+}
+
 struct Params {
     int first = 0;  // 0 when absent
     int modifier = 1;
@@ -148,7 +156,7 @@ DecodedKey decode_sequence(std::string_view in, std::size_t start, bool ss3, boo
     int value = 0;
     bool have_value = false;
     for (std::size_t i = start; i < in.size(); ++i) {
-        if (i >= kMaxSequence) return ignored(i);
+        if (i >= kMaxSequence) return ignored(skip_overlong(in, i));
         unsigned char c = static_cast<unsigned char>(in[i]);
         if (c >= '0' && c <= '9') {
             value = value < 1000 ? value * 10 + (c - '0') : value;
@@ -178,9 +186,11 @@ DecodedKey decode_sequence(std::string_view in, std::size_t start, bool ss3, boo
             } else if (f >= 'a' && f <= 'd') {  // rxvt shift-arrows
                 code = cursor_key(static_cast<char>(f - 'a' + 'A'), false);
             } else {
-                // ESC [ 5 D: ctrl-arrows of old xterm and screen
-                bool ctrl = has_ctrl(p.modifier) || (p.count == 0 && p.first == 5);
-                code = cursor_key(f, ctrl);
+                // ESC [ 5 D: ctrl-arrows of old xterm and screen. Other first parameters
+                // are reports (ESC [ row ; col R), not keys.
+                bool old_ctrl = p.count == 0 && p.first == 5;
+                if (p.first <= 1 || old_ctrl)
+                    code = cursor_key(f, old_ctrl || has_ctrl(p.modifier));
             }
             return code ? key(code, i + 1) : ignored(i + 1);
         } else {
