@@ -1,8 +1,8 @@
 // The message printer: texts carry their colours and a few cursor commands as AVATAR codes;
 // the printer turns them into the driver operations the active output needs.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "term/display.h"
@@ -15,6 +15,17 @@ namespace {
 constexpr int PRINT_BUFFER_SIZE = 512;
 
 constexpr char INVALID_ESCAPE[] = "Invalid avatar ESC sequence found\n";
+
+struct CursorStep {
+    const char* ansi;
+    int rows, cols;
+};
+// AVATAR ^V 3 to ^V 6.
+constexpr CursorStep CURSOR_STEPS[] = {{ANSI_CURSOR_UP, -1, 0},
+                                       {ANSI_CURSOR_DOWN, 1, 0},
+                                       {ANSI_CURSOR_LEFT, 0, -1},
+                                       {ANSI_CURSOR_RIGHT, 0, 1}};
+constexpr const CursorStep& CURSOR_LEFT = CURSOR_STEPS[2];
 
 bool one_of(unsigned char x, std::string_view set) {
     return set.find(static_cast<char>(x)) != set.npos;
@@ -80,13 +91,8 @@ class Printer {
             case 10:
                 put(byte);
                 return true;
-            case 8:
-                if (ansi_style()) {
-                    display().put_string(ANSI_CURSOR_LEFT);
-                } else {
-                    if (s.cur_col > 0) --s.cur_col;
-                    display().move_to(s.cur_row, s.cur_col);
-                }
+            case 8:  // backspace
+                step(CURSOR_LEFT);
                 return true;
             case 12:
                 display().clear_screen();
@@ -164,28 +170,10 @@ class Printer {
                 s.blink_bit = 0x80;
                 return true;
             case 3:
-                if (ansi)
-                    d.put_string(ANSI_CURSOR_UP);
-                else
-                    move_by(-1, 0);
-                return true;
             case 4:
-                if (ansi)
-                    d.put_string(ANSI_CURSOR_DOWN);
-                else
-                    move_by(1, 0);
-                return true;
             case 5:
-                if (ansi)
-                    d.put_string(ANSI_CURSOR_LEFT);
-                else
-                    move_by(0, -1);
-                return true;
             case 6:
-                if (ansi)
-                    d.put_string(ANSI_CURSOR_RIGHT);
-                else
-                    move_by(0, 1);
+                step(CURSOR_STEPS[command - 3]);
                 return true;
             case 7:
                 if (ansi)
@@ -210,12 +198,16 @@ class Printer {
         }
     }
 
-    // Plain style: one step, kept on the screen.
-    void move_by(int rows, int cols) {
+    // One step of the cursor: the ANSI sequence, or in plain style the tracked position
+    // moved and kept on the screen.
+    void step(const CursorStep& to) {
         ScreenState& s = screen();
-        int row = s.cur_row + rows, col = s.cur_col + cols;
-        if (row >= 0 && row <= s.last_row) s.cur_row = static_cast<std::int16_t>(row);
-        if (col >= 0 && col <= s.last_col) s.cur_col = static_cast<std::int16_t>(col);
+        if (ansi_style()) {
+            display().put_string(to.ansi);
+            return;
+        }
+        s.cur_row = static_cast<std::int16_t>(std::clamp(s.cur_row + to.rows, 0, +s.last_row));
+        s.cur_col = static_cast<std::int16_t>(std::clamp(s.cur_col + to.cols, 0, +s.last_col));
         display().move_to(s.cur_row, s.cur_col);
     }
 
