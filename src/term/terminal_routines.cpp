@@ -8,11 +8,6 @@ namespace tk {
 
 namespace {
 
-void record_position(int row, int col) {
-    screen().cur_row = static_cast<std::int16_t>(row);
-    screen().cur_col = static_cast<std::int16_t>(col);
-}
-
 void send_ansi(const std::string& sequence) {
     display().put_string(sequence.c_str());
 }
@@ -20,6 +15,13 @@ void send_ansi(const std::string& sequence) {
 // AVATAR commands go to the caller only; without a link there is no one to send them to.
 void send_avatar(const std::string& sequence) {
     if (remote_routines().send_string) remote_routines().send_string(sequence.c_str());
+}
+
+// Sends a cursor sequence and records where it put the cursor.
+void send_at(void (*send)(const std::string&), const std::string& sequence, int row, int col) {
+    send(sequence);
+    screen().cur_row = static_cast<std::int16_t>(row);
+    screen().cur_col = static_cast<std::int16_t>(col);
 }
 
 }  // namespace
@@ -40,18 +42,13 @@ void put_char(int ch) {
 namespace ansi {
 
 void move_to(int row, int col) {
-    send_ansi(ansi_move(row, col));
-    record_position(row, col);
+    send_at(send_ansi, ansi_move(row, col), row, col);
 }
-
 void move_clear_eol(int row, int col) {
-    send_ansi(ansi_move_clear_eol(row, col));
-    record_position(row, col);
+    send_at(send_ansi, ansi_move_clear_eol(row, col), row, col);
 }
-
 void clear_screen() {
-    send_ansi(ansi_clear_screen());
-    record_position(0, 0);
+    send_at(send_ansi, ansi_clear_screen(), 0, 0);
 }
 
 }  // namespace ansi
@@ -59,18 +56,13 @@ void clear_screen() {
 namespace avatar {
 
 void move_to(int row, int col) {
-    send_avatar(avatar_move(row, col));
-    record_position(row, col);
+    send_at(send_avatar, avatar_move(row, col), row, col);
 }
-
 void move_clear_eol(int row, int col) {
-    send_avatar(avatar_move_clear_eol(row, col));
-    record_position(row, col);
+    send_at(send_avatar, avatar_move_clear_eol(row, col), row, col);
 }
-
 void clear_screen() {
-    send_avatar(avatar_clear_screen());
-    record_position(0, 0);
+    send_at(send_avatar, avatar_clear_screen(), 0, 0);
 }
 
 }  // namespace avatar

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "term/display.h"
@@ -32,6 +33,16 @@ struct FakeRemote {
         watchdog_calls = 0;
     }
 };
+
+// Parameterised cases are named, and printed, by their `name` field.
+template <class Case>
+requires requires(Case c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+inline constexpr auto CASE_NAME = [](const auto& info) { return std::string(info.param.name); };
 
 class DisplayTest : public ::testing::Test {
   protected:

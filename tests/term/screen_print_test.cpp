@@ -16,10 +16,6 @@ struct PlainCase {
     int cursor_row, cursor_col;
 };
 
-void PrintTo(const PlainCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PlainPrint : public DisplayTest, public ::testing::WithParamInterface<PlainCase> {};
 
 TEST_P(PlainPrint, ScreenAndCursor) {
@@ -121,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"RightStopsAtLastColumn", "\x16\x08\x01\x50\x16\x06", 0, "", 0, 79},
         PlainCase{"DownStopsAtLastRow", "\x16\x08\x19\x01\x16\x04", 24, "", 24, 0},
         PlainCase{"ClearToEndOfLine", "ABCD\x08\x08\x16\x07X", 0, "ABX", 0, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CASE_NAME);
 
 // The colour code in plain style: cur_attr and blink_bit after it.
 struct AttrCase {
@@ -132,10 +128,6 @@ struct AttrCase {
     std::uint8_t cell_attr;  // attribute of a character printed after it
     bool complaint;          // "Invalid avatar ESC sequence found"
 };
-
-void PrintTo(const AttrCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlainAttribute : public DisplayTest, public ::testing::WithParamInterface<AttrCase> {};
 
@@ -164,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AttrCase{"Blink", COLOUR_BIOS, "\x16\x01\x1E\x16\x02", 0x1E, 0x9E, false},
                       AttrCase{"ColourEndsBlink", COLOUR_BIOS, "\x16\x02\x16\x01\x1E", 0x1E, 0x1E,
                                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CASE_NAME);
 
 // ANSI style (local ANSI console): the exact bytes sent.
 struct AnsiCase {
@@ -173,10 +165,6 @@ struct AnsiCase {
     std::string text;
     std::string bytes;
 };
-
-void PrintTo(const AnsiCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class AnsiPrint : public DisplayTest, public ::testing::WithParamInterface<AnsiCase> {};
 
@@ -215,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "A",
                                "\x16\x09\x10"
                                "A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CASE_NAME);
 
 TEST_F(DisplayTest, AnsiStyleTracksColumnAndPosition) {
     select_local(DISP_ANSI);

@@ -42,10 +42,6 @@ struct Selection {
     bool ansi_checked;
 };
 
-void PrintTo(const Selection& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class SelectLocal : public DisplayTest, public ::testing::WithParamInterface<Selection> {};
 
 TEST_P(SelectLocal, LaterBitsWin) {
@@ -72,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Selection{"AllThree", DISP_ANSI | DISP_BIOS | DISP_DIRECT, direct::put_char,
                   direct::move_to, true},
         Selection{"AnsiAndBios", DISP_ANSI | DISP_BIOS, bios::put_char, bios::move_to, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CASE_NAME);
 
 TEST_F(DisplayTest, AnsiCheckPassesWhenTheConsoleAnswers) {
     select_display(0, DISP_ANSI);
@@ -106,10 +102,6 @@ struct LineModeCase {
     bool switched;
 };
 
-void PrintTo(const LineModeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class LineMode : public DisplayTest, public ::testing::WithParamInterface<LineModeCase> {};
 
 TEST_P(LineMode, AppliedToLocalScreens) {
@@ -136,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineModeCase{"NoneAsked", 43, true, DISP_BIOS, 0, 42, 43, false},
                       LineModeCase{"NotForAnsi", 25, true, DISP_ANSI, 42, 24, 25, false},
                       LineModeCase{"NotRemote", 43, true, DISP_REMOTE, 42, 24, 43, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CASE_NAME);
 
 TEST_F(DisplayTest, LinesSwitchSetsTheCursorShape) {
     set_lines_43();
