@@ -37,6 +37,7 @@ struct ScreenState {
     // Bits init_display found for local_flags: DISP_BIOS | DISP_COLOUR on a colour adapter.
     // Start-up ORs them into the local display flags of the settings.
     std::uint16_t adapter_flags = 0;
+    bool lines_switched = false;  // select_display changed the line count
 };
 
 DisplayDriver& display();
@@ -62,5 +63,7 @@ void cursor_show();
 void cursor_hide();
 void set_lines_43();
 void set_lines_25();
+// At exit: gives the screen back the line count it had at start when select_display changed it.
+void restore_line_mode();
 
 }  // namespace tk

@@ -30,6 +30,15 @@ void set_lines_25() {
     pc.set_cursor_shape(11, 13);
 }
 
+void restore_line_mode() {
+    if (!screen().lines_switched) return;
+    if (screen().start_rows == 42)
+        set_lines_43();
+    else
+        set_lines_25();
+    screen().lines_switched = false;
+}
+
 void cursor_show() {
     set_cursor_start(static_cast<std::uint8_t>(local_screen().cursor_start() & ~CURSOR_HIDDEN));
 }

@@ -74,6 +74,7 @@ void select_local(std::uint16_t local_flags) {
                        direct::move_clear_eol, direct::clear_screen);
     if ((local_flags & (DISP_BIOS | DISP_DIRECT)) && s.line_mode != 0 &&
         s.line_mode != s.start_rows) {
+        s.lines_switched = true;
         if (s.line_mode == 42) {
             set_lines_43();
         } else {

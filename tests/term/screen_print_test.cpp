@@ -7,6 +7,8 @@
 namespace tk::test {
 namespace {
 
+using test::PrintTo;  // found for the cases of this file
+
 // Plain style (BIOS screen): what a text leaves on one row and where the cursor ends.
 struct PlainCase {
     const char* name;

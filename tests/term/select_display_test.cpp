@@ -8,6 +8,8 @@
 namespace tk::test {
 namespace {
 
+using test::PrintTo;  // found for the cases of this file
+
 TEST_F(DisplayTest, InitMeasuresTheScreen) {
     const struct {
         int rows, cols;
@@ -99,7 +101,7 @@ struct LineModeCase {
     std::uint8_t line_mode;
     int last_row;
     int shown_rows;  // rows of the screen afterwards
-    bool switched;
+    bool switched;   // the screen changed its row count
 };
 
 class LineMode : public DisplayTest, public ::testing::WithParamInterface<LineModeCase> {};
@@ -116,6 +118,13 @@ TEST_P(LineMode, AppliedToLocalScreens) {
     EXPECT_EQ(screen().last_row, c.last_row);
     EXPECT_EQ(pc.rows(), c.shown_rows);
     EXPECT_EQ(pc.row_switches > 0, c.switched);
+
+    int switches = pc.row_switches;
+    restore_line_mode();
+    EXPECT_EQ(pc.rows(), c.rows);
+    if (!c.switched && c.ega) {
+        EXPECT_EQ(pc.row_switches, switches) << "nothing to restore";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
