@@ -34,11 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.remove_prefix(end == text.npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         for (std::string_view piece : tk::files_bbs_pieces(line))
-            tk::add_files_bbs_line(listing, tk::clean_files_bbs_line(piece), dir, size % 2 ? 48 : 0);
+            tk::add_files_bbs_line(listing, tk::clean_files_bbs_line(piece), dir,
+                                   size % 2 ? 48 : 0);
     }
     tk::add_orphans(listing, dir);
     std::size_t written = 0;
-    for (int i = 0; i < listing.count(); ++i) written += tk::files_bbs_text(listing.line_at(i)).size();
+    for (int i = 0; i < listing.count(); ++i)
+        written += tk::files_bbs_text(listing.line_at(i)).size();
     (void)written;
     return 0;
 }

@@ -25,7 +25,9 @@ constexpr int CTRL_B = 2, CTRL_C = 3, CTRL_E = 5, CTRL_K = 11, CTRL_R = 18, CTRL
 
 enum class After { stay, leave };
 
-void release_listing() { listing().clear(); }
+void release_listing() {
+    listing().clear();
+}
 
 After save_and_leave() {
     if (!save_area()) return After::stay;  // nothing is lost: the listing stays as it is
@@ -75,8 +77,12 @@ After run() {
     return After::stay;
 }
 
-void kill_asking() { kill_tagged(true); }
-void kill_at_once() { kill_tagged(false); }
+void kill_asking() {
+    kill_tagged(true);
+}
+void kill_at_once() {
+    kill_tagged(false);
+}
 // Commands that come with the copy and move, find, sort, rename, raw directory, text and
 // archive viewers, extra parameters, file dates, shell and merge.
 void not_available() {}
@@ -87,27 +93,61 @@ struct Command {
 };
 
 constexpr Command COMMANDS[] = {
-    {'-', run<line_up>},      {'8', run<line_up>},        {'_', run<line_up>},
-    {CTRL_E, run<line_up>},   {host::KEY_UP, run<line_up>},
-    {'+', run<line_down>},    {'2', run<line_down>},      {'=', run<line_down>},
-    {CTRL_X, run<line_down>}, {host::KEY_DOWN, run<line_down>},
-    {'<', run<page_up>},      {',', run<page_up>},        {'9', run<page_up>},
-    {CTRL_R, run<page_up>},   {host::KEY_PGUP, run<page_up>},
-    {'>', run<page_down>},    {'.', run<page_down>},      {'3', run<page_down>},
-    {CTRL_C, run<page_down>}, {host::KEY_PGDN, run<page_down>},
-    {'7', run<go_top>},       {CTRL_W, run<go_top>},      {host::KEY_HOME, run<go_top>},
-    {'1', run<go_bottom>},    {CTRL_Z, run<go_bottom>},   {host::KEY_END, run<go_bottom>},
-    {'j', run<jump_to_line>}, {'t', run<tag_line>},       {'u', run<untag_all>},
-    {'a', run<adopt_or_abandon>}, {'g', run<grab_all>},   {'d', run<delete_current>},
-    {'k', run<kill_asking>},  {CTRL_K, run<kill_at_once>}, {'y', run<zap_line>},
-    {'z', run<zap_file>},     {'i', run<insert_line>},    {'"', run<ditto>},
-    {'e', run<edit_description>}, {'?', info},
-    {'b', run<not_available>}, {CTRL_B, run<not_available>}, {'c', run<not_available>},
-    {'m', run<not_available>}, {'f', run<not_available>},  {'s', run<not_available>},
-    {'r', run<not_available>}, {'w', run<not_available>},  {'l', run<not_available>},
-    {'v', run<not_available>}, {'x', run<not_available>},  {'!', run<not_available>},
+    {'-', run<line_up>},
+    {'8', run<line_up>},
+    {'_', run<line_up>},
+    {CTRL_E, run<line_up>},
+    {host::KEY_UP, run<line_up>},
+    {'+', run<line_down>},
+    {'2', run<line_down>},
+    {'=', run<line_down>},
+    {CTRL_X, run<line_down>},
+    {host::KEY_DOWN, run<line_down>},
+    {'<', run<page_up>},
+    {',', run<page_up>},
+    {'9', run<page_up>},
+    {CTRL_R, run<page_up>},
+    {host::KEY_PGUP, run<page_up>},
+    {'>', run<page_down>},
+    {'.', run<page_down>},
+    {'3', run<page_down>},
+    {CTRL_C, run<page_down>},
+    {host::KEY_PGDN, run<page_down>},
+    {'7', run<go_top>},
+    {CTRL_W, run<go_top>},
+    {host::KEY_HOME, run<go_top>},
+    {'1', run<go_bottom>},
+    {CTRL_Z, run<go_bottom>},
+    {host::KEY_END, run<go_bottom>},
+    {'j', run<jump_to_line>},
+    {'t', run<tag_line>},
+    {'u', run<untag_all>},
+    {'a', run<adopt_or_abandon>},
+    {'g', run<grab_all>},
+    {'d', run<delete_current>},
+    {'k', run<kill_asking>},
+    {CTRL_K, run<kill_at_once>},
+    {'y', run<zap_line>},
+    {'z', run<zap_file>},
+    {'i', run<insert_line>},
+    {'"', run<ditto>},
+    {'e', run<edit_description>},
+    {'?', info},
+    {'b', run<not_available>},
+    {CTRL_B, run<not_available>},
+    {'c', run<not_available>},
+    {'m', run<not_available>},
+    {'f', run<not_available>},
+    {'s', run<not_available>},
+    {'r', run<not_available>},
+    {'w', run<not_available>},
+    {'l', run<not_available>},
+    {'v', run<not_available>},
+    {'x', run<not_available>},
+    {'!', run<not_available>},
     {host::KEY_ALT_M, run<not_available>},
-    {'q', save_and_leave},    {KEY_ESC, escape},
+    {'q', save_and_leave},
+    {KEY_ESC, escape},
 };
 
 After dispatch(int key) {

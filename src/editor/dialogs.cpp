@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/program_exit.h"
 #include "config/settings.h"
 #include "editor/screen_text.h"
 #include "term/display.h"
 #include "text/catalogue.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -25,11 +25,7 @@ bool valid_key(char type, int key) {
 }  // namespace
 
 int ask(std::uint16_t number, char type, int row, int col, int length) {
-    if (length < 1 || (type != 'c' && type != 'h' && type != 'i')) {
-        std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", "valid question",
-                     "dialogs", __LINE__);
-        program_exit(3);
-    }
+    TK_ASSERT(length >= 1 && (type == 'c' || type == 'h' || type == 'i'), "dialogs");
     const std::string question = msg_text(number);
     const std::string colour = std::string(settings().menu_text.text());
     const int start = col + length - static_cast<int>(question.size());
@@ -55,7 +51,9 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
             answer[pos] = '\r';
             done = true;
         } else if (!valid_key(type, key)) {
-            display().put_char(7);
+            screen_print("%s", BELL_TEXT);
+            show_question();
+            display().move_to(row, col + static_cast<int>(answer.find('\0')));
             continue;
         } else {
             answer[pos] = static_cast<char>(key);
@@ -75,8 +73,7 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
 int more_prompt() {
     if (screen().cur_row < screen().last_row) ++screen().cur_row;
     display().move_to(screen().cur_row, 0);
-    screen_print("\t%sMore? [Y,n,=]%s", settings().menu_select.text(),
-                 settings().menu_text.text());
+    screen_print("\t%sMore? [Y,n,=]%s", settings().menu_select.text(), settings().menu_text.text());
     const int key = display().get_key();
     if (screen().active_flags & DISP_DIRECT) display().clear_screen();
     const int upper = key < 128 ? std::toupper(key) : key;

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/run_state.h"
-#include "editor/dialogs.h"
 #include "areas/area.h"
 #include "config/settings.h"
-#include "editor/file_paths.h"
+#include "driver/run_state.h"
+#include "editor/dialogs.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
 #include "editor/screen_text.h"
 #include "term/display.h"
+#include "text/dates.h"
 
 namespace tk {
 
@@ -20,12 +20,16 @@ namespace {
 
 constexpr unsigned char TAG_MARK = 175;
 
-int last_index() { return listing().count() - 1; }
-int page() { return run_state().page; }
+int last_index() {
+    return listing().count() - 1;
+}
+int page() {
+    return run_state().page;
+}
 
 // Builds a line of coloured text; with highlight on every colour gets a blue background.
 class Painter {
-public:
+  public:
     explicit Painter(bool highlight) : highlight_(highlight) {}
     Painter& colour(std::uint8_t attr) {
         text_ += colour_code(highlight_ ? attr | 0x10 : attr);
@@ -44,7 +48,7 @@ public:
         text_.clear();
     }
 
-private:
+  private:
     bool highlight_;
     std::string text_;
 };
@@ -126,7 +130,9 @@ void show_line(int index, int window_line) {
         char size[16];
         std::snprintf(size, sizeof size, "%7ld ", static_cast<long>(line.size));
         p.colour(0x05).add(size);
-        if (!date_format.empty()) p.colour(0x02).add(editor_date_text(line.file_date) + ' ');
+        if (!date_format.empty())
+            p.colour(0x02).add(
+                std::string(file_date_text(line.file_date, settings().date_format.c_str())) + ' ');
     }
     if (!line.alternate_path.empty())
         p.colour(0x06).add('@');
@@ -147,8 +153,10 @@ void show_line(int index, int window_line) {
 void show_window(int top, int bottom) {
     show_status();
     int k = 1;
-    for (int i = top; i <= bottom; ++i) show_line(i, k++);
-    for (; k <= page() + 1; ++k) display().move_clear_eol(k + 1, 0);
+    for (int i = top; i <= bottom; ++i)
+        show_line(i, k++);
+    for (; k <= page() + 1; ++k)
+        display().move_clear_eol(k + 1, 0);
 }
 
 void show_help() {
@@ -172,7 +180,8 @@ void show_help() {
     screen_print(" %s\"%s) Ditto    %s?%s) Info      %s!%s) DOS shell", a, b, a, b, a, b);
     if (files_database_in_use()) screen_print(" %sX%s)tra file ", a, b);
     screen_print(" %sY%s) zap line %sZ%s)ap file", a, b, a, b);
-    for (int r = first + 5; r <= screen().last_row; ++r) display().move_clear_eol(r, 0);
+    for (int r = first + 5; r <= screen().last_row; ++r)
+        display().move_clear_eol(r, 0);
 }
 
 void clear_prompt_rows() {

@@ -11,9 +11,8 @@ namespace tk {
 struct Area;
 
 // Editor mode bits (0 while no multi-key command is under way).
-constexpr std::uint8_t MODE_RENAME = 0x01, MODE_COPY = 0x02, MODE_MOVE = 0x04,
-                       MODE_TO_AREA = 0x08, MODE_TAGGED = 0x10, MODE_FIND = 0x20,
-                       MODE_INSERT = 0x40, MODE_EDIT = 0x80;
+constexpr std::uint8_t MODE_RENAME = 0x01, MODE_COPY = 0x02, MODE_MOVE = 0x04, MODE_TO_AREA = 0x08,
+                       MODE_TAGGED = 0x10, MODE_FIND = 0x20, MODE_INSERT = 0x40, MODE_EDIT = 0x80;
 
 struct EditorState {
     Area* area = nullptr;  // the area being edited
@@ -31,6 +30,8 @@ struct EditorState {
 EditorState& editor();
 
 // The listings are kept in the files database (BBS versions "1.20" and "1.70").
-inline bool files_database_in_use() { return settings().bbs_kind == BBS_KIND_170; }
+inline bool files_database_in_use() {
+    return settings().bbs_kind == BBS_KIND_170;
+}
 
 }  // namespace tk

@@ -10,11 +10,13 @@
 #include "editor/files_bbs_format.h"
 #include "editor/listing.h"
 #include "editor/listing_loader.h"
-#include "editor/notices.h"
 #include "host/directory_index.h"
 #include "host/paths.h"
 #include "host/text_file.h"
 #include "term/display.h"
+#include "text/dates.h"
+#include "text/diagnostics.h"
+#include "text/wait_enter.h"
 
 namespace tk {
 
@@ -39,13 +41,13 @@ void show_orphan_search(const host::DirectoryIndex& dir) {
 bool create_files_bbs(Area& area) {
     const int prompt = run_state().prompt_row;
     display().move_clear_eol(prompt - 1, 0);
-    editor_error_text(area.files_bbs);
+    show_error_text(area.files_bbs.c_str());
     const int answer = ask(0x1437, 'c', prompt, 40, 1);
     display().move_clear_eol(prompt, 0);
     if (answer == 'N') return false;
     host::AtomicTextWriter out;
     if (!out.open(area.files_bbs) || !out.write("\n") || !out.commit()) {
-        editor_error(" Unable to create ", area.files_bbs);
+        error_line(" Unable to create ", area.files_bbs.c_str(), 0);
         return false;
     }
     area.flags |= AREA_FILES_BBS;
@@ -103,7 +105,9 @@ int read_files_bbs(Area& area) {
     return 1;
 }
 
-void find_orphans(Area& area) { show_orphan_search(read_directory_index(area)); }
+void find_orphans(Area& area) {
+    show_orphan_search(read_directory_index(area));
+}
 
 int write_files_bbs(Area& area) {
     Listing& lines = listing();
@@ -113,7 +117,7 @@ int write_files_bbs(Area& area) {
     }
     host::AtomicTextWriter out;
     if (!out.open(area.files_bbs)) {
-        editor_error(" Can't Open FILES.BBS", area.files_bbs);
+        error_line(" Can't Open FILES.BBS", area.files_bbs.c_str(), 0);
         return 0;
     }
     bool written = true;
@@ -121,7 +125,7 @@ int write_files_bbs(Area& area) {
         written = out.write(files_bbs_text(lines.line_at(i)));
     const char* path = area.files_bbs.c_str();
     if (!written) {
-        editor_report(0x1425, {path});
+        report_message(0x1425, {path});
         return 0;
     }
 
@@ -131,14 +135,14 @@ int write_files_bbs(Area& area) {
     const bool wants_backup = !area.has(AREA_BACKUP_MADE) && area.has(AREA_FILES_BBS) &&
                               settings().has(OPT_BACKUP) && host::dos_exists(area.files_bbs);
     if (wants_backup && !make_backup(area.files_bbs, backup)) {
-        editor_report(0x1422, {path, backup.c_str()});
+        report_message(0x1422, {path, backup.c_str()});
         return 0;
     }
     if (!out.commit()) {
         const int err = errno;
         if (wants_backup) host::dos_rename(backup, area.files_bbs);
         errno = err;
-        editor_report(0x1425, {path});
+        report_message(0x1425, {path});
         return 0;
     }
     if (wants_backup) area.flags |= AREA_BACKUP_MADE;

@@ -4,16 +4,18 @@
 
 #include "config/settings.h"
 #include "driver/run_state.h"
-#include "editor/notices.h"
 #include "editor/screen_text.h"
 #include "term/display.h"
+#include "text/dates.h"
+#include "text/diagnostics.h"
+#include "text/wait_enter.h"
 
 namespace tk {
 
 namespace {
 
 class InfoRows {
-public:
+  public:
     void text(const char* label, const std::string& value) {
         display().move_to(row_++, 25);
         screen_print("%s%15s %s%s", label_colour_.c_str(), label, value_colour_.c_str(),
@@ -24,13 +26,15 @@ public:
         screen_print("%s%15s %s%d", label_colour_.c_str(), label, value_colour_.c_str(), value);
     }
 
-private:
+  private:
     int row_ = 2;
     std::string label_colour_ = colour_code(0x03);
     std::string value_colour_ = colour_code(0x0E);
 };
 
-std::string yes_no(bool on) { return on ? "YES" : "NO"; }
+std::string yes_no(bool on) {
+    return on ? "YES" : "NO";
+}
 
 std::string version_text(std::uint16_t kind) {
     if (kind == BBS_KIND_103) return "1.03";
@@ -68,7 +72,7 @@ void show_info() {
     }
     rows.number("screen width", screen().last_col + 1);
     rows.number("screen length", screen().last_row + 1);
-    editor_wait_enter();
+    wait_enter();
     display().clear_screen();
 }
 

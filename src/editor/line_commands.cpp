@@ -13,16 +13,20 @@
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
-#include "editor/notices.h"
 #include "editor/screen_text.h"
 #include "host/paths.h"
 #include "term/display.h"
+#include "text/dates.h"
+#include "text/diagnostics.h"
+#include "text/wait_enter.h"
 
 namespace tk {
 
 namespace {
 
-bool right(std::uint16_t bit) { return settings().has(bit); }
+bool right(std::uint16_t bit) {
+    return settings().has(bit);
+}
 
 ListingLine* current_line() {
     return has_current_line() ? &listing().line_at(editor().current) : nullptr;
@@ -38,7 +42,8 @@ void show_line_in_question(const ListingLine& line) {
     } else if (line.file_present()) {
         char head[64];
         std::snprintf(head, sizeof head, "%-12s %6ld %s  ", line.name.c_str(),
-                      static_cast<long>(line.size), editor_date_text(line.file_date).c_str());
+                      static_cast<long>(line.size),
+                      file_date_text(line.file_date, settings().date_format.c_str()));
         text = head + fit(line.description, width);
     } else {
         text = fit(line.name, 12) + "  " + fit(line.description, width);
@@ -61,7 +66,7 @@ bool delete_file(const ListingLine& line) {
         errno = EINVAL;
     else if (host::dos_delete(path) == 0)
         return true;
-    editor_error("Couldn't delete file!", std::strerror(errno));
+    error_line("Couldn't delete file!", std::strerror(errno), 0);
     display().move_clear_eol(run_state().prompt_row, 0);
     return false;
 }
@@ -107,7 +112,8 @@ void tag_line() {
 }
 
 void untag_all() {
-    for (int i = 0; i < listing().count(); ++i) listing().line_at(i).flags &= ~LINE_TAGGED;
+    for (int i = 0; i < listing().count(); ++i)
+        listing().line_at(i).flags &= ~LINE_TAGGED;
     show_window(editor().top, editor().bottom);
 }
 

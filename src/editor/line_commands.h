@@ -11,15 +11,15 @@ void toggle_line(ListingLine& line);
 // the disk. 0 when the line was removed, -1 otherwise.
 int delete_line(int index, char confirm);
 
-void tag_line();          // T
-void untag_all();         // U
-void adopt_or_abandon();  // A
-void grab_all();          // G
-void delete_current();    // D
+void tag_line();                 // T
+void untag_all();                // U
+void adopt_or_abandon();         // A
+void grab_all();                 // G
+void delete_current();           // D
 void kill_tagged(bool ask_how);  // K (asking), ^K (without a question)
-void zap_line();          // Y
-void zap_file();          // Z
-void insert_line();       // I
-void ditto();             // "
+void zap_line();                 // Y
+void zap_file();                 // Z
+void insert_line();              // I
+void ditto();                    // "
 
 }  // namespace tk

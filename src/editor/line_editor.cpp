@@ -25,7 +25,7 @@ class LineEditor {
     }
 
     void run() {
-        // PENDING cursor_show();
+        cursor_show();
         draw();
         for (;;) {
             int key = display().get_key();
@@ -36,7 +36,7 @@ class LineEditor {
             draw();
         }
         trim_end(text_);
-        // PENDING cursor_hide();
+        cursor_hide();
     }
 
   private:

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "host/directory_index.h"
 #include "editor/listing.h"
+#include "host/directory_index.h"
 
 namespace tk {
 

@@ -1,11 +1,13 @@
-// A screen and keyboard for editor tests: installs itself in the display driver table,
-// keeps a grid of characters and attributes, and hands out scripted keys.
+// The editor's screen and keyboard in tests: a headless PC screen driven by the display's
+// BIOS routines and message printer, with scripted keys.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
+
+#include "host/headless_screen.h"
 
 namespace tk::test {
 
@@ -22,26 +24,21 @@ class FakeTerminal {
     bool keys_left() const { return !keys_.empty(); }
 
     std::string row(int r) const;  // the row's characters, trailing blanks removed
-    std::uint8_t attr(int r, int c) const;
-    char ch(int r, int c) const;
-    // Row and column of the first place `text` appears, or {-1, -1}.
+    std::uint8_t attr(int r, int c) const { return screen_.cell(r, c).attr; }
+    char ch(int r, int c) const { return static_cast<char>(screen_.cell(r, c).ch); }
+    // Row and column where `text` first appears, or {-1, -1}.
     std::pair<int, int> find(std::string_view text) const;
     bool shows(std::string_view text) const { return find(text).first >= 0; }
-    int bells() const { return bells_; }
+    const host::HeadlessScreen& grid() const { return screen_; }
 
-    static FakeTerminal* current;
+  private:
+    static int next_key();
+    static int key_waiting();
 
-    void put(std::uint8_t c);
-    int next_key();
-    void clear_to_eol(int r, int c);
-    void clear();
-
-    int rows_, cols_;
-    int row_ = 0, col_ = 0;
-    int bells_ = 0;
-    int keys_after_end_ = 0;
-    std::vector<std::uint8_t> chars_, attrs_;
+    static FakeTerminal* current_;
+    host::HeadlessScreen screen_;
     std::deque<int> keys_;
+    int keys_after_end_ = 0;
 };
 
 }  // namespace tk::test
