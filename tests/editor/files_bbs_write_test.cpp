@@ -1,0 +1,125 @@
+// Writing the listing back to FILES.BBS: the written format, the backups once per area and
+// run, and failed writes that must leave the old file whole and the changes in place.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/editor_fixture.h"
+#include "editor/files_bbs_io.h"
+#include "host/write_fault.h"
+
+namespace tk::test {
+namespace {
+
+using FilesBbsWrite = EditorFixture;
+
+const std::string ORIGINAL = "FOO.ZIP Foo\n*.TXT Texts\n  a comment\n";
+
+TEST_F(FilesBbsWrite, WritesEntriesCommentsAndWildcardsButNoOrphansOrMatches) {
+    file("FOO.ZIP");
+    file("A.TXT");
+    file("B.TXT");
+    file("NEW.ZIP");
+    files_bbs(ORIGINAL);
+    edit("iq");  // insert a comment at the top, then save
+    EXPECT_EQ(files_bbs_on_disk(),
+              "  \n"
+              "FOO.ZIP      Foo\n"
+              "*.TXT        Texts\n"
+              "  a comment\n");
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS").substr(0, 4), "  \r\n");
+}
+
+TEST_F(FilesBbsWrite, AdoptedOrphanIsWrittenWithItsDescription) {
+    file("FOO.ZIP");
+    file("NEW.ZIP");
+    files_bbs("FOO.ZIP Foo\n");
+    edit("1aq");  // to the last line (the orphan), adopt, save
+    EXPECT_EQ(files_bbs_on_disk(), "FOO.ZIP      Foo\nNEW.ZIP      ** No Description **\n");
+}
+
+TEST_F(FilesBbsWrite, UnchangedListingIsNotWritten) {
+    files_bbs("foo.zip    odd   spacing  \n");
+    const std::string before = scratch_.read("UPLOADS/FILES.BBS");
+    edit("q");
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
+    EXPECT_FALSE(exists("FILES.BAK"));
+}
+
+TEST_F(FilesBbsWrite, BackupOncePerAreaAndRunThenNextFreeName) {
+    files_bbs(ORIGINAL);
+    edit("iq");
+    const std::string first_save = scratch_.read("UPLOADS/FILES.BBS");
+    EXPECT_NE(scratch_.read("UPLOADS/FILES.BAK").find("FOO.ZIP Foo\r\n"), std::string::npos);
+    EXPECT_TRUE(area_->has(AREA_BACKUP_MADE));
+
+    edit("iq");  // the same area again in the same run: no further backup
+    EXPECT_FALSE(exists("FILES.BA0"));
+    EXPECT_NE(scratch_.read("UPLOADS/FILES.BAK").find("FOO.ZIP Foo\r\n"), std::string::npos);
+
+    area_->flags &= ~AREA_BACKUP_MADE;  // a later run
+    edit("iq");
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BA0").size(), first_save.size() + 3);  // the re-read "  " keeps one blank
+    area_->flags &= ~AREA_BACKUP_MADE;
+    edit("iq");
+    EXPECT_TRUE(exists("FILES.BA1"));
+}
+
+TEST_F(FilesBbsWrite, NoBackupWhenBackupsAreOff) {
+    settings().option_flags &= ~OPT_BACKUP;
+    files_bbs(ORIGINAL);
+    edit("iq");
+    EXPECT_FALSE(exists("FILES.BAK"));
+    EXPECT_EQ(files_bbs_on_disk().substr(0, 3), "  \n");
+}
+
+TEST_F(FilesBbsWrite, BackupNameReplacesTheExtension) {
+    EXPECT_EQ(backup_name("C:\\FILES\\FILES.BBS"), "C:\\FILES\\FILES.BAK");
+    EXPECT_EQ(backup_name("C:\\FILES.DIR\\LISTING"), "C:\\FILES.DIR\\LISTING.BAK");
+}
+
+TEST_F(FilesBbsWrite, DiskFullLeavesOldFileAndKeepsChanges) {
+    files_bbs(ORIGINAL);
+    const std::string before = scratch_.read("UPLOADS/FILES.BBS");
+    ASSERT_EQ(load(), 1);
+    listing().mark_changed();
+    term_.type("\r");  // the report waits for Enter
+    {
+        host::WriteFailureScope full(10);
+        EXPECT_EQ(write_files_bbs(*area_), 0);
+    }
+    EXPECT_TRUE(listing().changed());
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
+    EXPECT_FALSE(exists("FILES.BAK"));
+    EXPECT_FALSE(area_->has(AREA_BACKUP_MADE));
+    EXPECT_EQ(write_files_bbs(*area_), 1);  // room again: saved now, with its backup
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"), before);
+}
+
+TEST_F(FilesBbsWrite, FailedSaveOnQuitStaysInTheEditor) {
+    files_bbs(ORIGINAL);
+    const std::string before = scratch_.read("UPLOADS/FILES.BBS");
+    host::fail_writes_after(0);
+    // Insert, Q fails (Enter after the report), ESC asks about the changes: Q discards.
+    edit("iq\r\x1bq");
+    host::clear_write_failure();
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
+    EXPECT_FALSE(exists("FILES.BAK"));
+}
+
+TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    files_bbs(ORIGINAL);
+    const std::string before = scratch_.read("UPLOADS/FILES.BBS");
+    ASSERT_EQ(load(), 1);
+    listing().mark_changed();
+    ::chmod(dir_.c_str(), 0555);
+    term_.type("\r");
+    EXPECT_EQ(write_files_bbs(*area_), 0);
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_TRUE(listing().changed());
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
+}
+
+}  // namespace
+}  // namespace tk::test
