@@ -47,7 +47,8 @@ void EditorFixture::file(const std::string& name, const std::string& bytes) {
 
 void EditorFixture::files_bbs(const std::string& lf_text) {
     std::string crlf;
-    for (char c : lf_text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : lf_text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     scratch_.write("UPLOADS/FILES.BBS", crlf);
 }
 
@@ -62,7 +63,9 @@ bool EditorFixture::exists(const std::string& name) const {
     return std::filesystem::exists(path(name));
 }
 
-std::string EditorFixture::path(const std::string& name) const { return dir_ + "/" + name; }
+std::string EditorFixture::path(const std::string& name) const {
+    return dir_ + "/" + name;
+}
 
 int EditorFixture::load() {
     listing().clear();

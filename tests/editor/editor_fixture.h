@@ -19,7 +19,7 @@ namespace tk::test {
 constexpr std::uint16_t MAY_12_1991 = (11 << 9) | (5 << 5) | 12;
 
 class EditorFixture : public ::testing::Test {
-protected:
+  protected:
     EditorFixture();
     ~EditorFixture() override;
 

@@ -48,7 +48,8 @@ TEST_F(FilesBbsRead, WildcardEntriesBringTheirMatches) {
 TEST_F(FilesBbsRead, OrphansAreAddedButNeverReservedNames) {
     file("LISTED.ZIP");
     file("NEW.ZIP", "12345");
-    for (const char* reserved : {"FILES.BAK", "LFILE.DAT", "DIR.BAK", "DIR.BBS"}) file(reserved);
+    for (const char* reserved : {"FILES.BAK", "LFILE.DAT", "DIR.BAK", "DIR.BBS"})
+        file(reserved);
     files_bbs("LISTED.ZIP Here\n");
     ASSERT_EQ(load(), 1);
     EXPECT_EQ(lines(), "LISTED.ZIP|Here|1\nNEW.ZIP|ORPHAN|9\n");

@@ -59,7 +59,8 @@ TEST_F(FilesBbsWrite, BackupOncePerAreaAndRunThenNextFreeName) {
 
     area_->flags &= ~AREA_BACKUP_MADE;  // a later run
     edit("iq");
-    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BA0").size(), first_save.size() + 3);  // the re-read "  " keeps one blank
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BA0").size(),
+              first_save.size() + 3);  // the re-read "  " keeps one blank
     area_->flags &= ~AREA_BACKUP_MADE;
     edit("iq");
     EXPECT_TRUE(exists("FILES.BA1"));
