@@ -47,6 +47,11 @@ int FakeTerminal::key_waiting() {
 
 int FakeTerminal::next_key() {
     FakeTerminal& t = *current_;
+    if (++t.keys_read_ == t.capture_at_) {
+        t.captured_.clear();
+        for (int r = 0; r < t.screen_.rows(); ++r)
+            t.captured_.push_back(t.row(r));
+    }
     if (t.keys_.empty()) {
         // The script ran out: leave whatever waits for keys (ESC, then "q").
         if (++t.keys_after_end_ == 1) ADD_FAILURE() << "the program asked for more keys";

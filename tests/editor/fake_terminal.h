@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/headless_screen.h"
 
@@ -31,6 +32,11 @@ class FakeTerminal {
     bool shows(std::string_view text) const { return find(text).first >= 0; }
     const host::HeadlessScreen& grid() const { return screen_; }
 
+    // Keeps the screen as it is when the program reads its next key (the n-th from now,
+    // counting from 1): what a wait shows before it clears the screen.
+    void capture_at_key(int n) { capture_at_ = keys_read_ + n; }
+    const std::string& captured_row(int r) const { return captured_.at(r); }
+
   private:
     static int next_key();
     static int key_waiting();
@@ -39,6 +45,9 @@ class FakeTerminal {
     host::HeadlessScreen screen_;
     std::deque<int> keys_;
     int keys_after_end_ = 0;
+    int keys_read_ = 0;
+    int capture_at_ = -1;
+    std::vector<std::string> captured_;
 };
 
 }  // namespace tk::test

@@ -85,10 +85,16 @@ TEST_F(FilesBbsWrite, DiskFullLeavesOldFileAndKeepsChanges) {
     ASSERT_EQ(load(), 1);
     listing().mark_changed();
     term_.type("\r");  // the report waits for Enter
+    term_.capture_at_key(1);
     {
         host::WriteFailureScope full(10);
         EXPECT_EQ(write_files_bbs(*area_), 0);
     }
+    EXPECT_EQ(term_.captured_row(23),
+              "\a"
+              "Write error on file " +
+                  area_->files_bbs);
+    EXPECT_EQ(term_.captured_row(24).substr(0, 23), "No space left on device");
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
     EXPECT_FALSE(exists("FILES.BAK"));
