@@ -1,35 +1,47 @@
-// Feeds arbitrary bytes through the FILES.BBS line reader: pieces, cleaning, classifying,
-// directory lookups, wildcard expansion, the orphan search and writing back.
+// Feeds arbitrary bytes through the FILES.BBS reader: text lines, pieces, cleaning and
+// classifying, directory lookups, wildcard expansion, the orphan search and writing back.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "editor/files_bbs_format.h"
 #include "editor/listing_loader.h"
+#include "host/directory_index.h"
 
 namespace {
 
-std::vector<tk::host::DirEntry> sample_directory() {
-    std::vector<tk::host::DirEntry> entries;
-    for (const char* name : {"A.ZIP", "B.ZIP", "FILES.BBS", "README.TXT", "X"}) {
-        tk::host::DirEntry e;
-        e.name = name;
-        e.size = 1234;
-        e.date = 0x1A21;
-        entries.push_back(e);
-    }
-    return entries;
+// A directory with a few files, made once for the whole run.
+const tk::host::DirectoryIndex& sample_directory() {
+    static tk::host::DirectoryIndex index = [] {
+        char dir[] = "/tmp/tk-fuzz-files-XXXXXX";
+        if (!::mkdtemp(dir)) std::abort();
+        for (const char* name : {"A.ZIP", "B.ZIP", "FILES.BBS", "README.TXT", "X"}) {
+            std::FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "w");
+            if (f) std::fclose(f);
+        }
+        tk::host::DirectoryIndex i;
+        i.read(dir, 0);
+        static const std::string made = dir;
+        std::atexit([] { std::filesystem::remove_all(made); });
+        return i;
+    }();
+    return index;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const tk::AreaDirectory dir(sample_directory());
+    const tk::host::DirectoryIndex& dir = sample_directory();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     tk::Listing listing;
     while (!text.empty() && listing.count() < 4000) {
-        std::size_t end = text.find('\n');
+        const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == text.npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -38,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    size % 2 ? 48 : 0);
     }
     tk::add_orphans(listing, dir);
-    std::size_t written = 0;
-    for (int i = 0; i < listing.count(); ++i)
-        written += tk::files_bbs_text(listing.line_at(i)).size();
-    (void)written;
+    for (int i = 0; i < listing.count(); ++i) {
+        const std::string written = tk::files_bbs_text(listing.line_at(i));
+        if (!written.empty() && written.back() != '\n') std::abort();
+    }
     return 0;
 }

@@ -1,0 +1,135 @@
+// Loading an area (FILES.BBS, directory lookups, orphan search) of 1,000 to 50,000 entries,
+// and single keypresses (page down, go to bottom, tag) on listings of those lengths.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "areas/area.h"
+#include "config/settings.h"
+#include "driver/run_state.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "editor/files_bbs_io.h"
+#include "editor/line_commands.h"
+#include "editor/listing.h"
+#include "host/headless_screen.h"
+#include "term/display.h"
+#include "term/local_devices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void headless_display() {
+    static tk::host::HeadlessScreen grid(80, 25, 25);
+    static bool done = false;
+    if (done) return;
+    done = true;
+    tk::LocalDevices devices;
+    devices.screen = &grid;
+    devices.read_key = []() -> int { return 'q'; };
+    devices.key_waiting = [] { return 0; };
+    devices.read_key_no_echo = []() -> int { return 'q'; };
+    devices.console_write = [](std::string_view) {};
+    devices.console_cursor_position = [](int&, int&) { return false; };
+    tk::init_display(devices);
+    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
+    tk::settings().date_format = "mm-dd-yy";
+    tk::compute_screen_metrics();
+}
+
+std::string file_name(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%07d.ZIP", i);
+    return name;
+}
+
+// An area directory with n files, n - n/100 of them listed in FILES.BBS (the rest are
+// orphans), one wildcard entry and a comment every 50 lines. Made once per size.
+tk::Area& area_of(int n) {
+    static std::map<int, tk::Area> areas;
+    if (auto it = areas.find(n); it != areas.end()) return it->second;
+    const fs::path dir = fs::temp_directory_path() / ("tk-bench-area-" + std::to_string(n));
+    if (!fs::exists(dir / "FILES.BBS")) {
+        fs::create_directories(dir);
+        std::ofstream list(dir / "FILES.BBS", std::ios::binary);
+        list << "F00000*.ZIP Wildcard entry\r\n";
+        for (int i = 0; i < n; ++i) {
+            std::ofstream(dir / file_name(i)) << "x";
+            if (i % 50 == 0) list << "  ---- section " << i << " ----\r\n";
+            if (i % 100 != 99) list << file_name(i) << " Description of file " << i << "\r\n";
+        }
+    }
+    tk::Area& area = areas[n];
+    area.number = 1;
+    area.directory = dir.string();
+    area.files_bbs = (dir / "FILES.BBS").string();
+    area.flags = tk::AREA_DIR_EXISTS | tk::AREA_CHECKED | tk::AREA_FILES_BBS;
+    return area;
+}
+
+void BM_LoadArea(benchmark::State& state) {
+    headless_display();
+    tk::Area& area = area_of(static_cast<int>(state.range(0)));
+    tk::editor().area = &area;
+    for (auto _ : state) {
+        tk::listing().clear();
+        tk::read_files_bbs(area);
+        benchmark::DoNotOptimize(tk::listing().count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    tk::listing().clear();
+}
+BENCHMARK(BM_LoadArea)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A listing of n entries in memory, shown from its top.
+void listing_of(int n) {
+    headless_display();
+    static tk::Area area;
+    area.number = 1;
+    area.directory = "C:\\BENCH";
+    tk::editor() = tk::EditorState{};
+    tk::editor().area = &area;
+    tk::listing().clear();
+    for (int i = 0; i < n; ++i) {
+        tk::ListingLine& line = tk::listing().append_line();
+        line.flags = tk::LINE_FILE;
+        line.name = file_name(i);
+        line.description = "Description of file " + std::to_string(i);
+        line.size = i;
+    }
+    tk::go_top();
+}
+
+template <void (*press)()>
+void BM_Key(benchmark::State& state) {
+    listing_of(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        press();
+        tk::listing().line_at(tk::editor().current);
+        tk::show_line_number();
+    }
+    tk::listing().clear();
+}
+
+void page_down_wrapping() {
+    if (tk::editor().current >= tk::listing().count() - 1) tk::go_top();
+    tk::page_down();
+}
+
+void tag_wrapping() {
+    if (tk::editor().current >= tk::listing().count() - 1) tk::go_top();
+    tk::tag_line();
+}
+
+BENCHMARK(BM_Key<page_down_wrapping>)->Name("BM_PageDown")->Arg(1000)->Arg(10000)->Arg(50000);
+BENCHMARK(BM_Key<tk::go_bottom>)->Name("BM_GoBottom")->Arg(1000)->Arg(10000)->Arg(50000);
+BENCHMARK(BM_Key<tag_wrapping>)->Name("BM_Tag")->Arg(1000)->Arg(10000)->Arg(50000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
