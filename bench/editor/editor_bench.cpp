@@ -11,6 +11,7 @@
 #include "areas/area.h"
 #include "config/settings.h"
 #include "driver/run_state.h"
+#include "driver/startup.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
@@ -39,7 +40,8 @@ void headless_display() {
     tk::init_display(devices);
     tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
     tk::settings().date_format = "mm-dd-yy";
-    tk::compute_screen_metrics();
+    tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
+                               tk::settings().date_format);
 }
 
 std::string file_name(int i) {

@@ -2,7 +2,9 @@
 
 #include "areas/area.h"
 #include "areas/area_readers.h"
+#include "config/settings.h"
 #include "driver/run_state.h"
+#include "driver/startup.h"
 #include "editor/area_picker.h"
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
@@ -29,7 +31,8 @@ bool load_area(int number) {
 }
 
 int run_editor() {
-    compute_screen_metrics();
+    compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                           settings().date_format);
     const int fixed = run_state().current_area;
     if (fixed == -1) {
         for (;;) {

@@ -61,18 +61,6 @@ std::string shown_text(const std::string& text) {
 
 }  // namespace
 
-void compute_screen_metrics() {
-    RunState& rs = run_state();
-    const int date_len = static_cast<int>(settings().date_format.size());
-    rs.page = screen().last_row - 11;
-    rs.prompt_row = screen().last_row - 1;
-    rs.description_column = 24 + date_len;
-    rs.description_width = screen().last_col - date_len - 23;
-    auto format = [](int w) { return "%-" + std::to_string(w) + "." + std::to_string(w) + "s"; };
-    rs.description_format = format(rs.description_width);
-    rs.full_line_format = format(screen().last_col);
-}
-
 bool has_current_line() {
     return editor().current >= 0 && editor().current < listing().count();
 }

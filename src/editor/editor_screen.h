@@ -4,8 +4,6 @@
 
 namespace tk {
 
-void compute_screen_metrics();
-
 void show_status();
 void show_line_number();
 void show_line(int index, int window_line);

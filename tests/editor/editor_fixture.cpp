@@ -3,15 +3,22 @@
 #include <cstdio>
 
 #include "driver/run_state.h"
+#include "driver/startup.h"
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "host/dos_time.h"
 #include "host/write_fault.h"
+#include "term/display.h"
 #include "text/diagnostics.h"
 
 namespace tk::test {
+
+void compute_editor_metrics() {
+    compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                           settings().date_format);
+}
 
 EditorFixture::EditorFixture() : dir_(scratch_.path() + "/UPLOADS") {
     std::filesystem::create_directories(dir_);
@@ -31,7 +38,7 @@ EditorFixture::EditorFixture() : dir_(scratch_.path() + "/UPLOADS") {
     listing().clear();
     editor() = EditorState{};
     editor().area = area_;
-    compute_screen_metrics();
+    compute_editor_metrics();
 }
 
 EditorFixture::~EditorFixture() {

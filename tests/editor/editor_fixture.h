@@ -15,6 +15,9 @@
 
 namespace tk::test {
 
+// The screen metrics for the screen installed now and the settings' date format.
+void compute_editor_metrics();
+
 // DOS date of 12 May 1991, shown as 05-12-91.
 constexpr std::uint16_t MAY_12_1991 = (11 << 9) | (5 << 5) | 12;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run_state.h"
+#include "driver/startup.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
@@ -74,7 +75,7 @@ TEST_F(EditorScreen, TaggedOrphanAndAlternatePath) {
 
 TEST_F(EditorScreen, ColumnsWithoutDate) {
     settings().date_format.clear();
-    compute_screen_metrics();
+    compute_editor_metrics();
     EXPECT_EQ(run_state().description_column, 24);
     EXPECT_EQ(run_state().description_width, 56);
     show_window(0, 4);
@@ -188,7 +189,7 @@ TEST_F(Navigation, JumpToLine) {
 
 TEST_F(Navigation, FortyThreeRowScreen) {
     FakeTerminal tall(43);
-    compute_screen_metrics();
+    compute_editor_metrics();
     EXPECT_EQ(run_state().page, 31);
     EXPECT_EQ(run_state().prompt_row, 41);
     listing_of(40);
