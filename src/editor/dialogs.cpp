@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "driver/program_exit.h"
 #include "editor/screen_text.h"
 #include "term/display.h"
 #include "text/catalogue.h"
@@ -82,12 +83,18 @@ int more_prompt() {
 }
 
 int page_pause(int& counter, int& limit) {
-    if (counter <= limit) return 1;
+    int result = 1;
+    if (screen().active_flags & DISP_REMOTE) {
+        if (diagnostics().carrier_present && !diagnostics().carrier_present()) program_exit(3);
+        if (display().key_ready && display().key_ready() && display().get_key() == CTRL_C)
+            result = 0;
+    }
+    if (counter <= limit) return result;
     const int answer = more_prompt();
     display().put_char('\n');
     if (answer == 2) limit = 32000;
     counter = 0;
-    return answer == 0 ? 0 : 1;
+    return answer == 0 ? 0 : result;
 }
 
 }  // namespace tk

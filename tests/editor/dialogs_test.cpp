@@ -7,6 +7,8 @@
 #include "editor/area_picker.h"
 #include "editor/editor_fixture.h"
 #include "host/keyboard.h"
+#include "term/display.h"
+#include "text/diagnostics.h"
 
 namespace tk::test {
 namespace {
@@ -71,6 +73,17 @@ TEST_F(Dialogs, MorePrompt) {
     counter = 40000;
     term_.key('n');
     EXPECT_EQ(page_pause(counter, limit), 0);
+}
+
+TEST_F(Dialogs, PagePauseWhileRemote) {
+    screen().active_flags = DISP_REMOTE | DISP_ANSI;
+    int counter = 1, limit = 20;
+    term_.key(3);  // a waiting ^C stops the listing
+    EXPECT_EQ(page_pause(counter, limit), 0);
+    EXPECT_EQ(page_pause(counter, limit), 1);
+    diagnostics().carrier_present = [] { return false; };
+    EXPECT_EXIT(page_pause(counter, limit), ::testing::ExitedWithCode(3), "");
+    diagnostics().carrier_present = nullptr;
 }
 
 class Picker : public EditorFixture {
