@@ -147,24 +147,27 @@ void show_window(int top, int bottom) {
         display().move_clear_eol(k + 1, 0);
 }
 
+// The first four help rows: two texts each, with three key letters apiece.
+constexpr const char* HELP_ROWS[4][2] = {
+    {" %s-%s) Up       %s+%s) Down      %s<%s) PageUp   ",
+     " %s>%s) PageDown %sJ%s)ump       %sE%s)dit Descrp."},
+    {" %sT%s)ag/untag  %sU%s)ntag all   %sA%s)dopt/Aban.",
+     " %sG%s)rab All   %sS%s)ort       %sF%s)ind/Locate "},
+    {" %sD%s)elete     %sK%s)ill Tagged %sI%s)nsert     ",
+     " %sC%s)opy       %sM%s)ove       %sR%s)ename/wildcard"},
+    {" %sV%s)iew ARC   %sL%s)ist Text   %sB%s) Date     ",
+     " %sW%s)Raw Dir   %sQ%s)uit/Save  %sESC%s)Don't save"},
+};
+
 void show_help() {
     const char* a = settings().menu_select.text();
     const char* b = settings().menu_text.text();
     const int first = page() + 4;
-    auto row = [&](int r) { display().move_clear_eol(first + r, 0); };
-    row(0);
-    screen_print(" %s-%s) Up       %s+%s) Down      %s<%s) PageUp   ", a, b, a, b, a, b);
-    screen_print(" %s>%s) PageDown %sJ%s)ump       %sE%s)dit Descrp.", a, b, a, b, a, b);
-    row(1);
-    screen_print(" %sT%s)ag/untag  %sU%s)ntag all   %sA%s)dopt/Aban.", a, b, a, b, a, b);
-    screen_print(" %sG%s)rab All   %sS%s)ort       %sF%s)ind/Locate ", a, b, a, b, a, b);
-    row(2);
-    screen_print(" %sD%s)elete     %sK%s)ill Tagged %sI%s)nsert     ", a, b, a, b, a, b);
-    screen_print(" %sC%s)opy       %sM%s)ove       %sR%s)ename/wildcard", a, b, a, b, a, b);
-    row(3);
-    screen_print(" %sV%s)iew ARC   %sL%s)ist Text   %sB%s) Date     ", a, b, a, b, a, b);
-    screen_print(" %sW%s)Raw Dir   %sQ%s)uit/Save  %sESC%s)Don't save", a, b, a, b, a, b);
-    row(4);
+    for (int r = 0; r < 4; ++r) {
+        display().move_clear_eol(first + r, 0);
+        for (const char* text : HELP_ROWS[r]) screen_print(text, a, b, a, b, a, b);
+    }
+    display().move_clear_eol(first + 4, 0);
     screen_print(" %s\"%s) Ditto    %s?%s) Info      %s!%s) DOS shell", a, b, a, b, a, b);
     if (files_database_in_use()) screen_print(" %sX%s)tra file ", a, b);
     screen_print(" %sY%s) zap line %sZ%s)ap file", a, b, a, b);
