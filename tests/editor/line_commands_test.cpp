@@ -201,6 +201,18 @@ TEST_F(LineCommands, EditDescription) {
     EXPECT_NE(files_bbs_on_disk().find("  comment!\n"), std::string::npos);
 }
 
+TEST_F(LineCommands, EditShowsTheInsertModeInTheStatusBar) {
+    term_.capture_at_key(3);  // the key after Ins
+    edit(
+        "e"
+        "\x16"
+        "x\r"
+        "q");
+    EXPECT_NE(term_.captured_row(0).find(" INSERT"), std::string::npos);
+    EXPECT_EQ(term_.row(0).find("INSERT"), std::string::npos);
+    EXPECT_EQ(files_bbs_on_disk().substr(0, 18), "FOO.ZIP      xFoo\n");
+}
+
 TEST_F(LineCommands, EditOnACommentStartsAtColumnOne) {
     ASSERT_EQ(load(), 1);
     editor().current = 2;

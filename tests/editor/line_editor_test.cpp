@@ -113,6 +113,19 @@ TEST(LineEditor, EndShowsTheEndOfALongText) {
     EXPECT_EQ(term.row(5).size(), 80u);
 }
 
+TEST(LineEditor, MovingLeftPastTheFieldScrollsBackBy20) {
+    FakeTerminal term;
+    std::string start;
+    for (int i = 0; i < 100; ++i)
+        start += static_cast<char>('a' + i % 26);
+    term.key(host::KEY_END);  // offset 53: the field shows characters 53 ... 99
+    for (int i = 0; i < 48; ++i)
+        term.key(host::KEY_LEFT);  // cursor to 52
+    term.key(ENTER);
+    edit(term, start);
+    EXPECT_EQ(term.row(5).substr(32), start.substr(33, 48));
+}
+
 TEST(LineEditor, CommentFieldStartsAtColumnOne) {
     FakeTerminal term;
     term.key(ENTER);
