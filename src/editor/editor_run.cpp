@@ -25,6 +25,7 @@ bool load_area(int number) {
     ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help};
     run_state().current_area = static_cast<std::int16_t>(area->number);
     if (!area->has(AREA_CHECKED)) check_area(*area);
+    if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit
     if (files_database_in_use())
         return database_listings().load && database_listings().load(*area) == 1;
     return read_files_bbs(*area) == 1;
