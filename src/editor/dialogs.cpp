@@ -6,7 +6,6 @@
 
 #include "config/settings.h"
 #include "driver/program_exit.h"
-#include "editor/screen_text.h"
 #include "term/display.h"
 #include "text/catalogue.h"
 #include "text/diagnostics.h"

@@ -7,7 +7,6 @@
 #include "driver/startup.h"
 #include "editor/area_picker.h"
 #include "editor/command_loop.h"
-#include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"

@@ -14,9 +14,7 @@
 #include "host/paths.h"
 #include "host/text_file.h"
 #include "term/display.h"
-#include "text/dates.h"
 #include "text/diagnostics.h"
-#include "text/wait_enter.h"
 
 namespace tk {
 

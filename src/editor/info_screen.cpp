@@ -6,8 +6,6 @@
 #include "driver/run_state.h"
 #include "editor/screen_text.h"
 #include "term/display.h"
-#include "text/dates.h"
-#include "text/diagnostics.h"
 #include "text/wait_enter.h"
 
 namespace tk {

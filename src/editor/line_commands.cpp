@@ -18,7 +18,6 @@
 #include "term/display.h"
 #include "text/dates.h"
 #include "text/diagnostics.h"
-#include "text/wait_enter.h"
 
 namespace tk {
 
