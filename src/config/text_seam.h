@@ -1,0 +1,14 @@
+// The text services this folder uses (message line, error texts, key wait), in one place.
+#pragma once
+#include <string_view>
+
+namespace tk {
+
+// One line to the caller, the log stream or the screen.
+void config_message_line(std::string_view text);
+// The text, ": " and the system's error text.
+void config_show_error_text(std::string_view text);
+// Waits for one key.
+void config_wait_key();
+
+}  // namespace tk
