@@ -1,6 +1,7 @@
 #include "config/text_seam.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +25,19 @@ void config_show_error_text(std::string_view text) {
     const char* error = std::strerror(errno);
     std::string line(text);
     screen_print("%s: %s\n", line.c_str(), error);
+}
+
+std::string text_printf(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, ap);
+    va_end(ap);
+    return out;
 }
 
 void config_wait_key() {
