@@ -8,13 +8,17 @@
 #include "config/file_io.h"
 #include "config/little_endian.h"
 #include "config/settings.h"
-#include "config/text_seam.h"
+#include "config/text_format.h"
 #include "database/sysfile.h"
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
+#include "host/dir_search.h"
 #include "host/dos_time.h"
+#include "host/keyboard.h"
+#include "host/paths.h"
 #include "host/raw_file.h"
 #include "term/display.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -44,7 +48,7 @@ bool is_bare_drive(std::string_view path) {
 void pause_after_errors(int errors) {
     if (errors > 0 && !run_state().list_mode && run_state().current_area == -1) {
         screen_print("non-fatal errors found - return to continue\n");
-        config_wait_key();
+        host::read_key();
     }
 }
 
@@ -140,8 +144,9 @@ int check_area(Area& area) {
     }
     if (!area.has(AREA_DIR_EXISTS)) {
         if (errno == 0) errno = ENOENT;
-        config_message_line(text_printf("area %2d %s\t%s", area.number, area.directory.c_str(),
-                                        std::strerror(errno)));
+        message_line(text_printf("area %2d %s\t%s", area.number, area.directory.c_str(),
+                                 std::strerror(errno))
+                         .c_str());
         area.directory.clear();
         area.files_bbs.clear();
         return 1;
@@ -149,8 +154,9 @@ int check_area(Area& area) {
     if (settings().bbs_kind == BBS_KIND_170) return 0;
     int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
     if (handle < 0) {
-        config_message_line(text_printf("area %2d %s\t%s", area.number, area.files_bbs.c_str(),
-                                        std::strerror(errno)));
+        message_line(text_printf("area %2d %s\t%s", area.number, area.files_bbs.c_str(),
+                                 std::strerror(errno))
+                         .c_str());
         return 1;
     }
     host::raw_close(handle);
@@ -190,7 +196,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         std::string dir_bbs = join(area.directory, "DIR.BBS");
         auto text = read_file(dir_bbs);
         if (!text)
-            config_message_line(text_printf("%s not found", dir_bbs.c_str()));
+            message_line(text_printf("%s not found", dir_bbs.c_str()).c_str());
         else
             area.description = dir_bbs_description(*text);
     }
@@ -217,7 +223,7 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
         if (!bytes || bytes->empty()) continue;
         auto record = decode_system_dat(*bytes);
         if (!record) {
-            config_message_line(text_printf("%s not a valid system file", path.c_str()));
+            message_line(text_printf("%s not a valid system file", path.c_str()).c_str());
             continue;
         }
         area.privilege = record->privilege;

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "areas/privileges.h"
-#include "config/file_io.h"
 #include "config/little_endian.h"
 #include "config/settings.h"
-#include "config/text_seam.h"
+#include "config/text_format.h"
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
 #include "host/raw_file.h"
@@ -61,7 +60,8 @@ std::optional<CallerRecord> decode_user_file(std::string_view bytes) {
 }
 
 void read_lastus(int task_number) {
-    std::string path = settings().root_path + text_printf("LASTUS%02X.DAT", static_cast<unsigned>(task_number));
+    std::string path =
+        settings().root_path + text_printf("LASTUS%02X.DAT", static_cast<unsigned>(task_number));
     take_caller(*decode_lastus(read_record(path, LASTUS_RECORD_SIZE, true)), false);
 }
 

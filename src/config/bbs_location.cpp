@@ -1,14 +1,15 @@
 #include "config/bbs_location.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "config/file_io.h"
 #include "config/little_endian.h"
 #include "config/settings.h"
-#include "config/text_seam.h"
 #include "driver/run_state.h"
+#include "host/env.h"
+#include "host/paths.h"
 #include "term/display.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -62,13 +63,13 @@ void locate_bbs() {
     run_state().bbs_root.clear();
     int kind = settings().bbs_kind;
     if (kind == 0) return;
-    const char* tarn = std::getenv("TARN");
+    auto tarn = host::get_env("TARN");
     if (!tarn) {
-        p.root = current_dir().substr(0, 258);
+        p.root = host::current_directory().substr(0, 258);
         run_state().bbs_root = p.root;
         return;
     }
-    std::string name = tarn;
+    std::string name = *tarn;
     if (name.find('.') == std::string::npos) name += ".prm";
     if (!path_exists(name)) {
         screen_print("unable to locate %s\n", name.c_str());
@@ -77,12 +78,12 @@ void locate_bbs() {
     auto bytes = read_file(name, PARAMETER_FILE_LIMIT);
     if (!bytes) {
         screen_print("couldn't open `%s'\n", name.c_str());
-        config_show_error_text("");
+        show_error_text("");
         return;
     }
     if (bytes->empty()) {
         screen_print("unable to read `%s'\n", name.c_str());
-        config_show_error_text("");
+        show_error_text("");
         return;
     }
     std::size_t cut = name.find_last_of("\\/");

@@ -1,7 +1,6 @@
 #include "config/configuration.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "areas/area.h"
 #include "areas/area_readers.h"
@@ -15,6 +14,8 @@
 #include "database/sysfile.h"
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
+#include "host/env.h"
+#include "host/paths.h"
 #include "host/raw_file.h"
 #include "term/display.h"
 
@@ -25,9 +26,9 @@ namespace {
 constexpr const char* DEFAULT_CONTROL_FILE = "Tarn-Kel.cfg";
 
 std::string control_directory() {
-    const char* value = std::getenv("TARN-KEL");
+    auto value = host::get_env("TARN-KEL");
     if (!value) return {};
-    std::string dir = value;
+    std::string dir = *value;
     while (!dir.empty() && (dir.back() == ' ' || dir.back() == '\t'))
         dir.pop_back();
     if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
@@ -60,9 +61,9 @@ void load_configuration() {
     RunState& run = run_state();
     std::string dir = control_directory();
     int section_counter = 1;
-    const char* halcyon = std::getenv("HALCYON");
+    auto halcyon = host::get_env("HALCYON");
     if (!run.control_file.empty() && halcyon) {
-        run.control_file = halcyon;
+        run.control_file = *halcyon;
         section_counter = 0;
     }
     if (run.control_file.empty()) run.control_file = DEFAULT_CONTROL_FILE;
@@ -92,7 +93,7 @@ void load_configuration() {
     if (s.root_path.empty()) {
         s.root_path = !run.bbs_root.empty()          ? run.bbs_root
                       : !run.start_directory.empty() ? run.start_directory
-                                                     : current_dir();
+                                                     : host::current_directory();
     }
 
     switch (s.bbs_kind) {

@@ -4,11 +4,11 @@
 
 #include "areas/privileges.h"
 #include "config/log_stream.h"
-#include "config/text_seam.h"
 #include "config/value_parsers.h"
 #include "driver/program_exit.h"
 #include "host/raw_file.h"
 #include "term/display.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -463,7 +463,7 @@ bool parse_control_text(std::string_view bytes, Settings& s, int section_counter
 }
 
 void complain_to_message_line(std::string_view text) {
-    config_message_line(text);
+    message_line(std::string(text).c_str());
 }
 
 void parse_control_file(const std::string& name, int section_counter) {

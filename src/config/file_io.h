@@ -20,8 +20,6 @@ bool path_exists(const std::string& path);
 std::vector<host::DirEntry> matching_files(const std::string& dos_pattern);
 // The drive of a bare "X:" has readable free space.
 bool drive_present(const std::string& drive);
-// The current drive and directory with a trailing separator.
-std::string current_dir();
 // Writes a file through a temporary file in the same directory renamed into place.
 // 0 on success; -1 when the temporary file cannot be created; -2 on a write error.
 int write_file_replacing(const std::string& path, std::string_view bytes);

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "config/text_seam.h"
 #include "driver/run_state.h"
 #include "host/paths.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -14,15 +14,17 @@ void open_log_stream(Settings& s) {
     if (!run.list_mode || s.log_file.empty()) return;
     if (run.log_stream && run.log_stream != stdout) std::fclose(run.log_stream);
     run.log_stream = stdout;
+    diagnostics().log_file_named = false;
     auto path = host::host_path(s.log_file);
     std::FILE* f = path ? std::fopen(path->c_str(), "a") : nullptr;
     if (!path) errno = ENOENT;
     if (!f) {
-        config_show_error_text(s.log_file);
+        show_error_text(s.log_file.c_str());
         s.log_file.clear();
         return;
     }
     run.log_stream = f;
+    diagnostics().log_file_named = true;
 }
 
 }  // namespace tk

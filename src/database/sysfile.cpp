@@ -3,10 +3,10 @@
 #include <string>
 
 #include "config/little_endian.h"
-#include "config/text_seam.h"
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
 #include "host/raw_file.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -33,7 +33,7 @@ int open_sysfile() {
     std::string path = root + "sysfile.dat";
     handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
-        config_message_line(text_printf("unable to open file %s", path.c_str()));
+        report_message(0x1420, {path.c_str()});
         program_exit(17);
     }
     return handle;
@@ -50,7 +50,7 @@ int count_sysfile_areas(int handle) {
         if (f.record_length <= SYSFILE_FIXED_SIZE) continue;
         if (host::raw_seek(handle, f.record_length - static_cast<long>(SYSFILE_FIXED_SIZE),
                            host::RAW_CUR) < 0) {
-            config_message_line("unable to locate file");
+            report_message(0x1427);
             program_exit(3);
         }
     }

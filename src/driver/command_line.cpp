@@ -7,10 +7,11 @@
 #include "areas/last_user.h"
 #include "config/file_io.h"
 #include "config/settings.h"
-#include "config/text_seam.h"
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
 #include "term/display.h"
+#include "text/catalogue.h"
+#include "text/wait_enter.h"
 
 namespace tk {
 
@@ -38,22 +39,8 @@ void change_mode(std::uint16_t set, std::uint16_t clear) {
 }  // namespace
 
 void show_usage() {
-    static const char* const LINES[] = {
-        "Usage:   tarn-kel [-l] [-c control_file_name] [-a##] [-b####][-p#] [-k] [-w]",
-        "Options:",
-        "       -l                produce file areas listing",
-        "       -c FileName.Ext   specify name of control file",
-        "       -bBaud            Running Remote, Set Baud NUMBER",
-        "       -pPort            Running Remote, Set Port NUMBER",
-        "       -w                If Remote, use FOSSIL WatchDog",
-        "       -k                Run from Keyboard (BIOS display)",
-        "       -v                Run from Keyboard (ANSI display)",
-        "       -d                Toggle DTR off while running.",
-        "       -aAREA            specify an area NUMBER",
-    };
-    for (const char* line : LINES)
-        screen_print("%s\n", line);
-    config_wait_key();
+    msg_print(0x1400);
+    wait_enter();
     program_exit(0);
 }
 

@@ -21,10 +21,16 @@ class CommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
         test::reset_config_state();
+        saved_ = display();
+        display().put_string = [](const char*) {};
+        display().put_char = [](int) {};
         display().get_key = [] { return 13; };
+        display().move_to = [](int, int) {};
+        display().move_clear_eol = [](int, int) {};
+        display().clear_screen = [] {};
     }
     void TearDown() override {
-        display().get_key = nullptr;
+        display() = saved_;
         test::reset_config_state();
     }
     static void parse(std::vector<std::string> args, int pass = 1) {
@@ -34,6 +40,7 @@ class CommandLine : public ::testing::Test {
             argv.push_back(a.data());
         parse_command_line(static_cast<int>(argv.size()), argv.data(), pass);
     }
+    DisplayDriver saved_;
 };
 
 TEST_F(CommandLine, OptionsSetRunStateAndDisplayBits) {
