@@ -109,7 +109,11 @@ void set_area_paths(Area& area, std::string_view directory, std::string_view fil
     area.files_bbs = files_bbs.empty() ? upper(join(dir, "FILES.BBS")) : upper(files_bbs);
 }
 
-std::string dir_bbs_description(std::string_view text) {
+std::string dir_bbs_description(std::string_view bytes) {
+    std::string lines;  // as a text-mode read gives them: CR LF becomes LF
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != '\r' || i + 1 >= bytes.size() || bytes[i + 1] != '\n') lines += bytes[i];
+    std::string_view text(lines);
     std::string last;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -199,6 +203,8 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
             message_line(text_printf("%s not found", dir_bbs.c_str()).c_str());
         else
             area.description = dir_bbs_description(*text);
+        // Checked like the areas of the other versions, so that the cache keeps it.
+        errors += check_area(area);
     }
     pause_after_errors(errors);
     return counted;

@@ -22,8 +22,12 @@ SysfileFixed decode_sysfile_fixed(std::string_view fixed) {
     return f;
 }
 
+namespace {
+int sysfile_handle = -1;
+}  // namespace
+
 int open_sysfile() {
-    static int handle = -1;
+    int& handle = sysfile_handle;
     if (handle >= 0) {
         host::raw_seek(handle, 0, host::RAW_SET);
         return handle;
@@ -37,6 +41,11 @@ int open_sysfile() {
         program_exit(17);
     }
     return handle;
+}
+
+void close_sysfile() {
+    if (sysfile_handle >= 0) host::raw_close(sysfile_handle);
+    sysfile_handle = -1;
 }
 
 int count_sysfile_areas(int handle) {

@@ -68,6 +68,7 @@ TEST(AreaRecords, SystemRecordsDecode) {
 TEST(AreaRecords, DirBbsDescriptionIsTheLastLine) {
     EXPECT_EQ(dir_bbs_description("one\ntwo\nthree\n"), "three");
     EXPECT_EQ(dir_bbs_description("one\nlast without end"), "last without end");
+    EXPECT_EQ(dir_bbs_description("a\r\nb\r\n"), "b");
     EXPECT_EQ(dir_bbs_description(""), "");
     // Lines are read 127 characters at a time.
     EXPECT_EQ(dir_bbs_description(std::string(130, 'x') + "\n"), "xxx");

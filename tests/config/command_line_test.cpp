@@ -8,7 +8,6 @@
 #include "config/settings.h"
 #include "driver/run_state.h"
 #include "sample-bbs/sample_records.h"
-#include "term/display.h"
 #include "test_support/config_state.h"
 #include "test_support/scratch_dir.h"
 
@@ -19,20 +18,8 @@ using ::testing::ExitedWithCode;
 
 class CommandLine : public ::testing::Test {
   protected:
-    void SetUp() override {
-        test::reset_config_state();
-        saved_ = display();
-        display().put_string = [](const char*) {};
-        display().put_char = [](int) {};
-        display().get_key = [] { return 13; };
-        display().move_to = [](int, int) {};
-        display().move_clear_eol = [](int, int) {};
-        display().clear_screen = [] {};
-    }
-    void TearDown() override {
-        display() = saved_;
-        test::reset_config_state();
-    }
+    void SetUp() override { test::reset_config_state(); }
+    void TearDown() override { test::reset_config_state(); }
     static void parse(std::vector<std::string> args, int pass = 1) {
         args.insert(args.begin(), "tarn-kel");
         std::vector<char*> argv;
@@ -40,7 +27,7 @@ class CommandLine : public ::testing::Test {
             argv.push_back(a.data());
         parse_command_line(static_cast<int>(argv.size()), argv.data(), pass);
     }
-    DisplayDriver saved_;
+    test::CapturedDisplay screen_;
 };
 
 TEST_F(CommandLine, OptionsSetRunStateAndDisplayBits) {

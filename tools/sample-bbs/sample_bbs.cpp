@@ -63,6 +63,7 @@ std::string standard_control_file(std::string_view version) {
            "tarn " +
            std::string(version) +
            "\n"
+           "root C:\\\n"
            "backup yes\n"
            "trim no\n"
            "show_date mm-dd-yy\n"
