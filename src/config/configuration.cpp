@@ -1,6 +1,7 @@
 #include "config/configuration.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "areas/area.h"
 #include "areas/area_readers.h"
@@ -18,6 +19,7 @@
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "term/display.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -86,7 +88,8 @@ void load_configuration() {
         release_areas();
         parse_control_file(run.control_file, section_counter);
     }
-    open_log_stream(settings());
+    // A cache does not run the log keyword: open the log file it names here.
+    if (!run.log_stream || run.log_stream == stdout) open_log_stream(settings());
 
     locate_bbs();
     Settings& s = settings();
@@ -119,6 +122,10 @@ void load_configuration() {
         write_cache(cache_path);
     }
     compute_rights();
+    DiagnosticsContext& d = diagnostics();
+    d.log_file_named = !s.log_file.empty();
+    d.menu_text_colour = s.menu_text.text();
+    d.menu_select_colour = s.menu_select.text();
 }
 
 }  // namespace tk

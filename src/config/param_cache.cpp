@@ -97,6 +97,11 @@ bool read_section(CacheReader& in, ListSection& sec) {
     return true;
 }
 
+bool header_valid(std::string_view image) {
+    return image.size() == SETTINGS_IMAGE_SIZE && image.substr(0, 2) == "QK" &&
+           image.substr(83, 2) == "ZX" && get_u16(image, 2) > OLDEST_FORMAT;
+}
+
 std::string encode_area_image(const Area& a) {
     std::string b(AREA_IMAGE_SIZE, '\0');
     put_u16(b, 0, a.number);
@@ -217,9 +222,7 @@ int decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& are
     CacheReader in(bytes);
     area_count = 0;
     std::string_view image = in.take(SETTINGS_IMAGE_SIZE);
-    if (in.last_count() != SETTINGS_IMAGE_SIZE || image.substr(0, 2) != "QK" ||
-        image.substr(83, 2) != "ZX" || get_u16(image, 2) <= OLDEST_FORMAT)
-        return -1;
+    if (!header_valid(image)) return -1;
 
     Settings r;
     r.format_number = get_u16(image, 2);
@@ -286,8 +289,8 @@ int read_cache(int handle, int& area_count) {
     while ((n = host::raw_read(handle, buffer, sizeof buffer)) > 0)
         bytes.append(buffer, static_cast<std::size_t>(n));
     if (n < 0) return -1;
-    std::string_view head(bytes);
-    if (head.size() >= SETTINGS_IMAGE_SIZE && head.substr(0, 2) == "QK" && get_u16(head, 36) > 0)
+    std::string_view head = std::string_view(bytes).substr(0, SETTINGS_IMAGE_SIZE);
+    if (header_valid(head) && get_u16(head, 36) > 0)
         screen().line_mode = static_cast<std::uint8_t>(get_u16(head, 36));
     return decode_cache(bytes, settings(), area_table(), area_count);
 }
