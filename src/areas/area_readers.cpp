@@ -140,10 +140,10 @@ int check_area(Area& area) {
     area.flags |= AREA_CHECKED;
     map_drive(area.directory);
     map_drive(area.files_bbs);
-    if (is_bare_drive(area.directory) && drive_present(area.directory)) {
+    if (is_bare_drive(area.directory) && (host::free_space(area.directory) >= 0)) {
         area.name_offset = 0;
         area.flags |= AREA_DIR_EXISTS;
-    } else if (path_exists(area.directory)) {
+    } else if (host::dos_exists(area.directory)) {
         area.flags |= AREA_DIR_EXISTS;
     }
     if (!area.has(AREA_DIR_EXISTS)) {
@@ -170,7 +170,7 @@ int check_area(Area& area) {
 
 int read_areas_103(int rebuild, std::time_t cache_time) {
     const std::string& root = settings().root_path;
-    auto files = matching_files(join(root, "SYSTEM*.BBS"));
+    auto files = host::find_files(join(root, "SYSTEM*.BBS"), 0);
     if (files.empty()) program_exit(11);
     int counted = 0;
     int errors = 0;
@@ -212,7 +212,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
 
 int read_areas_110(int rebuild, std::time_t cache_time) {
     const std::string& root = run_state().bbs_root;
-    auto files = matching_files(join(root, "SYSTEM*.DAT"));
+    auto files = host::find_files(join(root, "SYSTEM*.DAT"), 0);
     if (files.empty()) program_exit(11);
     int newer_files = 0;
     int errors = 0;

@@ -71,7 +71,7 @@ void locate_bbs() {
     }
     std::string name = *tarn;
     if (name.find('.') == std::string::npos) name += ".prm";
-    if (!path_exists(name)) {
+    if (!host::dos_exists(name)) {
         screen_print("unable to locate %s\n", name.c_str());
         return;
     }

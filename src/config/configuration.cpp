@@ -69,9 +69,9 @@ void load_configuration() {
         section_counter = 0;
     }
     if (run.control_file.empty()) run.control_file = DEFAULT_CONTROL_FILE;
-    if (!path_exists(run.control_file)) {
+    if (!host::dos_exists(run.control_file)) {
         run.control_file = dir + DEFAULT_CONTROL_FILE;
-        if (!path_exists(run.control_file)) program_exit(4);
+        if (!host::dos_exists(run.control_file)) program_exit(4);
     }
     std::time_t control_time = file_time(run.control_file).value_or(0);
     std::string cache_path = cache_path_for(run.control_file);

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "areas/privileges.h"
+#include "config/file_io.h"
 #include "config/log_stream.h"
 #include "config/value_parsers.h"
 #include "driver/program_exit.h"
-#include "host/raw_file.h"
 #include "term/display.h"
 #include "text/diagnostics.h"
 
@@ -467,16 +467,10 @@ void complain_to_message_line(std::string_view text) {
 }
 
 void parse_control_file(const std::string& name, int section_counter) {
-    int handle = host::raw_open(name.c_str(), host::RAW_READ);
-    if (handle < 0) program_exit(7);
-    std::string bytes;
-    char buffer[4096];
-    long n;
-    while ((n = host::raw_read(handle, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    host::raw_close(handle);
-    Settings& s = settings();
-    if (!parse_control_text(bytes, s, section_counter, complain_to_message_line)) program_exit(8);
+    auto bytes = read_file(name);
+    if (!bytes) program_exit(7);
+    if (!parse_control_text(*bytes, settings(), section_counter, complain_to_message_line))
+        program_exit(8);
     compute_rights();
 }
 

@@ -24,25 +24,9 @@ std::optional<std::string> read_file(const std::string& path, std::size_t limit)
 }
 
 std::optional<std::time_t> file_time(const std::string& path) {
-    int handle = host::raw_open(path.c_str(), host::RAW_READ);
-    if (handle < 0) return std::nullopt;
     host::DosStamp stamp;
-    int r = host::raw_get_datetime(handle, &stamp.date, &stamp.time);
-    host::raw_close(handle);
-    if (r < 0) return std::nullopt;
+    if (!host::file_stamp(path, stamp)) return std::nullopt;
     return host::from_dos(stamp);
-}
-
-bool path_exists(const std::string& path) {
-    return host::dos_exists(path);
-}
-
-std::vector<host::DirEntry> matching_files(const std::string& dos_pattern) {
-    return host::find_files(dos_pattern, 0);
-}
-
-bool drive_present(const std::string& drive) {
-    return host::free_space(drive) >= 0;
 }
 
 int write_file_replacing(const std::string& path, std::string_view bytes) {

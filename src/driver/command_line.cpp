@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "areas/last_user.h"
-#include "config/file_io.h"
 #include "config/settings.h"
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
+#include "host/paths.h"
 #include "term/display.h"
 #include "text/catalogue.h"
 #include "text/wait_enter.h"
@@ -66,7 +66,7 @@ void parse_command_line(int argc, char** argv, int pass) {
             case 'c':
                 if (i + 1 >= argc) show_usage();
                 run.control_file = std::string(argv[++i]).substr(0, CONTROL_NAME_MAX);
-                if (!path_exists(run.control_file)) program_exit(4);
+                if (!host::dos_exists(run.control_file)) program_exit(4);
                 break;
             case 'a':
                 run.current_area = static_cast<std::int16_t>(value);

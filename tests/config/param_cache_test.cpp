@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/config_state.h"
+#include "test_support/scratch_dir.h"
 
 namespace tk {
 namespace {
@@ -187,6 +189,23 @@ TEST(ParamCache, RandomBytesNeverCrash) {
             c = static_cast<char>(rng());
         decode_cache(noise, s, areas, count);
     }
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+TEST(ParamCacheFile, WrittenWholeOrEndsWithCode5) {
+    test::ScratchDir dir;
+    test::reset_config_state();
+    settings().root_path = "C:\\BBS\\";
+    write_cache(dir.path() + "/TK.prm");
+    EXPECT_EQ(dir.read("TK.prm"), encode_cache(settings(), area_table()));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/TK.prm.tmp"));
+    EXPECT_EXIT(write_cache(dir.path() + "/missing/TK.prm"), ::testing::ExitedWithCode(5), "");
+    test::reset_config_state();
 }
 
 }  // namespace
