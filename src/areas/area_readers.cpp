@@ -48,7 +48,10 @@ bool is_bare_drive(std::string_view path) {
 void pause_after_errors(int errors) {
     if (errors > 0 && !run_state().list_mode && run_state().current_area == -1) {
         screen_print("non-fatal errors found - return to continue\n");
-        host::read_key();
+        if (display().get_key)
+            display().get_key();
+        else
+            host::read_key();
     }
 }
 

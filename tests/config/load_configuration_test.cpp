@@ -9,7 +9,6 @@
 #include "config/bbs_location.h"
 #include "config/settings.h"
 #include "driver/run_state.h"
-#include "host/keyboard.h"
 #include "host/paths.h"
 #include "sample-bbs/sample_bbs.h"
 #include "sample-bbs/sample_records.h"
@@ -164,7 +163,6 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
 
     test::reset_config_state();
     run_state().control_file = "C:\\Tarn-Kel.cfg";
-    host::inject_key(13);
     display.take();
     load_configuration();
     std::string out = display.take();
