@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "driver/exit_hooks.h"
-#include "driver/exit_messages.h"
 #include "driver/run_state.h"
 #include "host/console.h"
 #include "host/paths.h"
 #include "host/pc_screen.h"
+#include "term/display.h"
+#include "text/catalogue.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 namespace {
@@ -44,19 +46,24 @@ void program_exit(int code) {
     if (exiting) finish(code);
     exiting = true;
 
+    RunState& rs = run_state();
     ExitHooks& h = exit_hooks();
-    run(h.cursor_on);
+    // Before the display is installed (the first step of start-up) there is no screen.
+    const bool display_installed = display().put_string != nullptr;
+    if (display_installed) cursor_show();
     if (code != -1) run(h.reindex_held_areas);
-    if (code > 0 && h.message_line) {
+    if (code > 0 && display_installed) {
         char text[40];
         std::snprintf(text, sizeof text, "\nTARN-KEL: exit(%d)\n", code);
-        h.message_line(text);
+        message_line(text);
     }
-    run(h.close_log);
+    if (rs.log_stream && rs.log_stream != stdout) {
+        std::fclose(rs.log_stream);
+        rs.log_stream = stdout;
+    }
     run(h.release_fossil);
-    const std::string& start = run_state().start_directory;
-    if (!start.empty()) host::dos_chdir(start);
-    run(h.restore_line_count);
+    if (!rs.start_directory.empty()) host::dos_chdir(rs.start_directory);
+    if (display_installed && !rs.list_mode) restore_line_mode();
     run(h.raise_dtr);
     run(h.cbexit);
     finish(code);
