@@ -26,6 +26,15 @@ TEST(Console, CursorPositionIsUnansweredWhenCaptured) {
     console_capture(nullptr);
 }
 
+TEST(Console, BreakHandlerOfAListingSetsItsFlag) {
+    static volatile std::sig_atomic_t flag = 0;
+    console_break_begin(&flag);
+    std::raise(SIGINT);
+    std::raise(SIGINT);  // stays installed
+    console_break_end();
+    EXPECT_EQ(flag, 1);
+}
+
 TEST(Cp437, EveryByteRoundTripsThroughItsGlyph) {
     for (int b = 0x80; b < 256; ++b)
         EXPECT_EQ(cp437_from_unicode(cp437_glyph(static_cast<std::uint8_t>(b))), b);
