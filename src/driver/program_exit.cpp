@@ -8,7 +8,6 @@
 #include "host/console.h"
 #include "host/paths.h"
 #include "host/pc_screen.h"
-#include "term/display.h"
 #include "text/catalogue.h"
 #include "text/diagnostics.h"
 
@@ -48,11 +47,9 @@ void program_exit(int code) {
 
     RunState& rs = run_state();
     ExitHooks& h = exit_hooks();
-    // Before the display is installed (the first step of start-up) there is no screen.
-    const bool display_installed = display().put_string != nullptr;
-    if (display_installed) cursor_show();
+    run(h.cursor_on);
     if (code != -1) run(h.reindex_held_areas);
-    if (code > 0 && display_installed) {
+    if (code > 0) {
         char text[40];
         std::snprintf(text, sizeof text, "\nTARN-KEL: exit(%d)\n", code);
         message_line(text);
@@ -63,7 +60,7 @@ void program_exit(int code) {
     }
     run(h.release_fossil);
     if (!rs.start_directory.empty()) host::dos_chdir(rs.start_directory);
-    if (display_installed && !rs.list_mode) restore_line_mode();
+    if (!rs.list_mode) run(h.restore_line_count);
     run(h.raise_dtr);
     run(h.cbexit);
     finish(code);

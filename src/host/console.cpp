@@ -25,6 +25,7 @@ struct ConsoleState {
     volatile std::sig_atomic_t raw_active = 0;  // the terminal is in raw mode now
     volatile std::sig_atomic_t output_is_tty = 0;
     volatile std::sig_atomic_t redraw = 0;
+    volatile std::sig_atomic_t suspended = 0;  // a child program has the terminal
     volatile std::sig_atomic_t* break_flag = nullptr;
     bool handlers_installed = false;
     struct sigaction int_before_suspend {
@@ -105,7 +106,7 @@ void on_stop(int sig) {
 
 void on_continue(int) {
     int saved_errno = errno;
-    apply_raw();
+    if (!state().suspended) apply_raw();
     state().redraw = 1;
     install_handler(SIGTSTP, on_stop);
     errno = saved_errno;
@@ -195,6 +196,7 @@ void console_resume() {
     ConsoleState& s = state();
     ::sigaction(SIGINT, &s.int_before_suspend, nullptr);
     ::sigaction(SIGQUIT, &s.quit_before_suspend, nullptr);
+    s.suspended = 0;
     if (s.have_saved || s.output_is_tty) apply_raw();
     s.redraw = 1;
 }
