@@ -1,0 +1,77 @@
+// The console on a pseudo-terminal, in a child process that makes it its controlling
+// terminal: raw while running, cooked for a child program, restored at the end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/console.h"
+
+namespace tk::host {
+namespace {
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+termios settings_of(int fd) {
+    termios t{};
+    ::tcgetattr(fd, &t);
+    return t;
+}
+
+// Runs `body` with the pseudo-terminal as standard input and output; its exit status.
+template <class Body>
+int on_pty(int slave, Body body) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        std::exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ConsolePty, RawForTheRunCookedForAChildProgramRestoredByExit) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const termios before = settings_of(slave);
+    int failed_step = on_pty(slave, [&before] {
+        console_raw_begin();
+        termios raw = settings_of(0);
+        if (raw.c_lflag & (ICANON | ECHO | ISIG)) return 1;
+        if (raw.c_iflag & (ICRNL | IXON)) return 2;
+        console_suspend();
+        if (!same_settings(settings_of(0), before)) return 3;
+        console_resume();
+        if (settings_of(0).c_lflag & ICANON) return 4;
+        if (!console_take_redraw()) return 5;  // the screen must be drawn again
+        if (console_take_redraw()) return 6;
+        return 0;  // std::exit: the terminal is put back on the way out
+    });
+    EXPECT_EQ(failed_step, 0);
+    EXPECT_TRUE(same_settings(settings_of(slave), before));
+    // the screen modes of the run are reset for whoever uses the terminal next
+    char buf[256];
+    ssize_t n = ::read(master, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    EXPECT_NE(std::string(buf, static_cast<std::size_t>(n)).find("\033[0m\033[?25h"),
+              std::string::npos);
+    ::close(master);
+    ::close(slave);
+}
+
+}  // namespace
+}  // namespace tk::host
