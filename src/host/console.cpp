@@ -12,6 +12,7 @@
 
 #include "host/cp437.h"
 #include "host/keyboard.h"
+#include "host/pc_screen.h"
 
 namespace tk::host {
 namespace {
@@ -28,6 +29,7 @@ struct ConsoleState {
     volatile std::sig_atomic_t suspended = 0;  // a child program has the terminal
     volatile std::sig_atomic_t* break_flag = nullptr;
     bool handlers_installed = false;
+    bool written_directly = false;
     struct sigaction int_before_suspend {
     }, quit_before_suspend{};
     std::string* capture = nullptr;
@@ -225,10 +227,19 @@ void console_write(std::string_view bytes) {
         else
             out += c;
     }
-    if (state().capture)
+    if (state().capture) {
         *state().capture += out;
-    else
+    } else {
+        flush_pc_screen();
         std::fwrite(out.data(), 1, out.size(), stdout);
+        state().written_directly = true;
+    }
+}
+
+bool console_take_direct_output() {
+    bool written = state().written_directly;
+    state().written_directly = false;
+    return written;
 }
 
 void console_flush() {

@@ -2,6 +2,7 @@
 // terminal: raw while running, cooked for a child program, restored at the end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -10,8 +11,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/console.h"
+#include "host/terminal_screen.h"
 
 namespace tk::host {
 namespace {
@@ -69,6 +72,47 @@ TEST(ConsolePty, RawForTheRunCookedForAChildProgramRestoredByExit) {
     ASSERT_GT(n, 0);
     EXPECT_NE(std::string(buf, static_cast<std::size_t>(n)).find("\033[0m\033[?25h"),
               std::string::npos);
+    ::close(master);
+    ::close(slave);
+}
+
+std::string read_all(int master) {
+    std::string s;
+    char buf[4096];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 100) > 0) {
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        s.append(buf, static_cast<std::size_t>(n));
+    }
+    return s;
+}
+
+TEST(ConsolePty, ScreenStandsBackWhileTheConsoleWritesTheTerminal) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int status = on_pty(slave, [] {
+        TerminalScreen screen(80, 25);
+        install_pc_screen(&screen);
+        screen.put_cell(0, 0, 'B', 0x07);  // sent before the console's text
+        console_write("\033[2;1Hansi text");
+        screen.set_cursor_shape(0x26, 7);
+        screen.flush();
+        console_write("|");
+        screen.put_cell(0, 0, 'Z', 0x07);  // the screen's turn again
+        screen.flush();
+        install_pc_screen(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    std::string shown = read_all(master);
+    std::size_t b = shown.find('B'), ansi = shown.find("ansi text"), bar = shown.find('|');
+    ASSERT_NE(ansi, std::string::npos) << shown;
+    EXPECT_LT(b, ansi);
+    EXPECT_EQ(shown.substr(ansi, bar - ansi), "ansi text\033[?25l");
+    std::string after = shown.substr(bar);
+    EXPECT_NE(after.find("\033[2J"), std::string::npos);
+    EXPECT_NE(after.find('Z'), std::string::npos);
     ::close(master);
     ::close(slave);
 }
