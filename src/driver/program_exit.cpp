@@ -23,7 +23,7 @@ void run(void (*hook)()) {
 [[noreturn]] void finish(int code) {
     host::flush_pc_screen();
     host::console_restore();
-    if (const char* text = exit_message(code)) {
+    if (const char* text = msg_exit_text(code)) {
         std::fputs(text, stderr);
         std::fputs("\r\n", stderr);
         std::fflush(stderr);

@@ -52,7 +52,7 @@ TEST(ProgramExit, OtherCodesPrintNothingAndMinusOneEndsWith255) {
         ASSERT_TRUE(WIFEXITED(r.status)) << code;
         EXPECT_EQ(WEXITSTATUS(r.status), code & 0xFF);
         EXPECT_EQ(r.err, "") << code;
-        EXPECT_EQ(exit_message(code), nullptr);
+        EXPECT_EQ(msg_exit_text(code), nullptr);
     }
 }
 
