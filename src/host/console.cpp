@@ -26,12 +26,13 @@ struct ConsoleState {
     volatile std::sig_atomic_t raw_active = 0;  // the terminal is in raw mode now
     volatile std::sig_atomic_t output_is_tty = 0;
     volatile std::sig_atomic_t redraw = 0;
-    volatile std::sig_atomic_t suspended = 0;  // a child program has the terminal
+    // Raw mode is the run's state (not restored at the end, not handed to a child).
+    volatile std::sig_atomic_t raw_wanted = 0;
     volatile std::sig_atomic_t* break_flag = nullptr;
     bool handlers_installed = false;
     bool written_directly = false;
-    struct sigaction int_before_suspend {
-    }, quit_before_suspend{};
+    struct sigaction int_before_suspend = {};
+    struct sigaction quit_before_suspend = {};
     std::string* capture = nullptr;
 };
 
@@ -108,7 +109,7 @@ void on_stop(int sig) {
 
 void on_continue(int) {
     int saved_errno = errno;
-    if (!state().suspended) apply_raw();
+    if (state().raw_wanted) apply_raw();
     state().redraw = 1;
     install_handler(SIGTSTP, on_stop);
     errno = saved_errno;
@@ -175,11 +176,13 @@ void console_raw_begin() {
     }
     if (!s.have_saved && !s.output_is_tty) return;
     install_handlers();
+    s.raw_wanted = 1;
     apply_raw();
 }
 
 void console_restore() {
     std::fflush(stdout);
+    state().raw_wanted = 0;
     restore_now();
 }
 
@@ -198,8 +201,10 @@ void console_resume() {
     ConsoleState& s = state();
     ::sigaction(SIGINT, &s.int_before_suspend, nullptr);
     ::sigaction(SIGQUIT, &s.quit_before_suspend, nullptr);
-    s.suspended = 0;
-    if (s.have_saved || s.output_is_tty) apply_raw();
+    if (s.have_saved || s.output_is_tty) {
+        s.raw_wanted = 1;
+        apply_raw();
+    }
     s.redraw = 1;
 }
 

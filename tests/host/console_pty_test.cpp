@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,6 +59,8 @@ TEST(ConsolePty, RawForTheRunCookedForAChildProgramRestoredByExit) {
         if (raw.c_iflag & (ICRNL | IXON)) return 2;
         console_suspend();
         if (!same_settings(settings_of(0), before)) return 3;
+        ::raise(SIGCONT);  // the child program was stopped and continued
+        if (!same_settings(settings_of(0), before)) return 7;
         console_resume();
         if (settings_of(0).c_lflag & ICANON) return 4;
         if (!console_take_redraw()) return 5;  // the screen must be drawn again
