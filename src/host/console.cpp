@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "host/cp437.h"
 #include "host/keyboard.h"
@@ -153,6 +152,33 @@ void set_raw_signals(bool on) {
     if (s.raw_active) apply_raw();
 }
 
+// The first "ESC [ row ; col R" in `in`: 0-based place and the bytes it spans.
+bool find_cursor_report(const std::string& in, int& row, int& col, std::size_t& begin,
+                        std::size_t& end) {
+    for (std::size_t at = in.find("\033["); at != std::string::npos;
+         at = in.find("\033[", at + 1)) {
+        int values[2] = {0, 0};
+        std::size_t i = at + 2;
+        bool ok = true;
+        for (int v = 0; v < 2 && ok; ++v) {
+            std::size_t digits = 0;
+            while (i < in.size() && in[i] >= '0' && in[i] <= '9' && digits < 5) {
+                values[v] = values[v] * 10 + (in[i++] - '0');
+                ++digits;
+            }
+            ok = digits > 0 && i < in.size() && in[i] == (v == 0 ? ';' : 'R');
+            ++i;
+        }
+        if (!ok) continue;
+        row = values[0] - 1;
+        col = values[1] - 1;
+        begin = at;
+        end = i;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool stdout_is_terminal() {
@@ -263,15 +289,10 @@ bool console_cursor_position(int& row, int& col) {
         ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) break;
         got.append(buf, static_cast<std::size_t>(n));
-        std::size_t esc = got.rfind("\033[");
-        std::size_t end = esc == std::string::npos ? esc : got.find('R', esc);
-        int r = 0, c = 0;
-        if (end != std::string::npos &&
-            std::sscanf(got.c_str() + esc, "\033[%d;%dR", &r, &c) == 2) {
-            keyboard_push_input(std::string_view(got).substr(0, esc));
-            keyboard_push_input(std::string_view(got).substr(end + 1));
-            row = r - 1;
-            col = c - 1;
+        std::size_t begin = 0, end = 0;
+        if (find_cursor_report(got, row, col, begin, end)) {
+            keyboard_push_input(std::string_view(got).substr(0, begin));
+            keyboard_push_input(std::string_view(got).substr(end));
             return true;
         }
     }

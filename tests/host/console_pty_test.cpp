@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/console.h"
+#include "host/keyboard.h"
 #include "host/terminal_screen.h"
 
 namespace tk::host {
@@ -79,6 +80,15 @@ TEST(ConsolePty, RawForTheRunCookedForAChildProgramRestoredByExit) {
     ::close(slave);
 }
 
+// What the terminal shows within the next 100 ms.
+std::string read_some(int master) {
+    char buf[256];
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) return "";
+    ssize_t n = ::read(master, buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+}
+
 std::string read_all(int master) {
     std::string s;
     char buf[4096];
@@ -116,6 +126,36 @@ TEST(ConsolePty, ScreenStandsBackWhileTheConsoleWritesTheTerminal) {
     std::string after = shown.substr(bar);
     EXPECT_NE(after.find("\033[2J"), std::string::npos);
     EXPECT_NE(after.find('Z'), std::string::npos);
+    ::close(master);
+    ::close(slave);
+}
+
+TEST(ConsolePty, CursorPositionReportKeepsKeysTypedMeanwhile) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        console_raw_begin();
+        int row = -1, col = -1;
+        if (!console_cursor_position(row, col)) std::exit(1);
+        if (row != 12 || col != 72) std::exit(2);
+        if (read_key() != 'a' || read_key() != KEY_UP) std::exit(3);
+        std::exit(0);
+    }
+    std::string asked;
+    for (int tries = 0; tries < 20 && asked.find("\033[6n") == std::string::npos; ++tries)
+        asked += read_some(master);
+    const char reply[] = "a\033[13;73R\033[A";  // a key typed before the report, one after
+    ASSERT_GT(::write(master, reply, sizeof reply - 1), 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     ::close(master);
     ::close(slave);
 }
