@@ -15,8 +15,10 @@
 namespace tk {
 namespace {
 
-// A terminal that closes or an input that ends gives no more keys: the run ends.
+// A terminal that closes or an input that ends gives no more keys: after the keyboard has
+// answered a few times with ESC, the run ends.
 void end_of_input() {
+    std::fputs("tarn-kel: keyboard input has ended\n", stderr);
     program_exit(0);
 }
 
