@@ -32,9 +32,10 @@ termios settings_of(int fd) {
     return t;
 }
 
-// Runs `body` with the pseudo-terminal as standard input and output; its exit status.
+// Forks a child whose controlling terminal, standard input and output are the
+// pseudo-terminal; the child runs `body` and exits with its result.
 template <class Body>
-int on_pty(int slave, Body body) {
+pid_t start_on_pty(int slave, Body body) {
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -44,9 +45,19 @@ int on_pty(int slave, Body body) {
         ::dup2(slave, 1);
         std::exit(body());
     }
+    return pid;
+}
+
+int exit_status(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `body` on the pseudo-terminal; its exit status.
+template <class Body>
+int on_pty(int slave, Body body) {
+    return exit_status(start_on_pty(slave, body));
 }
 
 TEST(ConsolePty, RawForTheRunCookedForAChildProgramRestoredByExit) {
@@ -133,29 +144,20 @@ TEST(ConsolePty, ScreenStandsBackWhileTheConsoleWritesTheTerminal) {
 TEST(ConsolePty, CursorPositionReportKeepsKeysTypedMeanwhile) {
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
+    pid_t pid = start_on_pty(slave, [] {
         console_raw_begin();
         int row = -1, col = -1;
-        if (!console_cursor_position(row, col)) std::exit(1);
-        if (row != 12 || col != 72) std::exit(2);
-        if (read_key() != 'a' || read_key() != KEY_UP) std::exit(3);
-        std::exit(0);
-    }
+        if (!console_cursor_position(row, col)) return 1;
+        if (row != 12 || col != 72) return 2;
+        if (read_key() != 'a' || read_key() != KEY_UP) return 3;
+        return 0;
+    });
     std::string asked;
     for (int tries = 0; tries < 20 && asked.find("\033[6n") == std::string::npos; ++tries)
         asked += read_some(master);
     const char reply[] = "a\033[13;73R\033[A";  // a key typed before the report, one after
     ASSERT_GT(::write(master, reply, sizeof reply - 1), 0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(exit_status(pid), 0);
     ::close(master);
     ::close(slave);
 }
