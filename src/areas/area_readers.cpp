@@ -109,7 +109,8 @@ void set_area_paths(Area& area, std::string_view directory, std::string_view fil
     std::size_t cut = dir.find_last_of("\\:");
     area.name_offset = static_cast<std::uint16_t>(cut == std::string::npos ? 0 : cut + 1);
     area.directory = dir;
-    area.files_bbs = files_bbs.empty() ? upper(join(dir, "FILES.BBS")) : upper(files_bbs);
+    std::string own = !dir.empty() && dir.back() == '\\' ? dir + "FILES.BBS" : dir + "\\FILES.BBS";
+    area.files_bbs = files_bbs.empty() ? own : upper(files_bbs);
 }
 
 std::string dir_bbs_description(std::string_view bytes) {

@@ -30,7 +30,7 @@ TEST(AreaRecords, DirectoryPathsAreNormalised) {
     } cases[] = {
         {"c:\\files\\", "C:\\FILES", 3, "C:\\FILES\\FILES.BBS"},
         {"C:\\FILES\\UP", "C:\\FILES\\UP", 9, "C:\\FILES\\UP\\FILES.BBS"},
-        {"D:", "D:", 2, "D:FILES.BBS"},
+        {"D:", "D:", 2, "D:\\FILES.BBS"},
         {"C:\\", "C:\\", 3, "C:\\FILES.BBS"},
     };
     for (const Case& c : cases) {
