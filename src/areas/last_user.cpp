@@ -35,7 +35,9 @@ void take_caller(const CallerRecord& r, bool always_remote) {
     screen().baud = r.baud;
     run_state().baud = r.baud;
     s.operator_level = r.level;
-    if (s.operator_level < s.level_area && !s.has(RIGHT_AREA))
+    // Judged by the caller's own level: the right bits may still be those of the level
+    // before (the second command-line pass comes after the configuration granted them).
+    if (s.operator_level < s.level_area)
         run_state().current_area = static_cast<std::int16_t>(r.last_area);
     if (always_remote || r.baud != 0) {
         s.mode_flags = static_cast<std::uint16_t>((s.mode_flags & ~DISP_BIOS) | DISP_REMOTE);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/privileges.h"
 #include "config/settings.h"
 #include "driver/run_state.h"
 #include "sample-bbs/sample_records.h"
@@ -62,6 +63,13 @@ TEST_F(CommandLine, TaskNumberReadsTheLastUserRecordOnlyWhenRemote) {
     EXPECT_EQ(settings().operator_level, 0x50);
     EXPECT_EQ(run_state().current_area, 7);  // below priv_area: kept in its last area
     EXPECT_EQ(settings().option_flags & RIGHTS_ALL, 0);
+
+    // The second pass, after the configuration computed the rights of level 0xD0.
+    settings().operator_level = 0xD0;
+    compute_rights();
+    parse({"-t11", "-p1"}, 2);
+    EXPECT_EQ(run_state().current_area, 7);
+    EXPECT_FALSE(settings().has(RIGHT_AREA));
 }
 
 TEST_F(CommandLine, UserFileMakesTheRunRemote) {
