@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     std::string folder;
     std::string version = "1.10";
+    bool usable = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--version" && i + 1 < argc)
@@ -15,9 +16,9 @@ int main(int argc, char** argv) {
         else if (folder.empty() && arg.rfind("--", 0) != 0)
             folder = arg;
         else
-            folder.clear(), i = argc;
+            usable = false;
     }
-    if (folder.empty() ||
+    if (!usable || folder.empty() ||
         (version != "1.03" && version != "1.10" && version != "1.20" && version != "1.70")) {
         std::fprintf(stderr, "usage: sample-bbs <folder> [--version 1.03|1.10|1.20|1.70]\n");
         return 2;
