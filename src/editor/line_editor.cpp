@@ -31,9 +31,9 @@ class LineEditor {
             int key = display().get_key();
             if (key == KEY_ENTER || key == KEY_ESC) break;
             handle(key);
-            if (pos_ + 1 > max_ && text_.size() + 1 > max_) break;
             scroll_to_cursor(key);
             draw();
+            if (pos_ + 1 > max_ && text_.size() + 1 > max_) break;  // the text is full
         }
         trim_end(text_);
         cursor_hide();
