@@ -37,9 +37,7 @@ ListingLine& Listing::append_line() {
 }
 
 ListingLine& Listing::add_comment_line(int after, std::string_view text) {
-    line_at(after);
-    // line_at clamps to the last line; -1 (and any lookup on an empty listing) is the head.
-    if (after < 0) cached_ = -1;
+    line_at(after);  // any index below 0 is the head
     ListingLine& line = insert_line_after();
     line.description.assign(text);
     line.flags = LINE_COMMENT;
