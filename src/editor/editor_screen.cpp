@@ -165,7 +165,8 @@ void show_help() {
     const int first = page() + 4;
     for (int r = 0; r < 4; ++r) {
         display().move_clear_eol(first + r, 0);
-        for (const char* text : HELP_ROWS[r]) screen_print(text, a, b, a, b, a, b);
+        for (const char* text : HELP_ROWS[r])
+            screen_print(text, a, b, a, b, a, b);
     }
     display().move_clear_eol(first + 4, 0);
     screen_print(" %s\"%s) Ditto    %s?%s) Info      %s!%s) DOS shell", a, b, a, b, a, b);
