@@ -1,0 +1,30 @@
+// Walks a B-tree index file on disk and checks every structural rule of the format:
+// control record and parity, level links, node layout, key packing and sharing, zeroed free
+// space, pair order, separators. Independent of the engine's own code.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "btree/cbtree.h"
+
+namespace tk::test {
+
+struct IndexPair {
+    std::string key;
+    std::int32_t item;
+    bool operator==(const IndexPair&) const = default;
+};
+
+struct IndexCheck {
+    std::vector<std::string> problems;
+    std::vector<IndexPair> pairs;  // every leaf pair, left to right
+    int depth = 0;
+    bool ok() const { return problems.empty(); }
+    std::string report() const;
+};
+
+IndexCheck check_index_bytes(const std::string& bytes, CompareFn compare);
+IndexCheck check_index_file(const std::string& path, CompareFn compare);
+
+}  // namespace tk::test
