@@ -208,6 +208,11 @@ IndexCheck Checker::run() {
                 last_pair = p;
                 have_last = true;
             }
+            IndexNode summary{block, n.low, n.pairs, {}};
+            for (const Slot& slot : n.slots)
+                summary.children.push_back(slot.child);
+            if (out_.levels.size() < static_cast<std::size_t>(level)) out_.levels.emplace_back();
+            out_.levels.back().push_back(std::move(summary));
             if (leaf_level) {
                 out_.pairs.insert(out_.pairs.end(), n.pairs.begin(), n.pairs.end());
             } else {

@@ -16,9 +16,18 @@ struct IndexPair {
     bool operator==(const IndexPair&) const = default;
 };
 
+// One node as found on its level, left to right.
+struct IndexNode {
+    std::int32_t block;
+    std::int32_t low_path;  // -1 for a leaf
+    std::vector<IndexPair> pairs;
+    std::vector<std::int32_t> children;  // entries' children of an internal node
+};
+
 struct IndexCheck {
     std::vector<std::string> problems;
-    std::vector<IndexPair> pairs;  // every leaf pair, left to right
+    std::vector<std::vector<IndexNode>> levels;  // root level first
+    std::vector<IndexPair> pairs;                // every leaf pair, left to right
     int depth = 0;
     bool ok() const { return problems.empty(); }
     std::string report() const;
