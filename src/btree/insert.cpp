@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "btree/node.h"
+#include "host/raw_file.h"
 
 namespace tk::bt {
 
 namespace {
+
+constexpr int kMaxDepth = 64;
 
 enum : int { INS_OK = 1, INS_SPLIT = 2, INS_SHIFTED = 4, INS_DONE_IN_SHIFT = 5 };
 
@@ -80,13 +83,24 @@ class Inserter {
     std::int32_t node_referencing(std::int32_t from, std::int32_t child);
     bool read_header(std::int32_t block, int context, std::int32_t& low_path, int& count);
 
-    int walk_limit() const { return tree_.control.last_block + 2; }
+    // Bounds for following links in a damaged file: levels, and nodes along one level.
+    int depth_limit() const { return std::min<int>(tree_.control.depth, kMaxDepth); }
+    int walk_limit();
     int corrupt(int context) { return fail(ERR_CORRUPT, context); }
 
     TreeFile& tree_;
     CompareFn cmp_;
     int size_;
+    int walk_limit_ = -1;
 };
+
+int Inserter::walk_limit() {
+    if (walk_limit_ < 0) {
+        long blocks = host::raw_length(tree_.file->handle) / size_;
+        walk_limit_ = static_cast<int>(std::min<long>(blocks, tree_.control.last_block)) + 2;
+    }
+    return walk_limit_;
+}
 
 Pin::~Pin() {
     if (data_) ins_.release(*this, 0);
@@ -163,7 +177,7 @@ bool Inserter::right_of(std::int32_t block, std::int32_t& right) {
 
 // The first pair of the leftmost leaf under a block (following low paths).
 bool Inserter::first_pair(std::int32_t block, OwnedEntry& out) {
-    for (int level = 0; level <= tree_.control.depth; ++level) {
+    for (int level = 0; level <= depth_limit(); ++level) {
         Pin pin(*this);
         if (!fetch(pin, block, CTX_LEFTMOST_LEAF)) return false;
         Node n = pin.node();
@@ -622,7 +636,7 @@ int Inserter::resync(std::int32_t block, int k, std::int32_t parent, int index) 
 
 int Inserter::descend(const Entry& req, bool dups, std::int32_t block, std::int32_t parent,
                       int index, int level) {
-    if (level > tree_.control.depth) return corrupt(CTX_SUBTREE);
+    if (level > depth_limit()) return corrupt(CTX_SUBTREE);
     std::int32_t child;
     int k;
     {
@@ -654,7 +668,7 @@ int Inserter::descend(const Entry& req, bool dups, std::int32_t block, std::int3
 int Inserter::grow() {
     ControlRecord& c = tree_.control;
     for (;;) {
-        if (c.depth >= 64) return corrupt(CTX_NEW_ROOT);
+        if (c.depth >= kMaxDepth) return corrupt(CTX_NEW_ROOT);
         std::int32_t old_root = c.root;
         {
             Pin root(*this);
