@@ -29,6 +29,12 @@ struct OwnedEntry {
 
 class Inserter;
 
+struct ParentPlace {
+    bool referenced = false;
+    int index = -1;
+    int count = 0;
+};
+
 // A block pinned through the buffered-file layer, released when it goes out of scope
 // unless it was put or released explicitly.
 class Pin {
@@ -61,23 +67,23 @@ class Inserter {
     int release(Pin& pin, int context);
 
   private:
-    int insert_into_node(const Entry& req, bool dups, std::int32_t block, std::int32_t parent,
-                         int index);
-    int descend(const Entry& req, bool dups, std::int32_t block, std::int32_t parent, int index,
-                int level);
+    int insert_into_node(const Entry& req, bool dups, std::int32_t block, std::int32_t parent);
+    int descend(const Entry& req, bool dups, std::int32_t block, std::int32_t parent, int level);
     int locate(const Node& n, const Entry& req, int& pos);
     bool fits(const Node& n, int pos, const Entry& req);
     bool place(Node& n, int pos, const Entry& req);
-    int overflow(Pin& x, const Entry& req, int pos, std::int32_t parent, int index);
+    int overflow(Pin& x, const Entry& req, int pos, std::int32_t parent);
     int shift_right(Node& n, int pos, const Entry& req);
     int shift_left(Node& n, int pos, const Entry& req);
     int split(Pin& x, const Entry& req, int pos);
     bool new_right_sibling(Node& n, std::int32_t block, Pin& sibling);
     void move_last_entries(Node& n, Node& s, int from);
-    int resync(std::int32_t block, int k, std::int32_t parent, int index);
-    int insert_separator(std::int32_t child, std::int32_t target, std::int32_t parent, int index);
+    int resync(std::int32_t block, int k, std::int32_t parent);
+    int insert_separator(std::int32_t child, std::int32_t target, std::int32_t parent);
     int grow();
-    int remove_parent_entry(std::int32_t parent, int i, int context);
+    bool place_in_parent(std::int32_t parent, std::int32_t block, const Entry& req,
+                         ParentPlace& out);
+    int unlink_child(std::int32_t parent, std::int32_t child, int context);
     bool first_pair(std::int32_t block, OwnedEntry& out);
     bool right_of(std::int32_t block, std::int32_t& right);
     std::int32_t node_referencing(std::int32_t from, std::int32_t child);
@@ -242,8 +248,8 @@ bool Inserter::place(Node& n, int pos, const Entry& req) {
     return true;
 }
 
-int Inserter::insert_into_node(const Entry& req, bool dups, std::int32_t block, std::int32_t parent,
-                               int index) {
+int Inserter::insert_into_node(const Entry& req, bool dups, std::int32_t block,
+                               std::int32_t parent) {
     Pin x(*this);
     if (!fetch(x, block, CTX_INSERT_NODE)) return -1;
     Node n = x.node();
@@ -256,44 +262,77 @@ int Inserter::insert_into_node(const Entry& req, bool dups, std::int32_t block, 
     if (fits(n, pos, req)) {
         if (!place(n, pos, req)) return -1;
     } else {
-        result = overflow(x, req, pos, parent, index);
+        result = overflow(x, req, pos, parent);
         if (result < 0) return -1;
     }
     if (put(x, CTX_INSERT_NODE) < 0) return -1;
     return result;
 }
 
-int Inserter::remove_parent_entry(std::int32_t parent, int i, int context) {
+// Where a node stands among its parent's children: the entry that references it, or,
+// for a node whose separator is missing (new, or removed after a shift), the entry it
+// follows (-1: the low path).
+bool Inserter::place_in_parent(std::int32_t parent, std::int32_t block, const Entry& req,
+                               ParentPlace& out) {
+    Pin p(*this);
+    if (!fetch(p, parent, CTX_INSERT_NODE)) return false;
+    Node n = p.node();
+    if (n.leaf()) return corrupt(CTX_INSERT_NODE) > 0;
+    out.count = n.count();
+    out.referenced = true;
+    out.index = -1;
+    if (n.low_path() != block) {
+        while (++out.index < out.count && n.child(out.index) != block) {
+        }
+    }
+    if (out.index >= out.count) {
+        out.referenced = false;
+        SearchResult s = search_node(n, cmp_, req);
+        out.index = s.result == 0 ? s.pos : s.pos - 1;
+    }
+    return release(p, CTX_INSERT_NODE) > 0;
+}
+
+// Removes the parent's separator for a child whose first pair changed; a child without
+// one is left for re-synchronisation to find.
+int Inserter::unlink_child(std::int32_t parent, std::int32_t child, int context) {
     Pin p(*this);
     if (!fetch(p, parent, context)) return -1;
     Node n = p.node();
-    if (n.leaf() || i < 0 || i >= n.count()) return corrupt(context);
-    remove_entry(n, i);
-    return put(p, context);
+    if (n.leaf()) return corrupt(context);
+    for (int i = 0; i < n.count(); ++i) {
+        if (n.child(i) == child) {
+            remove_entry(n, i);
+            return put(p, context);
+        }
+    }
+    return release(p, context);
 }
 
-int Inserter::overflow(Pin& x, const Entry& req, int pos, std::int32_t parent, int index) {
+// A full node first moves entries into its neighbours under the same parent: to the right
+// unless it is the parent's last child, to the left unless it is the low-path child.
+int Inserter::overflow(Pin& x, const Entry& req, int pos, std::int32_t parent) {
     Node n = x.node();
     bool moved = false;
     if (parent != 0) {
-        std::int32_t parent_low;
-        int parent_count;
-        if (!read_header(parent, CTX_INSERT_NODE, parent_low, parent_count)) return -1;
-        if (index < parent_count - 1 && n.right() != 0) {
+        ParentPlace at;
+        if (!place_in_parent(parent, x.block_, req, at)) return -1;
+        if (at.index < at.count - 1 && n.right() != 0) {
+            std::int32_t sibling = n.right();
             int r = shift_right(n, pos, req);
             if (r < 0) return -1;
             if (r >= INS_SHIFTED) {
                 moved = true;
-                if (remove_parent_entry(parent, index + 1, CTX_SHIFT_RIGHT) < 0) return -1;
+                if (unlink_child(parent, sibling, CTX_SHIFT_RIGHT) < 0) return -1;
                 if (r == INS_DONE_IN_SHIFT) return r;
             }
         }
-        if (index >= 0 && n.left() != 0) {
+        if ((at.index >= 0 || !at.referenced) && n.left() != 0) {
             int r = shift_left(n, pos, req);
             if (r < 0) return -1;
             if (r >= INS_SHIFTED) {
                 moved = true;
-                if (remove_parent_entry(parent, index, CTX_SHIFT_LEFT) < 0) return -1;
+                if (at.referenced && unlink_child(parent, x.block_, CTX_SHIFT_LEFT) < 0) return -1;
                 if (r == INS_DONE_IN_SHIFT) return r;
             }
         }
@@ -579,17 +618,16 @@ std::int32_t Inserter::node_referencing(std::int32_t from, std::int32_t child) {
     return from;
 }
 
-int Inserter::insert_separator(std::int32_t child, std::int32_t target, std::int32_t parent,
-                               int index) {
+int Inserter::insert_separator(std::int32_t child, std::int32_t target, std::int32_t parent) {
     OwnedEntry sep;
     if (!first_pair(child, sep)) return -1;
     sep.child = child;
-    return insert_into_node(sep.view(), true, target, parent, index);
+    return insert_into_node(sep.view(), true, target, parent);
 }
 
 // Gives every child from the changed child's left neighbour onwards that the node does not
 // reference yet a separator.
-int Inserter::resync(std::int32_t block, int k, std::int32_t parent, int index) {
+int Inserter::resync(std::int32_t block, int k, std::int32_t parent) {
     std::vector<std::int32_t> children;  // low path first
     std::int32_t right_sibling = 0;
     {
@@ -623,7 +661,7 @@ int Inserter::resync(std::int32_t block, int k, std::int32_t parent, int index) 
     std::int32_t target = block;
     for (int steps = 0; r != end; ++steps) {
         if (r == 0 || steps > walk_limit()) return corrupt(CTX_RESYNC);
-        int code = insert_separator(r, target, parent, index);
+        int code = insert_separator(r, target, parent);
         if (code < 0) return -1;
         if (restructured(code)) {
             result = code;
@@ -635,7 +673,7 @@ int Inserter::resync(std::int32_t block, int k, std::int32_t parent, int index) 
 }
 
 int Inserter::descend(const Entry& req, bool dups, std::int32_t block, std::int32_t parent,
-                      int index, int level) {
+                      int level) {
     if (level > depth_limit()) return corrupt(CTX_SUBTREE);
     std::int32_t child;
     int k;
@@ -654,13 +692,13 @@ int Inserter::descend(const Entry& req, bool dups, std::int32_t block, std::int3
     if (!read_header(child, CTX_INSERT_NODE, low, count)) return -1;
     int r;
     if (low == kLeafMark) {
-        r = insert_into_node(req, dups, child, block, k);
+        r = insert_into_node(req, dups, child, block);
     } else if (low == 0) {
         r = corrupt(CTX_INSERT_NODE);
     } else {
-        r = descend(req, dups, child, block, k, level + 1);
+        r = descend(req, dups, child, block, level + 1);
     }
-    if (restructured(r)) r = resync(block, k, parent, index);
+    if (restructured(r)) r = resync(block, k, parent);
     return r;
 }
 
@@ -686,7 +724,7 @@ int Inserter::grow() {
         if (!right_of(old_root, r)) return -1;
         for (int steps = 0; r != 0; ++steps) {
             if (steps > walk_limit()) return corrupt(CTX_NEW_ROOT);
-            int code = insert_separator(r, target, 0, 0);
+            int code = insert_separator(r, target, 0);
             if (code < 0) return -1;
             if (code == INS_SPLIT) target = node_referencing(target, r);
             if (!right_of(r, r)) return -1;
@@ -710,17 +748,17 @@ int Inserter::insert(const Entry& req, bool dups) {
         if (put(leaf, CTX_FIRST_NODE) < 0) return -1;
         c.root = c.first_leaf = c.last_leaf = nb;
         c.depth = 1;
-        r = insert_into_node(req, dups, nb, 0, 0);
+        r = insert_into_node(req, dups, nb, 0);
     } else {
         std::int32_t low;
         int count;
         if (!read_header(c.root, CTX_LOW_PATH, low, count)) return -1;
         if (low == kLeafMark) {
-            r = insert_into_node(req, dups, c.root, 0, 0);
+            r = insert_into_node(req, dups, c.root, 0);
         } else if (low == 0) {
             r = corrupt(CTX_INSERT_NODE);
         } else {
-            r = descend(req, dups, c.root, 0, 0, 1);
+            r = descend(req, dups, c.root, 0, 1);
         }
     }
     if (restructured(r)) r = grow();

@@ -52,7 +52,7 @@ class InsertRules : public BtreeTest {
         return bt::get32(reinterpret_cast<const std::uint8_t*>(b.data()) + offset);
     }
     static char* name(char* buf, int n) {
-        std::snprintf(buf, 8, "k%05d", n);
+        std::snprintf(buf, 16, "k%05d", n);
         return buf;
     }
     std::string file_;
@@ -131,7 +131,7 @@ TEST_F(InsertRules, RootLeafSplitsAndANewRootIsMade) {
 // child of one parent does not shift right, the low-path child of the next not left.
 TEST_F(InsertRules, NoShiftingAcrossParents) {
     TreeHandle* h = create(64, 4);
-    char buf[8];
+    char buf[16];
     int n = 0;
     IndexCheck c;
     do {

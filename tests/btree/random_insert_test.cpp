@@ -1,13 +1,15 @@
 // Randomised insertion runs checked against an in-memory model after every batch and
 // after closing and reopening the file.
+#include <cctype>
 #include <random>
+#include <set>
 
 #include "btree/btree_fixture.h"
 
 namespace tk::test {
 namespace {
 
-enum class Order { Ascending, Descending, Random, HeavyDuplicates };
+enum class Order { Ascending, Descending, Random, HeavyDuplicates, FileNames };
 
 struct RunCase {
     const char* name;
@@ -29,6 +31,18 @@ std::string make_key(std::mt19937& rng, int min_len, int max_len, int alphabet) 
     return k;
 }
 
+// A random 8.3 file name: short keys that give deep trees in small blocks.
+std::string file_name(std::mt19937& rng) {
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+    std::uniform_int_distribution<int> ch(0, sizeof chars - 2), base(1, 8), ext(0, 3);
+    std::string n;
+    for (int j = base(rng); j > 0; --j) n += chars[ch(rng)];
+    int e = ext(rng);
+    if (e > 0) n += '.';
+    for (; e > 0; --e) n += chars[ch(rng)];
+    return n;
+}
+
 std::vector<IndexPair> make_pairs(const RunCase& rc) {
     std::mt19937 rng(rc.seed);
     std::vector<IndexPair> pairs;
@@ -43,10 +57,14 @@ std::vector<IndexPair> make_pairs(const RunCase& rc) {
         return pairs;
     }
     for (int i = 0; i < rc.count; ++i) {
-        pairs.push_back(
-            {make_key(rng, rc.min_key, rc.max_key, 26), static_cast<std::int32_t>(rng())});
+        if (rc.order == Order::FileNames) {
+            pairs.push_back({file_name(rng), i * 64});
+        } else {
+            pairs.push_back(
+                {make_key(rng, rc.min_key, rc.max_key, 26), static_cast<std::int32_t>(rng())});
+        }
     }
-    if (rc.order != Order::Random) {
+    if (rc.order != Order::Random && rc.order != Order::FileNames) {
         sort_pairs(pairs, cb_default_compare);
         pairs.erase(std::unique(pairs.begin(), pairs.end(),
                                 [](const IndexPair& a, const IndexPair& b) {
@@ -92,16 +110,13 @@ TEST_P(RandomInsert, TreeStaysValidAndHoldsEveryPair) {
     ASSERT_NE(h, nullptr) << report();
     std::vector<IndexPair> pairs = make_pairs(rc);
     std::vector<IndexPair> model;
+    std::set<std::pair<std::string, std::int32_t>> seen;  // keys folded as the order folds them
     const std::size_t batch = std::max<std::size_t>(pairs.size() / 4, 1);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         int r = insert(h, pairs[i].key, pairs[i].item);
-        bool again = std::any_of(model.begin(), model.end(), [&](const IndexPair& m) {
-            return m.item == pairs[i].item &&
-                   cb_default_compare(reinterpret_cast<const std::uint8_t*>(m.key.data()),
-                                      static_cast<int>(m.key.size()),
-                                      reinterpret_cast<const std::uint8_t*>(pairs[i].key.data()),
-                                      static_cast<int>(pairs[i].key.size())) == 0;
-        });
+        std::string folded = pairs[i].key;
+        for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        bool again = !seen.insert({folded, pairs[i].item}).second;
         ASSERT_EQ(r, again ? -1 : 1) << "pair " << i << "\n" << report();
         if (!again) model.push_back(pairs[i]);
         if ((i + 1) % batch == 0 || i + 1 == pairs.size()) {
@@ -130,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"long_keys", Order::Random, 512, 4, 150, 100, 484, 7},
                       RunCase{"mixed_lengths", Order::Random, 200, 8, 500, 0, 172, 8},
                       RunCase{"descending_small", Order::Descending, 64, 4, 500, 1, 20, 9},
-                      RunCase{"duplicates_small", Order::HeavyDuplicates, 48, 6, 500, 0, 8, 10}),
+                      RunCase{"duplicates_small", Order::HeavyDuplicates, 48, 6, 500, 0, 8, 10},
+                      // Repeated shifts of one node while its parent is re-synchronised.
+                      RunCase{"file_names_deep", Order::FileNames, 48, 4, 7500, 0, 0, 83},
+                      RunCase{"file_names", Order::FileNames, 512, 5, 8000, 0, 0, 12}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
