@@ -25,10 +25,12 @@ const std::vector<std::string>& names() {
         out.reserve(kNames);
         for (int i = 0; i < kNames; ++i) {
             std::string n;
-            for (int j = base(rng); j > 0; --j) n += chars[ch(rng)];
+            for (int j = base(rng); j > 0; --j)
+                n += chars[ch(rng)];
             int e = ext(rng);
             if (e > 0) n += '.';
-            for (; e > 0; --e) n += chars[ch(rng)];
+            for (; e > 0; --e)
+                n += chars[ch(rng)];
             out.push_back(n);
         }
         return out;
@@ -66,6 +68,8 @@ void BM_BtreeInsert(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNames);
 }
 
+// Arg 0: SQLite's own defaults (4 KiB pages, about 2 MB of page cache); arg 1: 512-byte
+// pages and a cache of 5 pages, the engine's default pool.
 void BM_SqliteInsert(benchmark::State& state) {
     const auto& list = names();
     std::string path = scratch("names.db");
@@ -73,6 +77,10 @@ void BM_SqliteInsert(benchmark::State& state) {
         std::remove(path.c_str());
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
+        if (state.range(0) == 1) {
+            sqlite3_exec(db, "PRAGMA page_size=512; PRAGMA cache_size=5;", nullptr, nullptr,
+                         nullptr);
+        }
         sqlite3_exec(db,
                      "CREATE TABLE files(name TEXT NOT NULL, item INTEGER NOT NULL);"
                      "CREATE INDEX files_name ON files(name COLLATE NOCASE, item);"
@@ -98,5 +106,5 @@ void BM_SqliteInsert(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BtreeInsert)->Arg(5)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

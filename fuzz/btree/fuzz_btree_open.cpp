@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char key[16];
         for (int i = 0; i < 48; ++i) {
             int n = std::snprintf(key, sizeof key, "K%03d.%c", (i * 37) % 101, 'A' + i % 26);
-            tk::cbinsert(h, key, static_cast<std::int16_t>(n), i % 7, static_cast<std::int16_t>(i & 1));
+            tk::cbinsert(h, key, static_cast<std::int16_t>(n), i % 7,
+                         static_cast<std::int16_t>(i & 1));
         }
         tk::cbflush(h);
         tk::cbclose(h);

@@ -78,7 +78,7 @@ class Inserter {
     int split(Pin& x, const Entry& req, int pos);
     bool new_right_sibling(Node& n, std::int32_t block, Pin& sibling);
     void move_last_entries(Node& n, Node& s, int from);
-    int resync(std::int32_t block, int k, std::int32_t parent);
+    int resync(std::int32_t block, int k, std::int32_t changed, std::int32_t parent);
     int insert_separator(std::int32_t child, std::int32_t target, std::int32_t parent);
     int grow();
     bool place_in_parent(std::int32_t parent, std::int32_t block, const Entry& req,
@@ -91,7 +91,8 @@ class Inserter {
 
     // Bounds for following links in a damaged file: levels, and nodes along one level.
     int depth_limit() const { return std::min<int>(tree_.control.depth, kMaxDepth); }
-    int walk_limit();
+    // True while a walk along one level has taken fewer steps than the file has nodes.
+    bool within_walk(int steps);
     int corrupt(int context) { return fail(ERR_CORRUPT, context); }
 
     TreeFile& tree_;
@@ -100,12 +101,14 @@ class Inserter {
     int walk_limit_ = -1;
 };
 
-int Inserter::walk_limit() {
+bool Inserter::within_walk(int steps) {
+    constexpr int kShortWalk = 64;  // the file's length is only asked for longer walks
+    if (steps < kShortWalk) return true;
     if (walk_limit_ < 0) {
         long blocks = host::raw_length(tree_.file->handle) / size_;
         walk_limit_ = static_cast<int>(std::min<long>(blocks, tree_.control.last_block)) + 2;
     }
-    return walk_limit_;
+    return steps < walk_limit_;
 }
 
 Pin::~Pin() {
@@ -605,7 +608,7 @@ void Inserter::move_last_entries(Node& n, Node& s, int from) {
 // Walks right from `from` to the node that references `child` (as low path or entry).
 std::int32_t Inserter::node_referencing(std::int32_t from, std::int32_t child) {
     std::int32_t block = from;
-    for (int steps = 0; block != 0 && steps < walk_limit(); ++steps) {
+    for (int steps = 0; block != 0 && within_walk(steps); ++steps) {
         Pin pin(*this);
         if (!fetch(pin, block, CTX_RESYNC)) return from;
         Node n = pin.node();
@@ -627,7 +630,7 @@ int Inserter::insert_separator(std::int32_t child, std::int32_t target, std::int
 
 // Gives every child from the changed child's left neighbour onwards that the node does not
 // reference yet a separator.
-int Inserter::resync(std::int32_t block, int k, std::int32_t parent) {
+int Inserter::resync(std::int32_t block, int k, std::int32_t changed, std::int32_t parent) {
     std::vector<std::int32_t> children;  // low path first
     std::int32_t right_sibling = 0;
     {
@@ -643,10 +646,11 @@ int Inserter::resync(std::int32_t block, int k, std::int32_t parent) {
     }
     const int count = static_cast<int>(children.size()) - 1;
     auto child_at = [&](int i) { return children[static_cast<std::size_t>(i + 1)]; };
-    int s = std::max(k - 1, -1);
-    std::int32_t r = 0, end = 0;
-    if (!right_of(child_at(s), r)) return -1;
-    ++s;
+    // The walk starts at the right neighbour of the child left of the changed one: that is
+    // the changed child itself, or for the low path its right neighbour.
+    int s = std::max(k, 0);
+    std::int32_t r = changed, end = 0;
+    if (k < 0 && !right_of(changed, r)) return -1;
     if (s < count && child_at(s) == r) {
         if (!right_of(r, r)) return -1;
         ++s;
@@ -660,7 +664,7 @@ int Inserter::resync(std::int32_t block, int k, std::int32_t parent) {
     int result = INS_OK;
     std::int32_t target = block;
     for (int steps = 0; r != end; ++steps) {
-        if (r == 0 || steps > walk_limit()) return corrupt(CTX_RESYNC);
+        if (r == 0 || !within_walk(steps)) return corrupt(CTX_RESYNC);
         int code = insert_separator(r, target, parent);
         if (code < 0) return -1;
         if (restructured(code)) {
@@ -698,7 +702,7 @@ int Inserter::descend(const Entry& req, bool dups, std::int32_t block, std::int3
     } else {
         r = descend(req, dups, child, block, level + 1);
     }
-    if (restructured(r)) r = resync(block, k, parent);
+    if (restructured(r)) r = resync(block, k, child, parent);
     return r;
 }
 
@@ -723,7 +727,7 @@ int Inserter::grow() {
         std::int32_t r = 0;
         if (!right_of(old_root, r)) return -1;
         for (int steps = 0; r != 0; ++steps) {
-            if (steps > walk_limit()) return corrupt(CTX_NEW_ROOT);
+            if (!within_walk(steps)) return corrupt(CTX_NEW_ROOT);
             int code = insert_separator(r, target, 0);
             if (code < 0) return -1;
             if (code == INS_SPLIT) target = node_referencing(target, r);

@@ -36,10 +36,12 @@ std::string file_name(std::mt19937& rng) {
     static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
     std::uniform_int_distribution<int> ch(0, sizeof chars - 2), base(1, 8), ext(0, 3);
     std::string n;
-    for (int j = base(rng); j > 0; --j) n += chars[ch(rng)];
+    for (int j = base(rng); j > 0; --j)
+        n += chars[ch(rng)];
     int e = ext(rng);
     if (e > 0) n += '.';
-    for (; e > 0; --e) n += chars[ch(rng)];
+    for (; e > 0; --e)
+        n += chars[ch(rng)];
     return n;
 }
 
@@ -115,7 +117,8 @@ TEST_P(RandomInsert, TreeStaysValidAndHoldsEveryPair) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         int r = insert(h, pairs[i].key, pairs[i].item);
         std::string folded = pairs[i].key;
-        for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : folded)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         bool again = !seen.insert({folded, pairs[i].item}).second;
         ASSERT_EQ(r, again ? -1 : 1) << "pair " << i << "\n" << report();
         if (!again) model.push_back(pairs[i]);

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     }
     if (!file) return usage();
     long buffer_size = block_size > 512 ? block_size : 0;  // the pool must hold a block
-    if (tk::cbinit(static_cast<std::int16_t>(buffers), static_cast<std::int16_t>(buffer_size)) != 1) {
+    if (tk::cbinit(static_cast<std::int16_t>(buffers), static_cast<std::int16_t>(buffer_size)) !=
+        1) {
         return engine_failure();
     }
     tk::TreeHandle* tree = tk::cbcreate(file, nullptr, static_cast<std::int16_t>(block_size));
