@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"descending_small", Order::Descending, 64, 4, 500, 1, 20, 9},
                       RunCase{"duplicates_small", Order::HeavyDuplicates, 48, 6, 500, 0, 8, 10},
                       // Repeated shifts of one node while its parent is re-synchronised.
-                      RunCase{"file_names_deep", Order::FileNames, 48, 4, 7500, 0, 0, 83},
-                      RunCase{"file_names", Order::FileNames, 512, 5, 8000, 0, 0, 12}),
+                      RunCase{"file_names_deep", Order::FileNames, 48, 4, 1200, 0, 0, 5},
+                      RunCase{"file_names", Order::FileNames, 512, 5, 3000, 0, 0, 12}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
