@@ -185,15 +185,17 @@ int cbexit() {
     FirstFailure first;
     while (!e.handles.empty()) {
         TreeHandle* h = e.handles.front().get();
+        TreeFile* tree = h->tree;
         if (close_tree(h) < 0) {
             first.note();
             // A handle whose close failed leaves the registry all the same; its file
             // goes with the last handle on it.
-            TreeFile* tree = h->tree;
-            erase_entry(e.handles, h);
-            if (bt::file_registered(tree) && --tree->open_count <= 0) {
-                lbfclose(tree->file);
-                erase_entry(e.files, tree);
+            if (handle_registered(h)) {
+                erase_entry(e.handles, h);
+                if (bt::file_registered(tree) && --tree->open_count <= 0) {
+                    lbfclose(tree->file);
+                    erase_entry(e.files, tree);
+                }
             }
         }
     }
