@@ -1,6 +1,7 @@
 // The console: the controlling terminal in raw mode for the run, restored at every exit,
 // and the standard output stream used by the local ANSI display.
 #pragma once
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,27 @@ void console_resume();
 void terminal_size(int& cols, int& rows);
 
 // Console output for the local ANSI display: bytes as they are, except printable CP437
-// characters above 0x7F, which become UTF-8, and LF, which becomes CR LF.
+// characters above 0x7F, which become UTF-8, and LF, which becomes CR LF. What the
+// emulated screen has not sent yet goes out first.
 void console_write(std::string_view bytes);
 void console_flush();
-// Asks the terminal for the cursor position (ESC [ 6 n); false when it does not answer.
+// True once after console_write wrote to the terminal (local ANSI output, complaints):
+// what the terminal shows is then the console's, not the emulated screen's.
+bool console_take_direct_output();
+// Asks the terminal for the cursor position (ESC [ 6 n); false when it does not answer
+// within a short time. Row and column count from 0. Keys typed meanwhile are kept for
+// read_key.
 bool console_cursor_position(int& row, int& col);
+
+// ^C handling for long listings: while active, ^C on the terminal sets *flag (and leaves
+// the handler installed) instead of arriving as a key. console_break_end hands ^C back to
+// the keyboard.
+void console_break_begin(volatile std::sig_atomic_t* flag);
+void console_break_end();
+
+// True once after the terminal was resized or handed back by console_resume (or a stop
+// and continue): what it shows is unknown and must be drawn again.
+bool console_take_redraw();
 
 // Test support: console output goes into the string instead of standard output.
 void console_capture(std::string* sink);

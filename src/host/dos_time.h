@@ -11,6 +11,7 @@ struct DosStamp {
     std::uint16_t time = 0;  // bits 15-11 hour, 10-5 minute, 4-0 seconds/2
 };
 
+// Times before 1980 give 1980-01-01 00:00:00, times after 2107 the last second DOS knows.
 DosStamp to_dos(std::time_t t);
 std::time_t from_dos(DosStamp s);
 // Modification time of a file as a DOS stamp; false when the file cannot be read.
@@ -25,5 +26,8 @@ struct CountryInfo {
     char time_sep = ':';
 };
 CountryInfo country_info();
+// The country information a locale's date and time formats (strftime texts such as
+// "%d.%m.%Y" and "%H:%M:%S") stand for; defaults for formats without day, month and year.
+CountryInfo country_from_formats(std::string_view date_format, std::string_view time_format);
 
 }  // namespace tk::host

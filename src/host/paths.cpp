@@ -1,14 +1,193 @@
-// Provisional: host_path passes host paths through and leaves drive letters unmapped.
 #include "host/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "host/dos_case.h"
 
 namespace tk::host {
 
-std::optional<std::string> host_path(std::string_view dos_path) {
-    if (dos_path.size() >= 2 && dos_path[1] == ':') return std::nullopt;
-    std::string out(dos_path);
-    for (char& c : out)
-        if (c == '\\') c = '/';
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool has_drive(std::string_view p) {
+    return p.size() >= 2 && p[1] == ':' && is_alpha(p[0]);
+}
+
+bool exists_exactly(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+    std::string out = dir;
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += name;
     return out;
+}
+
+// The name in `dir` that stands for `component`: the exact name when it exists, else the
+// first in byte order of those equal to it without regard to case.
+std::optional<std::string> find_component(const std::string& dir, std::string_view component) {
+    if (exists_exactly(join(dir, component))) return std::string(component);
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+    if (!d) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* e = ::readdir(d.get())) {
+        std::string_view name = e->d_name;
+        if (equal_ignore_case(name, component) && (!best || name < *best)) best = std::string(name);
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<std::string> drive_root(char letter) {
+    const char* map = std::getenv("TARN_KEL_DRIVES");
+    if (!map) return std::nullopt;
+    std::string_view rest = map;
+    while (!rest.empty()) {
+        std::size_t end = rest.find(';');
+        std::string_view item = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (item.size() >= 3 && item[1] == '=' && to_upper(item[0]) == to_upper(letter))
+            return std::string(item.substr(2));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> host_path(std::string_view dos_path) {
+    std::string out;
+    std::string_view rest = dos_path;
+    if (has_drive(dos_path)) {
+        auto root = drive_root(dos_path[0]);
+        if (!root || root->empty()) return std::nullopt;
+        out = *root;
+        rest = dos_path.substr(2);
+    } else if (!rest.empty() && is_separator(rest[0])) {
+        out = "/";
+    }
+    bool missing = false;  // once a component is absent, later ones cannot be looked up
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !is_separator(rest[end]))
+            ++end;
+        std::string_view component = rest.substr(0, end);
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+        if (component.empty()) continue;
+        if (component == "." || component == ".." || missing) {
+            out = join(out, component);
+            continue;
+        }
+        auto found = find_component(out, component);
+        if (!found) missing = true;
+        out = join(out, found ? *found : std::string(component));
+    }
+    if (!dos_path.empty() && is_separator(dos_path.back()) && !out.empty() && out.back() != '/')
+        out += '/';
+    return out;
+}
+
+PathParts split_path(std::string_view dos_path) {
+    std::size_t cut = dos_path.find_last_of("\\/");
+    if (cut == std::string_view::npos) cut = has_drive(dos_path) ? 1 : std::string_view::npos;
+    if (cut == std::string_view::npos) return {std::string_view(), dos_path};
+    return {dos_path.substr(0, cut + 1), dos_path.substr(cut + 1)};
+}
+
+std::string current_directory() {
+    std::unique_ptr<char, void (*)(void*)> cwd(::getcwd(nullptr, 0), std::free);
+    std::string out = cwd ? cwd.get() : ".";
+    if (out.back() != '/') out += '/';
+    return out;
+}
+
+namespace {
+
+// The device of the path, or of its directory when the path itself does not exist.
+std::optional<dev_t> device_of(std::string_view dos_path) {
+    auto path = host_path(dos_path);
+    if (!path) return std::nullopt;
+    struct stat st;
+    if (::stat(path->empty() ? "." : path->c_str(), &st) == 0) return st.st_dev;
+    auto parts = split_path(*path);
+    std::string dir = parts.dir.empty() ? "." : std::string(parts.dir);
+    if (::stat(dir.c_str(), &st) == 0) return st.st_dev;
+    return std::nullopt;
+}
+
+// Runs `op` on the host path, failing with ENOENT on an unmapped drive.
+template <typename Op>
+int on_host_path(std::string_view dos_path, Op op) {
+    auto path = host_path(dos_path);
+    if (!path || path->empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return op(path->c_str()) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+bool same_drive(std::string_view a, std::string_view b) {
+    auto da = device_of(a);
+    auto db = device_of(b);
+    return da && db && *da == *db;
+}
+
+long long free_space(std::string_view dos_dir) {
+    auto path = host_path(dos_dir);
+    struct statvfs vfs;
+    if (!path || ::statvfs(path->empty() ? "." : path->c_str(), &vfs) != 0) return -1;
+    return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
+}
+
+int dos_rename(std::string_view from, std::string_view to) {
+    auto source = host_path(from);
+    auto target = host_path(to);
+    if (!source || !target || source->empty() || target->empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    // host_path found any name that differs from the target only in case.
+    if (exists_exactly(*target)) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // The filesystem cannot refuse by itself: the check above has to do.
+    return ::rename(source->c_str(), target->c_str()) == 0 ? 0 : -1;
+}
+
+int dos_delete(std::string_view path) {
+    return on_host_path(path, ::unlink);
+}
+
+int dos_mkdir(std::string_view path) {
+    return on_host_path(path, [](const char* p) { return ::mkdir(p, 0777); });
+}
+
+int dos_chdir(std::string_view path) {
+    return on_host_path(path, ::chdir);
+}
+
+bool dos_exists(std::string_view path) {
+    auto p = host_path(path);
+    struct stat st;
+    return p && !p->empty() && ::stat(p->c_str(), &st) == 0;
 }
 
 bool is_plain_name(std::string_view name) {

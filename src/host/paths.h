@@ -12,16 +12,32 @@ namespace tk::host {
 // path names a drive that has no mapping.
 std::optional<std::string> host_path(std::string_view dos_path);
 
+// The host directory drive `letter` is mapped to by TARN_KEL_DRIVES ("C=/srv/bbs;D=/mnt/cd",
+// letters without regard to case, read from the environment on every call); empty when the
+// drive has no mapping.
+std::optional<std::string> drive_root(char letter);
+
+// A DOS path split after its last separator (or after the drive colon): the directory part
+// keeps that separator ("C:\FILES\" and "*.ZIP"; "C:" and "X.TXT"; "" and "X.TXT").
+struct PathParts {
+    std::string_view dir;
+    std::string_view name;
+};
+PathParts split_path(std::string_view dos_path);
+
 // The host working directory with a trailing '/'.
 std::string current_directory();
 
-// True when the directories of both paths are on the same filesystem.
+// True when the directories of both paths are on the same filesystem. A path that does not
+// exist (a file yet to be made) counts by its parent directory.
 bool same_drive(std::string_view a, std::string_view b);
 
 // Free bytes on the filesystem holding the directory, or -1 when it cannot be read.
 long long free_space(std::string_view dos_dir);
 
-// DOS services: 0 on success, -1 with errno on failure. Rename refuses an existing target.
+// DOS services: 0 on success, -1 with errno on failure. Rename refuses an existing target
+// (EEXIST), also one that differs from the new name only in case. A path on an unmapped
+// drive fails with ENOENT.
 int dos_rename(std::string_view from, std::string_view to);
 int dos_delete(std::string_view path);
 int dos_mkdir(std::string_view path);

@@ -8,6 +8,7 @@
 
 #include "host/dos_time.h"
 #include "host/paths.h"
+#include "host/write_fault.h"
 
 namespace tk::host {
 
@@ -29,9 +30,13 @@ int raw_open(const char* path, int mode) {
     return open_resolved(path, flags);
 }
 
-int raw_create(const char* path) { return open_resolved(path, O_RDWR | O_CREAT | O_TRUNC); }
+int raw_create(const char* path) {
+    return open_resolved(path, O_RDWR | O_CREAT | O_TRUNC);
+}
 
-int raw_close(int handle) { return ::close(handle) == 0 ? 0 : -1; }
+int raw_close(int handle) {
+    return ::close(handle) == 0 ? 0 : -1;
+}
 
 long raw_read(int handle, void* buffer, std::size_t count) {
     ssize_t n;
@@ -43,12 +48,18 @@ long raw_read(int handle, void* buffer, std::size_t count) {
 
 long raw_write(int handle, const void* buffer, std::size_t count) {
     const char* p = static_cast<const char*>(buffer);
+    const std::size_t allowed = writable_bytes(count);
+    const int injected = errno;
     std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(handle, p + done, count - done);
+    while (done < allowed) {
+        ssize_t n = ::write(handle, p + done, allowed - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
         done += static_cast<std::size_t>(n);
+    }
+    if (allowed < count) {
+        errno = injected;
+        if (done == 0) return -1;
     }
     return static_cast<long>(done);
 }
@@ -59,7 +70,9 @@ long raw_seek(int handle, long offset, int origin) {
     return r < 0 ? -1L : static_cast<long>(r);
 }
 
-long raw_tell(int handle) { return raw_seek(handle, 0, RAW_CUR); }
+long raw_tell(int handle) {
+    return raw_seek(handle, 0, RAW_CUR);
+}
 
 long raw_length(int handle) {
     struct stat st;

@@ -1,6 +1,7 @@
 // Text-mode files: reading turns CR LF into LF (a lone CR stays); writing turns LF into
 // CR LF. Ctrl-Z passes through. Files that hold the sysop's data are written through
 // AtomicTextWriter: a temporary file in the same directory, flushed, renamed into place.
+// Disk-full failures can be injected for tests through host/write_fault.h.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -9,7 +10,7 @@
 namespace tk::host {
 
 class TextReader {
-public:
+  public:
     TextReader() = default;
     ~TextReader();
     TextReader(const TextReader&) = delete;
@@ -19,45 +20,51 @@ public:
     bool read_line(std::string& line);
     void close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // Streaming text writer (LF written as CR LF) for files that are not the sysop's data
 // (printed lists, logs).
 class TextWriter {
-public:
+  public:
     TextWriter() = default;
     ~TextWriter();
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
     bool open(std::string_view dos_path, bool append = false);
     bool write(std::string_view text);
-    bool close();  // false when any write or the close failed
+    bool close();  // false with errno set when any write or the close failed
     bool is_open() const { return file_ != nullptr; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    int error_ = 0;  // errno of the first failure
 };
 
 // Writer that replaces a file only when everything was written: commit() flushes the
 // temporary file and renames it over the target; destruction without commit() removes it.
 class AtomicTextWriter {
-public:
+  public:
     AtomicTextWriter() = default;
     ~AtomicTextWriter();
     AtomicTextWriter(const AtomicTextWriter&) = delete;
     AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
     bool open(std::string_view dos_path);
     bool write(std::string_view text);
-    bool commit();  // false with errno set; the old file is then untouched
+    // false with errno set (also that of an earlier failed write); the old file is then
+    // untouched and the temporary file is gone.
+    bool commit();
 
-private:
+  private:
+    void abandon();  // closes and removes the temporary file
+
     std::FILE* file_ = nullptr;
     std::string temp_path_;
     std::string target_path_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace tk::host

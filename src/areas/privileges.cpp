@@ -1,0 +1,84 @@
+#include "areas/privileges.h"
+
+#include "config/settings.h"
+#include "driver/run_state.h"
+
+namespace tk {
+
+namespace {
+constexpr PrivilegeLevel LEVELS[12] = {
+    {LEVEL_TWIT, "twit", 'T'},     {LEVEL_DISGRACE, "disg", 'D'}, {LEVEL_LIMITED, "limi", 'L'},
+    {LEVEL_NORMAL, "norm", 'N'},   {LEVEL_WORTHY, "wort", 'W'},   {LEVEL_PRIVILEGED, "priv", 'P'},
+    {LEVEL_FAVORED, "favo", 'F'},  {LEVEL_EXTRA, "extr", 'E'},    {LEVEL_CLERK, "cler", 'C'},
+    {LEVEL_ASSISTANT, "ass", 'A'}, {LEVEL_SYSOP, "syso", 'S'},    {LEVEL_HIDDEN, "hidd", 'H'},
+};
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+}  // namespace
+
+const PrivilegeLevel (&privilege_levels())[12] {
+    return LEVELS;
+}
+
+std::optional<std::uint8_t> level_from_name(std::string_view word) {
+    for (const PrivilegeLevel& p : LEVELS) {
+        if (word.size() < p.name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < p.name.size() && same; ++i)
+            same = lower(word[i]) == p.name[i];
+        if (same) return p.level;
+    }
+    return std::nullopt;
+}
+
+std::uint8_t level_from_code(int code) {
+    switch (code) {
+        case -2:
+            return LEVEL_TWIT;
+        case 0:
+            return LEVEL_DISGRACE;
+        case 2:
+            return LEVEL_NORMAL;
+        case 4:
+            return LEVEL_PRIVILEGED;
+        case 6:
+            return LEVEL_EXTRA;
+        case 8:
+            return LEVEL_ASSISTANT;
+        case 10:
+            return LEVEL_SYSOP;
+        case 11:
+            return LEVEL_HIDDEN;
+        default:
+            return LEVEL_DEFAULT;
+    }
+}
+
+char level_letter(std::uint8_t level) {
+    for (const PrivilegeLevel& p : LEVELS)
+        if (p.level == level) return p.letter;
+    return '?';
+}
+
+std::uint8_t level_from_index(int index) {
+    return index >= 0 && index < 12 ? LEVELS[index].level : LEVEL_DEFAULT;
+}
+
+void compute_rights() {
+    Settings& s = settings();
+    const struct {
+        std::uint16_t bit;
+        std::uint8_t level;
+    } rights[] = {{RIGHT_KILL, s.level_kill},
+                  {RIGHT_ABANDON, s.level_abandon},
+                  {RIGHT_ADOPT, s.level_adopt},
+                  {RIGHT_RAWDIR, s.level_rawdir},
+                  {RIGHT_AREA, s.level_area}};
+    for (const auto& r : rights)
+        s.set_flag(r.bit, s.operator_level >= r.level);
+    if (s.has(RIGHT_AREA) && !s.has(OPT_AREA_GIVEN)) run_state().current_area = -1;
+}
+
+}  // namespace tk

@@ -1,0 +1,37 @@
+#include "host/write_fault.h"
+
+namespace tk::host {
+
+namespace {
+struct WriteFault {
+    bool armed = false;
+    long long remaining = 0;
+    int error = ENOSPC;
+};
+WriteFault& fault() {
+    static WriteFault f;
+    return f;
+}
+}  // namespace
+
+void fail_writes_after(long long bytes, int error) {
+    fault() = WriteFault{true, bytes < 0 ? 0 : bytes, error};
+}
+
+void clear_write_failure() {
+    fault() = WriteFault{};
+}
+
+std::size_t writable_bytes(std::size_t count) {
+    WriteFault& f = fault();
+    if (!f.armed || static_cast<unsigned long long>(f.remaining) >= count) {
+        if (f.armed) f.remaining -= static_cast<long long>(count);
+        return count;
+    }
+    std::size_t allowed = static_cast<std::size_t>(f.remaining);
+    f.remaining = 0;
+    errno = f.error;
+    return allowed;
+}
+
+}  // namespace tk::host

@@ -1,0 +1,33 @@
+// Test hook for disk-full handling: after a given number of bytes every host write
+// (raw_write, TextWriter::write, AtomicTextWriter::write) fails with an
+// injected error, as a full disk would. Off unless a test arms it.
+//
+//     tk::host::fail_writes_after(100);      // 100 more bytes succeed, then ENOSPC
+//     ... save, expect the failure to be reported and the old file kept ...
+//     tk::host::clear_write_failure();
+//
+// WriteFailureScope arms it for one block and always clears it again.
+#pragma once
+#include <cerrno>
+#include <cstddef>
+
+namespace tk::host {
+
+void fail_writes_after(long long bytes, int error = ENOSPC);
+void clear_write_failure();
+
+// How many of `count` bytes may be written now. When fewer than `count`, errno is set to the
+// injected error and the allowance is used up.
+std::size_t writable_bytes(std::size_t count);
+
+class WriteFailureScope {
+  public:
+    explicit WriteFailureScope(long long bytes, int error = ENOSPC) {
+        fail_writes_after(bytes, error);
+    }
+    ~WriteFailureScope() { clear_write_failure(); }
+    WriteFailureScope(const WriteFailureScope&) = delete;
+    WriteFailureScope& operator=(const WriteFailureScope&) = delete;
+};
+
+}  // namespace tk::host
