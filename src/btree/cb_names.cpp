@@ -1,9 +1,9 @@
 #include "btree/cb_names.h"
 
 #include <array>
-#include <cstdio>
 
 #include "btree/cbtree.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 
@@ -121,7 +121,8 @@ std::string cb_failure_report(int context, int function, int error) {
 
 void cb_print_failure() {
     CbStatus s = cb_status();
-    std::fputs(cb_failure_report(s.context, s.function, s.error).c_str(), stderr);
+    tree_failure_report(cb_context_name(s.context), cb_function_name(s.function),
+                        cb_error_name(s.error));
 }
 
 }  // namespace tk
