@@ -11,6 +11,7 @@
 
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
+#include "test_support/btree_file_names.h"
 
 namespace {
 
@@ -19,20 +20,10 @@ constexpr int kNames = 100000;
 const std::vector<std::string>& names() {
     static const std::vector<std::string> list = [] {
         std::mt19937 rng(83);
-        const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
-        std::uniform_int_distribution<int> ch(0, sizeof chars - 2), base(1, 8), ext(0, 3);
         std::vector<std::string> out;
         out.reserve(kNames);
-        for (int i = 0; i < kNames; ++i) {
-            std::string n;
-            for (int j = base(rng); j > 0; --j)
-                n += chars[ch(rng)];
-            int e = ext(rng);
-            if (e > 0) n += '.';
-            for (; e > 0; --e)
-                n += chars[ch(rng)];
-            out.push_back(n);
-        }
+        for (int i = 0; i < kNames; ++i)
+            out.push_back(tk::test::random_file_name(rng));
         return out;
     }();
     return list;

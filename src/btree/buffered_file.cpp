@@ -80,6 +80,20 @@ void touch(BufferPool& pool, std::list<PoolBuffer>::iterator it) {
     pool.buffers.splice(pool.buffers.end(), pool.buffers, it);
 }
 
+// A clean buffer holding the file's block.
+void assign(PoolBuffer& b, const BufferedFile& file, std::int32_t block) {
+    b.owner = file.handle;
+    b.block = block;
+    b.block_size = file.block_size;
+    b.dirty = 0;
+}
+
+std::uint8_t* pin(BufferPool& pool, std::list<PoolBuffer>::iterator it) {
+    ++it->pins;
+    touch(pool, it);
+    return it->data.data();
+}
+
 // Least recently used unpinned buffer, written back when dirty and made free.
 std::list<PoolBuffer>::iterator choose_victim(BufferPool& pool) {
     for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
@@ -256,14 +270,9 @@ std::uint8_t* lbfget(BufferedFile* file, std::int32_t block) {
             set_result(LBF_IO);
             return nullptr;
         }
-        it->owner = file->handle;
-        it->block = block;
-        it->block_size = file->block_size;
-        it->dirty = 0;
+        assign(*it, *file, block);
     }
-    ++it->pins;
-    touch(pool, it);
-    return it->data.data();
+    return pin(pool, it);
 }
 
 std::uint8_t* lbfnew(BufferedFile* file, std::int32_t block) {
@@ -275,13 +284,8 @@ std::uint8_t* lbfnew(BufferedFile* file, std::int32_t block) {
     if (it == pool.buffers.end()) it = choose_victim(pool);
     if (it == pool.buffers.end()) return nullptr;
     std::fill(it->data.begin(), it->data.end(), std::uint8_t{0});
-    it->owner = file->handle;
-    it->block = block;
-    it->block_size = file->block_size;
-    it->dirty = 0;
-    ++it->pins;
-    touch(pool, it);
-    return it->data.data();
+    assign(*it, *file, block);
+    return pin(pool, it);
 }
 
 namespace {

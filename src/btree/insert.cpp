@@ -75,6 +75,8 @@ class Inserter {
     int overflow(Pin& x, const Entry& req, int pos, std::int32_t parent);
     int shift_right(Node& n, int pos, const Entry& req);
     int shift_left(Node& n, int pos, const Entry& req);
+    bool fetch_sibling(Pin& pin, std::int32_t block, const Node& n, int context);
+    int finish_shift(Pin& sibling, bool moved, int done, int context);
     int split(Pin& x, const Entry& req, int pos);
     bool new_right_sibling(Node& n, std::int32_t block, Pin& sibling);
     void move_last_entries(Node& n, Node& s, int from);
@@ -348,13 +350,27 @@ int Inserter::overflow(Pin& x, const Entry& req, int pos, std::int32_t parent) {
     return split(x, req, pos);
 }
 
+// Gets a neighbour on the node's level for shifting: it must be a node of the same kind.
+bool Inserter::fetch_sibling(Pin& pin, std::int32_t block, const Node& n, int context) {
+    if (!fetch(pin, block, context)) return false;
+    Node s = pin.node();
+    if (s.leaf() != n.leaf() || (!s.leaf() && s.count() < 0)) return corrupt(context) > 0;
+    return true;
+}
+
+// Gives the sibling back, changed or not; the shift's result code.
+int Inserter::finish_shift(Pin& sibling, bool moved, int done, int context) {
+    if (!moved && !done) return release(sibling, context) < 0 ? -1 : 0;
+    if (put(sibling, context) < 0) return -1;
+    return done ? done : INS_SHIFTED;
+}
+
 // Moves entries from the end of the node into its right sibling while they fit there,
 // until the request fits; 0 nothing moved, 4 moved, 5 request inserted, -1 failure.
 int Inserter::shift_right(Node& n, int pos, const Entry& req) {
     Pin sp(*this);
-    if (!fetch(sp, n.right(), CTX_SHIFT_RIGHT)) return -1;
+    if (!fetch_sibling(sp, n.right(), n, CTX_SHIFT_RIGHT)) return -1;
     Node s = sp.node();
-    if (s.leaf() != n.leaf() || (!s.leaf() && s.count() < 0)) return corrupt(CTX_SHIFT_RIGHT);
     bool moved = false;
     int done = 0;
     int first = std::max(pos, 0);
@@ -373,18 +389,15 @@ int Inserter::shift_right(Node& n, int pos, const Entry& req) {
         if (!place(s, s.leaf() ? 0 : -1, req)) return -1;
         done = INS_DONE_IN_SHIFT;
     }
-    if (!moved && !done) return release(sp, CTX_SHIFT_RIGHT) < 0 ? -1 : 0;
-    if (put(sp, CTX_SHIFT_RIGHT) < 0) return -1;
-    return done ? done : INS_SHIFTED;
+    return finish_shift(sp, moved, done, CTX_SHIFT_RIGHT);
 }
 
 // Moves entries from the front of the node (for an internal node, its low-path child) to
 // the end of its left sibling; results as for shift_right.
 int Inserter::shift_left(Node& n, int pos, const Entry& req) {
     Pin sp(*this);
-    if (!fetch(sp, n.left(), CTX_SHIFT_LEFT)) return -1;
+    if (!fetch_sibling(sp, n.left(), n, CTX_SHIFT_LEFT)) return -1;
     Node s = sp.node();
-    if (s.leaf() != n.leaf() || (!s.leaf() && s.count() < 0)) return corrupt(CTX_SHIFT_LEFT);
     bool moved = false;
     int done = 0;
     int last = n.leaf() ? 0 : -1;
@@ -421,9 +434,7 @@ int Inserter::shift_left(Node& n, int pos, const Entry& req) {
         insert_entry(s, cmp_, s.count(), req);
         done = INS_DONE_IN_SHIFT;
     }
-    if (!moved && !done) return release(sp, CTX_SHIFT_LEFT) < 0 ? -1 : 0;
-    if (put(sp, CTX_SHIFT_LEFT) < 0) return -1;
-    return done ? done : INS_SHIFTED;
+    return finish_shift(sp, moved, done, CTX_SHIFT_LEFT);
 }
 
 // Where a full node splits: entries from `first` on go to the new right sibling, and the

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "btree/btree_fixture.h"
+#include "test_support/btree_file_names.h"
 
 namespace tk::test {
 namespace {
@@ -31,20 +32,6 @@ std::string make_key(std::mt19937& rng, int min_len, int max_len, int alphabet) 
     return k;
 }
 
-// A random 8.3 file name: short keys that give deep trees in small blocks.
-std::string file_name(std::mt19937& rng) {
-    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
-    std::uniform_int_distribution<int> ch(0, sizeof chars - 2), base(1, 8), ext(0, 3);
-    std::string n;
-    for (int j = base(rng); j > 0; --j)
-        n += chars[ch(rng)];
-    int e = ext(rng);
-    if (e > 0) n += '.';
-    for (; e > 0; --e)
-        n += chars[ch(rng)];
-    return n;
-}
-
 std::vector<IndexPair> make_pairs(const RunCase& rc) {
     std::mt19937 rng(rc.seed);
     std::vector<IndexPair> pairs;
@@ -60,7 +47,7 @@ std::vector<IndexPair> make_pairs(const RunCase& rc) {
     }
     for (int i = 0; i < rc.count; ++i) {
         if (rc.order == Order::FileNames) {
-            pairs.push_back({file_name(rng), i * 64});
+            pairs.push_back({random_file_name(rng), i * 64});
         } else {
             pairs.push_back(
                 {make_key(rng, rc.min_key, rc.max_key, 26), static_cast<std::int32_t>(rng())});
