@@ -57,16 +57,13 @@ class Inserter {
 
     int insert(const Entry& req, bool dups);
 
-    BufferedFile* file() const { return tree_.file; }
     int block_size() const { return size_; }
-    std::vector<std::int32_t> pinned_;
-
-    bool fetch(Pin& pin, std::int32_t block, int context);
-    bool adopt(Pin& pin, std::uint8_t* data, std::int32_t block);
-    int put(Pin& pin, int context);
     int release(Pin& pin, int context);
 
   private:
+    bool fetch(Pin& pin, std::int32_t block, int context);
+    void adopt(Pin& pin, std::uint8_t* data, std::int32_t block);
+    int put(Pin& pin, int context);
     int insert_into_node(const Entry& req, bool dups, std::int32_t block, std::int32_t parent);
     int descend(const Entry& req, bool dups, std::int32_t block, std::int32_t parent, int level);
     int locate(const Node& n, const Entry& req, int& pos);
@@ -101,6 +98,7 @@ class Inserter {
     CompareFn cmp_;
     int size_;
     int walk_limit_ = -1;
+    std::vector<std::int32_t> pinned_;  // blocks this insertion holds at the moment
 };
 
 bool Inserter::within_walk(int steps) {
@@ -121,11 +119,10 @@ Node Pin::node() const {
     return Node(data_, ins_.block_size());
 }
 
-bool Inserter::adopt(Pin& pin, std::uint8_t* data, std::int32_t block) {
+void Inserter::adopt(Pin& pin, std::uint8_t* data, std::int32_t block) {
     pin.data_ = data;
     pin.block_ = block;
     pinned_.push_back(block);
-    return true;
 }
 
 // Gets a node. Blocks outside the file, blocks already pinned in this insertion (a cycle
