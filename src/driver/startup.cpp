@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "config/configuration.h"
 #include "config/settings.h"
+#include "driver/command_line.h"
 #include "driver/program_exit.h"
 #include "host/console.h"
 #include "host/keyboard.h"
@@ -47,7 +49,9 @@ void startup_init_run_state(RunState& rs) {
     rs.bbs_root.clear();
 }
 
-void startup_command_line(int, char**, int) {}
+void startup_command_line(int argc, char** argv, int pass) {
+    parse_command_line(argc, argv, pass);
+}
 void startup_open_fossil() {}
 
 void startup_clear_screen() {
@@ -59,7 +63,9 @@ void startup_print_banner() {
     screen_print("Linux edition, keeping the file areas of a Tarn BBS in order.\n");
 }
 
-void startup_read_configuration() {}
+void startup_read_configuration() {
+    load_configuration();
+}
 void startup_select_display() {
     select_display(settings().mode_flags, settings().local_flags);
 }
