@@ -61,6 +61,11 @@ std::string shown_text(const std::string& text) {
 
 }  // namespace
 
+std::string date_text(std::uint16_t dos_date) {
+    const char* text = file_date_text(dos_date, settings().date_format.c_str());
+    return text ? text : "";
+}
+
 bool has_current_line() {
     return editor().current >= 0 && editor().current < listing().count();
 }
@@ -118,9 +123,7 @@ void show_line(int index, int window_line) {
         char size[16];
         std::snprintf(size, sizeof size, "%7ld ", static_cast<long>(line.size));
         p.colour(0x05).add(size);
-        if (!date_format.empty())
-            p.colour(0x02).add(
-                std::string(file_date_text(line.file_date, settings().date_format.c_str())) + ' ');
+        if (!date_format.empty()) p.colour(0x02).add(date_text(line.file_date) + ' ');
     }
     if (!line.alternate_path.empty())
         p.colour(0x06).add('@');

@@ -1,6 +1,8 @@
 // The editor's screen: status bar, listing window, help lines, the drawing of one listing
 // line, and the navigation commands that move the current line and scroll the window.
 #pragma once
+#include <cstdint>
+#include <string>
 
 namespace tk {
 
@@ -20,6 +22,9 @@ void page_up();
 void page_down();
 void recentre();
 void jump_to_line();
+
+// A DOS date in the editor's date format.
+std::string date_text(std::uint16_t dos_date);
 
 // True when the current line names a line of the listing.
 bool has_current_line();

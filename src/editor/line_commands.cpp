@@ -16,7 +16,6 @@
 #include "editor/screen_text.h"
 #include "host/paths.h"
 #include "term/display.h"
-#include "text/dates.h"
 #include "text/diagnostics.h"
 
 namespace tk {
@@ -41,8 +40,7 @@ void show_line_in_question(const ListingLine& line) {
     } else if (line.file_present()) {
         char head[64];
         std::snprintf(head, sizeof head, "%-12s %6ld %s  ", line.name.c_str(),
-                      static_cast<long>(line.size),
-                      file_date_text(line.file_date, settings().date_format.c_str()));
+                      static_cast<long>(line.size), date_text(line.file_date).c_str());
         text = head + fit(line.description, width);
     } else {
         text = fit(line.name, 12) + "  " + fit(line.description, width);
