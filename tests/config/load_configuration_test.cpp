@@ -122,6 +122,21 @@ TEST_F(LoadConfiguration, RunStateDoesNotReachTheCache) {
     EXPECT_EQ(settings().mode_flags & 0x0002, 0);
 }
 
+TEST_F(LoadConfiguration, ScreenBitsFoundAtStartSurviveTheParseAndTheCache) {
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));  // "local color"
+    for (int run = 0; run < 2; ++run) {  // parsed, then from the cache
+        test::reset_config_state();
+        screen().adapter_flags = DISP_BIOS | DISP_COLOUR;  // as init_display finds a colour screen
+        settings().local_flags |= screen().adapter_flags;
+        run_state().control_file = "C:\\Tarn-Kel.cfg";
+        run_state().list_mode = true;
+        display.take();
+        load_configuration();
+        EXPECT_EQ(display.take().empty(), run == 1);
+        EXPECT_EQ(settings().local_flags, DISP_BIOS | DISP_COLOUR) << run;
+    }
+}
+
 TEST_F(LoadConfiguration, NewerAreaFileIsReadAgain) {
     sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
     start();
