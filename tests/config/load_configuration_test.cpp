@@ -183,7 +183,9 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
     std::string out = display.take();
     EXPECT_THAT(out, HasSubstr("area 21 C:\\FILES\\GONE\t"));
     EXPECT_THAT(out, HasSubstr("area 24 C:\\FILES\\EMPTY\\FILES.BBS\t"));
-    EXPECT_THAT(out, HasSubstr("C:\\SYSTEM32.DAT not a valid system file"));
+    // The message line ends each of these texts, which end in a line feed of their own.
+    EXPECT_THAT(out, HasSubstr("C:\\SYSTEM32.DAT not a valid system file\n\n"));
+    EXPECT_THAT(out, ::testing::ContainsRegex("area 21 C:.FILES.GONE\t[^\n]+\n\n"));
     EXPECT_THAT(out, HasSubstr("non-fatal errors found - return to continue\n"));
 
     EXPECT_EQ(find_area(20)->directory, "C:\\FILES\\GAMES");
