@@ -201,7 +201,9 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         area.privilege = record->privilege;
         if (record->directory.empty()) continue;
         set_area_paths(area, record->directory);
-        std::string dir_bbs = join(area.directory, "DIR.BBS");
+        // Directory path + "\DIR.BBS" (a bare drive too: "D:\DIR.BBS").
+        std::string dir_bbs =
+            area.directory + (area.directory.back() == '\\' ? "DIR.BBS" : "\\DIR.BBS");
         auto text = read_file(dir_bbs);
         if (!text)
             message_line(text_printf("%s not found\n", dir_bbs.c_str()).c_str());

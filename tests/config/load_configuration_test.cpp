@@ -207,6 +207,21 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
     EXPECT_NE(find_area(24), nullptr);
 }
 
+TEST_F(LoadConfiguration, OldAreaOnABareDriveWithoutDirBbs) {
+    sample::SampleBbs bbs = sample::standard_sample("1.03");
+    sample::SampleArea bare;
+    bare.number = 22;
+    bare.directory = "C:";
+    bare.make_directory = false;  // nor a DIR.BBS
+    bbs.areas.push_back(bare);
+    sample::write_sample_bbs(dir.path(), bbs);
+    EXPECT_THAT(start(), HasSubstr("C:\\DIR.BBS not found\n\n"));
+    ASSERT_NE(find_area(22), nullptr);
+    EXPECT_EQ(find_area(22)->name_offset, 0);
+    EXPECT_EQ(find_area(22)->description, "");
+    EXPECT_TRUE(find_area(22)->has(AREA_DIR_EXISTS));
+}
+
 TEST_F(LoadConfiguration, SysfileAreasAndHighestNumber) {
     sample::SampleBbs bbs = sample::standard_sample("1.70");
     bbs.areas[2].locks = 0x80000001;
