@@ -54,13 +54,14 @@ bool file_known(const BufferedFile* file) {
     return true;
 }
 
-// Seeks to block * size and transfers exactly size bytes.
+// Transfers exactly size bytes at block * size, an offset that must fit in 32 bits.
 int transfer_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool write) {
     long long offset = static_cast<long long>(block) * size;
     if (block < 0 || size <= 0 || offset > std::numeric_limits<std::int32_t>::max()) return -1;
-    if (host::raw_seek(handle, static_cast<long>(offset), host::RAW_SET) != offset) return -1;
-    long n = write ? host::raw_write(handle, data, static_cast<std::size_t>(size))
-                   : host::raw_read(handle, data, static_cast<std::size_t>(size));
+    auto at = static_cast<long>(offset);
+    auto count = static_cast<std::size_t>(size);
+    long n = write ? host::raw_pwrite(handle, data, count, at)
+                   : host::raw_pread(handle, data, count, at);
     return n == size ? 1 : -1;
 }
 
