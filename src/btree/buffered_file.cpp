@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 
+#include "btree/block_cache.h"
 #include "host/raw_file.h"
 
 namespace tk {
@@ -54,19 +54,8 @@ bool file_known(const BufferedFile* file) {
     return true;
 }
 
-// Transfers exactly size bytes at block * size, an offset that must fit in 32 bits.
-int transfer_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool write) {
-    long long offset = static_cast<long long>(block) * size;
-    if (block < 0 || size <= 0 || offset > std::numeric_limits<std::int32_t>::max()) return -1;
-    auto at = static_cast<long>(offset);
-    auto count = static_cast<std::size_t>(size);
-    long n = write ? host::raw_pwrite(handle, data, count, at)
-                   : host::raw_pread(handle, data, count, at);
-    return n == size ? 1 : -1;
-}
-
 int write_back(PoolBuffer& b) {
-    if (transfer_block(b.owner, b.block, b.block_size, b.data.data(), true) < 0) return -1;
+    if (bt::write_block(b.owner, b.block, b.block_size, b.data.data()) < 0) return -1;
     b.dirty = 0;
     return 1;
 }
@@ -236,6 +225,7 @@ BufferedFile* lbfopen(const char* path, BufferPool* pool) {
         host::raw_close(handle);
         return set_result(LBF_NO_MEMORY), nullptr;
     }
+    bt::block_cache_open(handle);
     return registry().files.back().get();
 }
 
@@ -251,6 +241,7 @@ int lbfclose(BufferedFile* file) {
             make_free(b);
         }
     }
+    bt::block_cache_close(file->handle);
     if (host::raw_close(file->handle) < 0) {
         set_result(LBF_IO);
         rc = -1;
@@ -267,7 +258,7 @@ std::uint8_t* lbfget(BufferedFile* file, std::int32_t block) {
     if (it == pool.buffers.end()) {
         it = choose_victim(pool);
         if (it == pool.buffers.end()) return nullptr;
-        if (transfer_block(file->handle, block, file->block_size, it->data.data(), false) < 0) {
+        if (bt::read_block(file->handle, block, file->block_size, it->data.data()) < 0) {
             set_result(LBF_IO);
             return nullptr;
         }
