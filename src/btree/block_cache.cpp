@@ -7,7 +7,6 @@
 #include <limits>
 #include <list>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "host/raw_file.h"
@@ -16,33 +15,41 @@ namespace tk::bt {
 
 namespace {
 
-// One file with handles open on it; its copies are keyed by its id and the block number.
+// Blocks past this number are never kept, so that a damaged file naming far blocks cannot
+// make the index of a file large (a quarter of a GB of 512-byte blocks is below it).
+constexpr std::size_t kIndexedBlocks = std::size_t{1} << 19;
+
+struct CachedFile;
+
+struct Copy {
+    CachedFile* file;
+    std::int32_t block;
+    std::vector<std::uint8_t> bytes;
+};
+
+using CopyList = std::list<Copy>;
+
+// One file with handles open on it, and where its copies are, by block number.
 struct CachedFile {
     dev_t device;
     ino_t inode;
-    std::uint32_t id;
     int handles;
-    int unit;  // the block size of every copy of this file, 0 before the first transfer
+    int unit;  // the block size of every copy, 0 before the first transfer
+    std::vector<CopyList::iterator> blocks;
+    std::vector<bool> kept;
 };
 
 struct OpenHandle {
     int handle;
-    std::uint32_t file_id;
-};
-
-struct Copy {
-    std::uint64_t key;
-    std::vector<std::uint8_t> bytes;
+    CachedFile* file;
 };
 
 struct Cache {
     std::size_t limit = kDefaultBlockCacheBytes;
     std::size_t used = 0;
-    std::uint32_t next_id = 1;
-    std::vector<CachedFile> files;
+    std::list<CachedFile> files;  // stable addresses, as copies point to their file
     std::vector<OpenHandle> handles;
-    std::list<Copy> copies;  // least recently used first
-    std::unordered_map<std::uint64_t, std::list<Copy>::iterator> index;
+    CopyList copies;  // least recently used first
 };
 
 Cache& cache() {
@@ -50,35 +57,34 @@ Cache& cache() {
     return c;
 }
 
-std::uint64_t key_of(std::uint32_t file_id, std::int32_t block) {
-    return (std::uint64_t{file_id} << 32) | static_cast<std::uint32_t>(block);
-}
-
 CachedFile* file_of(int handle) {
-    Cache& c = cache();
-    for (const OpenHandle& h : c.handles) {
-        if (h.handle != handle) continue;
-        for (CachedFile& f : c.files) {
-            if (f.id == h.file_id) return &f;
-        }
+    for (const OpenHandle& h : cache().handles) {
+        if (h.handle == handle) return h.file;
     }
     return nullptr;
 }
 
-void erase(std::list<Copy>::iterator it) {
+bool kept(const CachedFile& f, std::int32_t block) {
+    auto at = static_cast<std::size_t>(block);
+    return at < f.kept.size() && f.kept[at];
+}
+
+void erase(CopyList::iterator it) {
     Cache& c = cache();
     c.used -= it->bytes.size();
-    c.index.erase(it->key);
+    it->file->kept[static_cast<std::size_t>(it->block)] = false;
     c.copies.erase(it);
 }
 
-void drop_file(std::uint32_t id) {
+void drop_file(CachedFile& f) {
     Cache& c = cache();
     for (auto it = c.copies.begin(); it != c.copies.end();) {
         auto next = std::next(it);
-        if (it->key >> 32 == id) erase(it);
+        if (it->file == &f) erase(it);
         it = next;
     }
+    f.blocks.clear();
+    f.kept.clear();
 }
 
 void trim_to(std::size_t bytes) {
@@ -87,31 +93,40 @@ void trim_to(std::size_t bytes) {
         erase(c.copies.begin());
 }
 
-// Keeps a copy of a block that the file now holds.
-void store(std::uint64_t key, const std::uint8_t* data, int size) {
-    Cache& c = cache();
-    auto n = static_cast<std::size_t>(size);
-    if (n > c.limit) return;
-    auto found = c.index.find(key);
-    if (found != c.index.end()) {
-        std::memcpy(found->second->bytes.data(), data, n);
-        c.copies.splice(c.copies.end(), c.copies, found->second);
-        return;
-    }
-    trim_to(c.limit - n);
-    try {
-        c.copies.push_back(Copy{key, std::vector<std::uint8_t>(data, data + n)});
-        c.index.emplace(key, std::prev(c.copies.end()));
-        c.used += n;
-    } catch (const std::bad_alloc&) {
-        if (!c.copies.empty() && c.copies.back().key == key) c.copies.pop_back();
-    }
+void touch(CopyList::iterator it) {
+    CopyList& copies = cache().copies;
+    copies.splice(copies.end(), copies, it);
 }
 
-void forget(std::uint64_t key) {
+// Keeps a copy of a block that the file now holds.
+void store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size) {
     Cache& c = cache();
-    auto found = c.index.find(key);
-    if (found != c.index.end()) erase(found->second);
+    auto n = static_cast<std::size_t>(size);
+    auto at = static_cast<std::size_t>(block);
+    if (kept(f, block)) {
+        std::memcpy(f.blocks[at]->bytes.data(), data, n);
+        touch(f.blocks[at]);
+        return;
+    }
+    if (n > c.limit || at >= kIndexedBlocks) return;
+    trim_to(c.limit - n);
+    try {
+        if (at >= f.kept.size()) {
+            std::size_t grown = std::min(std::max(at + 1, f.kept.size() * 2), kIndexedBlocks);
+            f.blocks.resize(grown);
+            f.kept.resize(grown, false);
+        }
+        c.copies.push_back(Copy{&f, block, std::vector<std::uint8_t>(data, data + n)});
+    } catch (const std::bad_alloc&) {
+        return;  // the block is simply not kept
+    }
+    f.blocks[at] = std::prev(c.copies.end());
+    f.kept[at] = true;
+    c.used += n;
+}
+
+void forget(CachedFile& f, std::int32_t block) {
+    if (kept(f, block)) erase(f.blocks[static_cast<std::size_t>(block)]);
 }
 
 // The cached file a transfer of `size` bytes on the handle may use, or null. A transfer of
@@ -120,7 +135,7 @@ CachedFile* cached_file(int handle, int size) {
     if (cache().limit == 0) return nullptr;
     CachedFile* f = file_of(handle);
     if (f && f->unit != size) {
-        drop_file(f->id);
+        drop_file(*f);
         f->unit = size;
     }
     return f;
@@ -145,12 +160,12 @@ void block_cache_open(int handle) {
     });
     try {
         if (f == c.files.end()) {
-            c.files.push_back(CachedFile{st.st_dev, st.st_ino, c.next_id++, 0, 0});
+            c.files.push_back(CachedFile{st.st_dev, st.st_ino, 0, 0, {}, {}});
             f = std::prev(c.files.end());
         } else {
-            drop_file(f->id);
+            drop_file(*f);
         }
-        c.handles.push_back(OpenHandle{handle, f->id});
+        c.handles.push_back(OpenHandle{handle, &*f});
         ++f->handles;
     } catch (const std::bad_alloc&) {
         // The handle goes uncached.
@@ -162,31 +177,25 @@ void block_cache_close(int handle) {
     auto h = std::find_if(c.handles.begin(), c.handles.end(),
                           [handle](const OpenHandle& x) { return x.handle == handle; });
     if (h == c.handles.end()) return;
-    std::uint32_t id = h->file_id;
+    CachedFile* f = h->file;
     c.handles.erase(h);
-    auto f = std::find_if(c.files.begin(), c.files.end(),
-                          [id](const CachedFile& x) { return x.id == id; });
-    if (f != c.files.end() && --f->handles <= 0) {
-        drop_file(id);
-        c.files.erase(f);
-    }
+    if (--f->handles > 0) return;
+    drop_file(*f);
+    c.files.remove_if([f](const CachedFile& x) { return &x == f; });
 }
 
 int read_block(int handle, std::int32_t block, int size, std::uint8_t* data) {
     long offset;
     if (!block_offset(block, size, offset)) return -1;
     CachedFile* f = cached_file(handle, size);
-    Cache& c = cache();
-    if (f) {
-        auto found = c.index.find(key_of(f->id, block));
-        if (found != c.index.end()) {
-            std::memcpy(data, found->second->bytes.data(), static_cast<std::size_t>(size));
-            c.copies.splice(c.copies.end(), c.copies, found->second);
-            return 1;
-        }
+    if (f && kept(*f, block)) {
+        auto it = f->blocks[static_cast<std::size_t>(block)];
+        std::memcpy(data, it->bytes.data(), static_cast<std::size_t>(size));
+        touch(it);
+        return 1;
     }
     if (host::raw_pread(handle, data, static_cast<std::size_t>(size), offset) != size) return -1;
-    if (f) store(key_of(f->id, block), data, size);
+    if (f) store(*f, block, data, size);
     return 1;
 }
 
@@ -197,9 +206,9 @@ int write_block(int handle, std::int32_t block, int size, const std::uint8_t* da
     bool written = host::raw_pwrite(handle, data, static_cast<std::size_t>(size), offset) == size;
     if (f) {
         if (written) {
-            store(key_of(f->id, block), data, size);
+            store(*f, block, data, size);
         } else {
-            forget(key_of(f->id, block));
+            forget(*f, block);
         }
     }
     return written ? 1 : -1;
