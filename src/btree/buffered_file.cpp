@@ -19,9 +19,11 @@ struct LbfRegistry {
     int result = LBF_OK;
 };
 
+// Constant-initialised, so that the many lookups of a run pay no initialisation check.
+constinit LbfRegistry the_registry;
+
 LbfRegistry& registry() {
-    static LbfRegistry r;
-    return r;
+    return the_registry;
 }
 
 int set_result(int code) {
