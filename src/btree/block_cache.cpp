@@ -152,13 +152,20 @@ bool block_offset(std::int32_t block, int size, long& offset) {
 
 void block_cache_open(int handle) {
     Cache& c = cache();
-    struct stat st;
-    if (handle < 0 || ::fstat(handle, &st) != 0) return;
+    if (handle < 0) return;
     block_cache_close(handle);  // a handle number the layer did not see closed
-    auto f = std::find_if(c.files.begin(), c.files.end(), [&](const CachedFile& x) {
-        return x.device == st.st_dev && x.inode == st.st_ino;
-    });
+    // A handle the cache does not know could write a file that others read from their
+    // copies, so a handle that cannot be taken on turns the cache off.
+    struct stat st;
+    if (::fstat(handle, &st) != 0) {
+        block_cache_limit(0);
+        return;
+    }
     try {
+        c.handles.reserve(c.handles.size() + 1);
+        auto f = std::find_if(c.files.begin(), c.files.end(), [&](const CachedFile& x) {
+            return x.device == st.st_dev && x.inode == st.st_ino;
+        });
         if (f == c.files.end()) {
             c.files.push_back(CachedFile{st.st_dev, st.st_ino, 0, 0, {}, {}});
             f = std::prev(c.files.end());
@@ -168,7 +175,7 @@ void block_cache_open(int handle) {
         c.handles.push_back(OpenHandle{handle, &*f});
         ++f->handles;
     } catch (const std::bad_alloc&) {
-        // The handle goes uncached.
+        block_cache_limit(0);
     }
 }
 

@@ -7,7 +7,8 @@
 // each other's writes. They are dropped when a handle on the file is opened (the file may
 // have been re-created or changed while no handle held it) and when its last handle
 // closes. Changes made to the file by other programs while it is open are not seen, as the
-// engine does not guard against them either.
+// engine does not guard against them either. A handle the cache cannot take on (no memory)
+// turns it off for the run.
 #pragma once
 #include <cstddef>
 #include <cstdint>
