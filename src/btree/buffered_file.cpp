@@ -17,6 +17,8 @@ struct LbfRegistry {
     std::vector<std::unique_ptr<BufferPool>> pools;
     std::vector<std::unique_ptr<BufferedFile>> files;
     int result = LBF_OK;
+    // The file last found registered with its pool; forgotten when any file or pool goes.
+    const BufferedFile* known_file = nullptr;
 };
 
 // Constant-initialised, so that the many lookups of a run pay no initialisation check.
@@ -43,6 +45,10 @@ bool pool_known(const BufferPool* pool) {
 
 // Validates a file and its pool, setting the result code; true when both are registered.
 bool file_known(const BufferedFile* file) {
+    if (file && file == registry().known_file) {
+        set_result(LBF_OK);
+        return true;
+    }
     auto& files = registry().files;
     if (!file || find_entry(files, file) == files.end()) {
         set_result(LBF_NO_FILE);
@@ -53,6 +59,7 @@ bool file_known(const BufferedFile* file) {
         return false;
     }
     set_result(LBF_OK);
+    registry().known_file = file;
     return true;
 }
 
@@ -181,6 +188,7 @@ int lbffreepool(BufferPool* pool) {
     }
     auto& pools = registry().pools;
     pools.erase(find_entry(pools, pool));
+    registry().known_file = nullptr;
     return rc;
 }
 
@@ -250,6 +258,7 @@ int lbfclose(BufferedFile* file) {
     }
     auto& files = registry().files;
     files.erase(find_entry(files, file));
+    registry().known_file = nullptr;
     return rc;
 }
 
