@@ -63,6 +63,12 @@ void ListGenerator::finish(
     }
 }
 
+void ListGenerator::list_area(const Area& area, const AreaOffer& offer) {
+    begin_area(area);
+    if (any_section_lists_area()) offer(*this, area);
+    end_area();
+}
+
 bool ListGenerator::any_section_lists_area() const {
     return std::any_of(sections_.begin(), sections_.end(),
                        [](const SectionList& s) { return s.listed(); });

@@ -18,6 +18,11 @@
 
 namespace tk::listgen {
 
+class ListGenerator;
+
+// Offers one area's lines to the generator: the FILES.BBS reader, or the files database.
+using AreaOffer = std::function<void(ListGenerator&, const Area&)>;
+
 struct GeneratorSetup {
     int version_kind = 1;         // 0 "1.03", 1 "1.10", 2 "1.20" and "1.70"
     unsigned highest_area = 256;  // sizes the area-number prefix for version kind 2
@@ -45,6 +50,10 @@ class ListGenerator {
     // Writes the grand totals and closes every list file in order. For each section,
     // `after_close` is called with the section and whether its file was written completely.
     void finish(const std::function<void(const ListSection&, bool written)>& after_close);
+
+    // One area from its header to its totals, its lines offered by `offer` when at least one
+    // section lists it.
+    void list_area(const Area& area, const AreaOffer& offer);
 
     // True when at least one section lists the current area.
     bool any_section_lists_area() const;
