@@ -1,8 +1,49 @@
-#include <cstdio>
+// Start-up and the main flow of tarn-kel.
+//
+// Test hook: with TARN_KEL_TEST_EXIT=<code> in the environment the program, after printing
+// its banner, waits for one key and then ends through program_exit with that code. The
+// terminal tests use it to end a run at a known point with any exit code.
+#include <cstdlib>
+#include <ctime>
 
 #include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "driver/startup.h"
+#include "host/keyboard.h"
+#include "term/display.h"
+
+namespace {
+
+void test_exit_hook() {
+    const char* code = std::getenv("TARN_KEL_TEST_EXIT");
+    if (!code || !*code) return;
+    tk::host::read_key();
+    tk::program_exit(std::atoi(code));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("TARN File Area Manager v0.%d %s %s\n", 97, __DATE__, __TIME__);
+    tk::RunState& rs = tk::run_state();
+    rs.start_time = std::time(nullptr);
+    rs.log_stream = stdout;
+    tk::startup_install_display();
+    tk::startup_init_run_state(rs);
+    if (argc > 1) tk::startup_command_line(argc, argv, 1);
+    tk::startup_open_fossil();
+    tk::startup_clear_screen();
+    tk::startup_print_banner();
+    test_exit_hook();
+    tk::startup_read_configuration();
+    if (argc > 1) tk::startup_command_line(argc, argv, 2);
+    tk::startup_select_display();
+    tk::startup_load_language();
+    tk::startup_date_formats();
+    if (rs.list_mode) tk::run_list_mode();
+    tk::compute_screen_metrics(rs, tk::screen().last_row, tk::screen().last_col, "");
+    if (rs.current_area == -1)
+        tk::run_area_loop();
+    else
+        tk::edit_fixed_area(rs.current_area);
     tk::program_exit(0);
 }

@@ -1,6 +1,7 @@
 // The console: the controlling terminal in raw mode for the run, restored at every exit,
 // and the standard output stream used by the local ANSI display.
 #pragma once
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,20 @@ void terminal_size(int& cols, int& rows);
 // characters above 0x7F, which become UTF-8, and LF, which becomes CR LF.
 void console_write(std::string_view bytes);
 void console_flush();
-// Asks the terminal for the cursor position (ESC [ 6 n); false when it does not answer.
+// Asks the terminal for the cursor position (ESC [ 6 n); false when it does not answer
+// within a short time. Row and column count from 0. Keys typed meanwhile are kept for
+// read_key.
 bool console_cursor_position(int& row, int& col);
+
+// ^C handling for long listings: while active, ^C on the terminal sets *flag (and leaves
+// the handler installed) instead of arriving as a key. console_break_end hands ^C back to
+// the keyboard.
+void console_break_begin(volatile std::sig_atomic_t* flag);
+void console_break_end();
+
+// True once after the terminal was resized or handed back by console_resume (or a stop
+// and continue): what it shows is unknown and must be drawn again.
+bool console_take_redraw();
 
 // Test support: console output goes into the string instead of standard output.
 void console_capture(std::string* sink);

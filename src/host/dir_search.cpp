@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "host/ascii.h"
+#include "host/dos_case.h"
 #include "host/dos_time.h"
 #include "host/paths.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/ascii.h"
+#include "host/dos_case.h"
 
 namespace tk::host {
 

@@ -22,4 +22,11 @@ void inject_key(int code);
 void inject_keys(std::string_view text);  // one key per byte
 void clear_injected_keys();
 
+// Bytes read from the terminal ahead of their time (while waiting for a cursor report):
+// they are decoded by read_key before anything newer.
+void keyboard_push_input(std::string_view bytes);
+// What read_key does when standard input has ended (no terminal, or it went away): by
+// default it returns ESC; the program installs its own end.
+void keyboard_on_end_of_input(void (*handler)());
+
 }  // namespace tk::host

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/ascii.h"
+#include "host/dos_case.h"
 
 namespace tk::host {
 

@@ -15,11 +15,11 @@ struct Cell {
 };
 
 class PcScreen {
-public:
+  public:
     virtual ~PcScreen() = default;
 
-    virtual int rows() const = 0;  // text rows currently shown (25, 43, ...)
-    virtual int cols() const = 0;  // text columns (80 or as measured)
+    virtual int rows() const = 0;          // text rows currently shown (25, 43, ...)
+    virtual int cols() const = 0;          // text columns (80 or as measured)
     virtual bool colour() const = 0;       // a colour adapter (CRT port 0x3Dx)
     virtual bool can_show_43() const = 0;  // EGA/VGA present and the terminal has 43 rows
 
@@ -43,6 +43,9 @@ public:
 
     // Brings the real terminal up to date with the grid (no-op when headless).
     virtual void flush() = 0;
+    // Forgets what the terminal shows (it was used by another program or resized), so that
+    // the next flush draws everything again (no-op when headless).
+    virtual void invalidate() {}
 
     // The characters of one row as text (CP437 bytes), for tests and diagnostics.
     std::string row_text(int row) const;
@@ -53,5 +56,7 @@ public:
 PcScreen& pc_screen();
 // Installs a screen (tests); returns the previous one. The caller keeps ownership.
 PcScreen* install_pc_screen(PcScreen* screen);
+// Flushes the screen of this run when there is one (creates none).
+void flush_pc_screen();
 
 }  // namespace tk::host

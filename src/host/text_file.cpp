@@ -40,14 +40,24 @@ bool write_text(std::FILE* file, std::string_view text) {
     return true;
 }
 
+// A write on a writer that stops at its first failure and keeps that failure's errno.
+bool write_latched(std::FILE* file, std::string_view text, bool& failed, int& error) {
+    if (!file || failed) return false;
+    if (!write_text(file, text)) {
+        failed = true;
+        error = errno;
+    }
+    return !failed;
+}
+
 bool flush(std::FILE* file) {
     return std::fflush(file) == 0 && !std::ferror(file);
 }
 
 // Makes a rename in `dir` durable.
 void sync_directory(std::string_view dir) {
-    int fd =
-        ::open(dir.empty() ? "." : std::string(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string path = dir.empty() ? std::string(".") : std::string(dir);
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -69,7 +79,7 @@ bool TextReader::read_line(std::string& line) {
     line.clear();
     if (!file_) return false;
     int c;
-    while ((c = std::getc(file_)) != EOF) {
+    while ((c = ::getc_unlocked(file_)) != EOF) {
         if (c == '\n') {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             return true;
@@ -96,21 +106,23 @@ bool TextWriter::open(std::string_view dos_path, bool append) {
 }
 
 bool TextWriter::write(std::string_view text) {
-    if (!file_ || failed_) return false;
-    if (!write_text(file_, text)) failed_ = true;
-    return !failed_;
+    return write_latched(file_, text, failed_, error_);
 }
 
 bool TextWriter::close() {
     if (!file_) return !failed_;
     bool ok = !failed_ && flush(file_);
-    int error = errno;
-    if (std::fclose(file_) != 0)
+    int error = failed_ ? error_ : errno;
+    if (std::fclose(file_) != 0 && ok) {
         ok = false;
-    else if (!ok)
-        errno = error;
+        error = errno;
+    }
     file_ = nullptr;
-    failed_ = !ok;
+    if (!ok) {
+        failed_ = true;
+        error_ = error;
+        errno = error;
+    }
     return ok;
 }
 
@@ -162,12 +174,7 @@ bool AtomicTextWriter::open(std::string_view dos_path) {
 }
 
 bool AtomicTextWriter::write(std::string_view text) {
-    if (!file_ || failed_) return false;
-    if (!write_text(file_, text)) {
-        failed_ = true;
-        error_ = errno;
-    }
-    return !failed_;
+    return write_latched(file_, text, failed_, error_);
 }
 
 bool AtomicTextWriter::commit() {

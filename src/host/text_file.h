@@ -34,12 +34,13 @@ class TextWriter {
     TextWriter& operator=(const TextWriter&) = delete;
     bool open(std::string_view dos_path, bool append = false);
     bool write(std::string_view text);
-    bool close();  // false when any write or the close failed
+    bool close();  // false with errno set when any write or the close failed
     bool is_open() const { return file_ != nullptr; }
 
   private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    int error_ = 0;  // errno of the first failure
 };
 
 // Writer that replaces a file only when everything was written: commit() flushes the

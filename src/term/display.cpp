@@ -1,7 +1,6 @@
 #include "term/display.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include "term/remote_routines.h"
 
 namespace tk {
 
@@ -15,16 +14,18 @@ ScreenState& screen() {
     return s;
 }
 
-// Provisional printer: formats and hands the text to put_string uninterpreted.
-void screen_print(const char* format, ...) {
-    char buffer[512];
-    va_list ap;
-    va_start(ap, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
-    va_end(ap);
-    if (n < 0) return;
-    if (display().put_string) display().put_string(buffer);
-    else std::fputs(buffer, stdout);
+LocalDevices& local_devices() {
+    static LocalDevices devices;
+    return devices;
+}
+
+host::PcScreen& local_screen() {
+    return *local_devices().screen;
+}
+
+RemoteRoutines& remote_routines() {
+    static RemoteRoutines routines;
+    return routines;
 }
 
 }  // namespace tk

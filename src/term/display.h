@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "term/local_devices.h"
+
 namespace tk {
 
 struct DisplayDriver {
@@ -18,8 +20,7 @@ struct DisplayDriver {
 // Display-mode flag bits (mode_flags, local_flags, active_flags).
 constexpr std::uint16_t DISP_ANSI = 0x0001, DISP_REMOTE = 0x0002, DISP_BIOS = 0x0004,
                         DISP_COLOUR = 0x0008, DISP_DTR = 0x0010, DISP_WATCHDOG = 0x0020,
-                        DISP_AVATAR = 0x0040, DISP_FOSSIL_LOCAL = 0x0080,
-                        DISP_DIRECT = 0x0100;
+                        DISP_AVATAR = 0x0040, DISP_FOSSIL_LOCAL = 0x0080, DISP_DIRECT = 0x0100;
 
 struct ScreenState {
     std::int16_t last_col = 79;
@@ -28,26 +29,41 @@ struct ScreenState {
     std::int16_t cur_col = 0;
     std::uint8_t cur_attr = 0x0F;
     std::uint8_t blink_bit = 0;
-    std::uint8_t line_mode = 0;   // 0, 24 or 42
-    std::uint8_t start_rows = 24; // last_row measured at start
+    std::uint8_t line_mode = 0;    // 0, 24 or 42
+    std::uint8_t start_rows = 24;  // last_row measured at start
     std::uint16_t active_flags = DISP_BIOS;
     std::uint16_t fossil_port = 0;
     std::uint16_t baud = 0;
+    // Bits init_display found for local_flags: DISP_BIOS | DISP_COLOUR on a colour adapter.
+    // Start-up ORs them into the local display flags of the settings.
+    std::uint16_t adapter_flags = 0;
+    bool lines_switched = false;  // select_display changed the line count
 };
 
 DisplayDriver& display();
 ScreenState& screen();
 
+// Binds the display to the host's screen, keyboard and console, installs the BIOS routines
+// and measures the screen.
 void init_display();
+// The same on the given devices (tests, fuzzers).
+void init_display(const LocalDevices& devices);
 void select_display(std::uint16_t mode_flags, std::uint16_t local_flags);
+// Local ANSI: checks that the console interprets ANSI; asks whether to go on when it does
+// not, and ends the program with code 10 unless the answer is Y.
+void ansi_check();
 
 // Formats like printf into a 512-byte buffer and interprets the colour, cursor and control
 // codes of the result through the display driver.
 void screen_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Interprets an already formatted text as screen_print does.
+void screen_print_text(const char* text);
 
 void cursor_show();
 void cursor_hide();
 void set_lines_43();
 void set_lines_25();
+// At exit: gives the screen back the line count it had at start when select_display changed it.
+void restore_line_mode();
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/write_fault.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk::host {
@@ -31,6 +32,21 @@ TEST(RawFile, MissingFileFailsWithErrno) {
     errno = 0;
     EXPECT_EQ(raw_open((dir.path() + "/none").c_str(), RAW_READ), -1);
     EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(RawFile, InjectedFailureCutsTheWrite) {
+    test::ScratchDir dir;
+    int h = raw_create((dir.path() + "/data.bin").c_str());
+    ASSERT_GE(h, 0);
+    {
+        WriteFailureScope full(4);
+        EXPECT_EQ(raw_write(h, "abcdef", 6), 4);
+        EXPECT_EQ(raw_write(h, "gh", 2), -1);
+        EXPECT_EQ(errno, ENOSPC);
+    }
+    EXPECT_EQ(raw_write(h, "gh", 2), 2);
+    raw_close(h);
+    EXPECT_EQ(dir.read("data.bin"), "abcdgh");
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "driver/startup.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "driver/program_exit.h"
+#include "host/console.h"
+#include "host/keyboard.h"
+#include "host/paths.h"
+#include "host/pc_screen.h"
+#include "term/display.h"
+
+namespace tk {
+namespace {
+
+// A terminal that closes or an input that ends gives no more keys: the run ends.
+void end_of_input() {
+    program_exit(0);
+}
+
+std::string field_format(int width) {
+    std::string w = std::to_string(width);
+    return "%-" + w + "." + w + "s";
+}
+
+}  // namespace
+
+void startup_install_display() {
+    host::console_raw_begin();
+    host::keyboard_on_end_of_input(end_of_input);
+    host::pc_screen();
+}
+
+void startup_init_run_state(RunState& rs) {
+    rs.current_line = 0;
+    rs.current_area = -1;
+    rs.control_file.clear();
+    rs.version_text = "Tarn-Kel v0." + std::to_string(kProgramVersion);
+    rs.start_directory = host::current_directory();
+    if (rs.start_directory.back() != '/' && rs.start_directory.back() != '\\')
+        rs.start_directory += '/';
+    rs.bbs_root.clear();
+}
+
+void startup_command_line(int, char**, int) {}
+void startup_open_fossil() {}
+
+void startup_clear_screen() {
+    if (display().clear_screen) display().clear_screen();
+}
+
+void startup_print_banner() {
+    screen_print("TARN File Area Manager v0.%d %s %s\n", kProgramVersion, __DATE__, __TIME__);
+    screen_print("Linux edition, keeping the file areas of a Tarn BBS in order.\n");
+}
+
+void startup_read_configuration() {}
+void startup_select_display() {}
+void startup_load_language() {}
+void startup_date_formats() {}
+
+std::string run_time_text(long seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, (seconds % 3600) / 60,
+                  seconds % 60);
+    return text;
+}
+
+// The list sections and their generator come with the control file; until then none
+// is declared.
+void run_list_mode() {
+    const bool have_sections = false;
+    if (!have_sections) program_exit(15);
+    long seconds = static_cast<long>(std::time(nullptr) - run_state().start_time);
+    std::printf("Processing took %s\n", run_time_text(seconds).c_str());
+    program_exit(0);
+}
+
+void compute_screen_metrics(RunState& rs, int last_row, int last_col,
+                            std::string_view date_format) {
+    const int date_len = static_cast<int>(date_format.size());
+    rs.page = last_row - 11;
+    rs.prompt_row = last_row - 1;
+    rs.description_column = 24 + date_len;
+    rs.description_width = last_col - date_len - 23;
+    rs.description_format = field_format(rs.description_width);
+    rs.full_line_format = field_format(last_col);
+}
+
+// The area picker is not part of the program yet: it is quit at once.
+void run_area_loop() {}
+
+// No area table is read yet, so no area has the number.
+void edit_fixed_area(int) {
+    program_exit(19);
+}
+
+}  // namespace tk

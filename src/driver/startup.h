@@ -1,0 +1,45 @@
+// The steps of start-up and of the main flow, in the order main runs them. Steps whose
+// subsystem is not part of the program yet do nothing.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "driver/run_state.h"
+
+namespace tk {
+
+constexpr int kProgramVersion = 97;
+
+// Raw mode for the run on the terminal, the emulated screen measured, the local display
+// routines installed; before anything is printed.
+void startup_install_display();
+// Version text, start directory, empty control-file name and BBS root.
+void startup_init_run_state(RunState& rs);
+// A pass over the command line (1 before the configuration, 2 after it).
+void startup_command_line(int argc, char** argv, int pass);
+// Opens the FOSSIL link when running remote; lowers DTR without carrier locally with -d.
+void startup_open_fossil();
+void startup_clear_screen();
+void startup_print_banner();
+// The control file or its cache, the BBS parameter file, the files database and the area
+// table.
+void startup_read_configuration();
+void startup_select_display();
+void startup_load_language();
+void startup_date_formats();
+
+// The -l run: every list section, then the time it took. Ends the program.
+[[noreturn]] void run_list_mode();
+// "hh:mm:ss" of a run of `seconds`, as the -l run reports it.
+std::string run_time_text(long seconds);
+
+// The page, prompt row and description layout for a screen whose last row and column are
+// given, with the editor's date format (empty for no date column).
+void compute_screen_metrics(RunState& rs, int last_row, int last_col, std::string_view date_format);
+
+// The editor: the area picker until it is quit, or the one area fixed by -a or the
+// last-user record.
+void run_area_loop();
+void edit_fixed_area(int area_number);
+
+}  // namespace tk

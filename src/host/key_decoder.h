@@ -1,0 +1,30 @@
+// Terminal input to PC key codes: a pure function of the bytes, so that every sequence of
+// xterm, VT220, the Linux console, rxvt and tmux/screen can be checked in a table.
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace tk::host {
+
+enum class KeyStatus {
+    key,        // `code` holds a key code
+    ignored,    // a sequence without a PC key (unknown or malformed): drop `used` bytes
+    need_more,  // the bytes so far begin a sequence; wait for more
+};
+
+struct DecodedKey {
+    KeyStatus status = KeyStatus::need_more;
+    int code = 0;
+    std::size_t used = 0;
+};
+
+// Decodes the key at the start of `input`. With `final` set no further bytes are coming
+// soon (the short wait after ESC has passed), so a sequence cut short is taken as it
+// stands: a lone ESC is the ESC key. With `final` set and non-empty input, `used` >= 1.
+DecodedKey decode_key(std::string_view input, bool final);
+
+// All keys in `input`, as if it arrived at once and nothing followed.
+std::vector<int> decode_keys(std::string_view input);
+
+}  // namespace tk::host

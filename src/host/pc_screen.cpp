@@ -1,0 +1,60 @@
+#include "host/pc_screen.h"
+
+#include <memory>
+
+#include "host/console.h"
+#include "host/plain_screen.h"
+#include "host/terminal_screen.h"
+
+namespace tk::host {
+namespace {
+
+struct ScreenSlot {
+    PcScreen* installed = nullptr;
+    std::unique_ptr<PcScreen> own;  // the run's screen, made when first asked for
+};
+
+ScreenSlot& slot() {
+    static ScreenSlot s;
+    return s;
+}
+
+std::unique_ptr<PcScreen> make_run_screen() {
+    if (!stdout_is_terminal()) return std::make_unique<PlainScreen>();
+    int cols = 0, rows = 0;
+    terminal_size(cols, rows);
+    return std::make_unique<TerminalScreen>(cols, rows);
+}
+
+PcScreen* existing_screen() {
+    ScreenSlot& s = slot();
+    return s.installed ? s.installed : s.own.get();
+}
+
+}  // namespace
+
+std::string PcScreen::row_text(int row) const {
+    std::string text;
+    for (int c = 0; c < cols(); ++c)
+        text += static_cast<char>(cell(row, c).ch);
+    return text;
+}
+
+PcScreen& pc_screen() {
+    ScreenSlot& s = slot();
+    if (s.installed) return *s.installed;
+    if (!s.own) s.own = make_run_screen();
+    return *s.own;
+}
+
+PcScreen* install_pc_screen(PcScreen* screen) {
+    PcScreen* previous = slot().installed;
+    slot().installed = screen;
+    return previous;
+}
+
+void flush_pc_screen() {
+    if (PcScreen* s = existing_screen()) s->flush();
+}
+
+}  // namespace tk::host

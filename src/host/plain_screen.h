@@ -1,0 +1,35 @@
+// The screen of a run whose standard output is not a terminal (a cron job running -l):
+// the grid is kept as usual, and what is written on it goes out as a plain text stream,
+// one line of text per screen row written, without cursor movement or colours. A row
+// goes out when writing moves on to another row, with its trailing blanks cut, so that
+// fields cleared or rewritten in place leave a clean log.
+#pragma once
+#include <string>
+
+#include "host/grid_screen.h"
+
+namespace tk::host {
+
+class PlainScreen : public GridScreen {
+  public:
+    // Output goes to `sink` when one is given (tests), else to standard output.
+    explicit PlainScreen(std::string* sink = nullptr);
+    ~PlainScreen() override;
+
+    void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;
+    void scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr) override;
+    // Sends the current row as far as it is written (a prompt waiting for a key).
+    void flush() override;
+
+  private:
+    void end_line();
+    void emit(std::string_view cp437_text);
+    void write_out(const std::string& text);
+
+    std::string* sink_;
+    int row_ = 0;           // the screen row the current line belongs to; -1 scrolled off
+    std::string line_;      // CP437 characters of the current line
+    std::size_t sent_ = 0;  // how much of line_ has gone out already
+};
+
+}  // namespace tk::host

@@ -1,0 +1,149 @@
+#include "host/terminal_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/console.h"
+#include "host/cp437.h"
+
+namespace tk::host {
+namespace {
+
+// Output that waits longer than this is sent even when nobody reads a key, so that long
+// runs without keys (lists, copies) show their progress.
+constexpr auto kFlushInterval = std::chrono::milliseconds(40);
+
+// ANSI colour numbers of the PC colour indexes (PC order: black, blue, green, cyan, red,
+// magenta, brown, grey).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void append_number(std::string& out, int n) {
+    out += std::to_string(n);
+}
+
+}  // namespace
+
+std::string sgr_for_attribute(std::uint8_t attr) {
+    std::string s = "\033[0;";
+    if (attr & 0x80) s += "5;";
+    append_number(s, (attr & 0x08 ? 90 : 30) + kAnsiColour[attr & 7]);
+    s += ';';
+    append_number(s, 40 + kAnsiColour[(attr >> 4) & 7]);
+    s += 'm';
+    return s;
+}
+
+TerminalScreen::TerminalScreen(int term_cols, int term_rows, std::string* sink)
+    : GridScreen(std::max(term_cols, 80), std::max(term_rows, 25), term_rows),
+      sink_(sink),
+      term_cols_(term_cols),
+      term_rows_(term_rows),
+      last_flush_(std::chrono::steady_clock::now()) {}
+
+void TerminalScreen::set_cursor(int row, int col) {
+    GridScreen::set_cursor(row, col);
+    flush_if_due();
+}
+
+void TerminalScreen::scroll_up(int top, int left, int bottom, int right, int lines,
+                               std::uint8_t attr) {
+    GridScreen::scroll_up(top, left, bottom, right, lines, attr);
+    flush_if_due();
+}
+
+bool TerminalScreen::set_rows(int rows) {
+    if (!GridScreen::set_rows(rows)) return false;
+    invalidate();
+    return true;
+}
+
+void TerminalScreen::invalidate() {
+    full_redraw_ = true;
+}
+
+void TerminalScreen::resize_terminal(int term_cols, int term_rows) {
+    term_cols_ = term_cols;
+    term_rows_ = term_rows;
+    set_max_rows(term_rows);
+    invalidate();
+}
+
+void TerminalScreen::flush_if_due() {
+    if (std::chrono::steady_clock::now() - last_flush_ >= kFlushInterval) flush();
+}
+
+void TerminalScreen::flush() {
+    if (!sink_ && console_take_redraw()) {
+        int c = 0, r = 0;
+        terminal_size(c, r);
+        resize_terminal(c, r);
+    }
+    std::string out;
+    render(out);
+    last_flush_ = std::chrono::steady_clock::now();
+    if (out.empty()) return;
+    if (sink_) {
+        *sink_ += out;
+    } else {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+void TerminalScreen::move_terminal_cursor(std::string& out, int row, int col) {
+    if (row == term_row_ && col == term_col_) return;
+    out += "\033[";
+    append_number(out, row + 1);
+    out += ';';
+    append_number(out, col + 1);
+    out += 'H';
+    term_row_ = row;
+    term_col_ = col;
+}
+
+void TerminalScreen::render(std::string& out) {
+    const int vis_rows = std::min(rows(), term_rows_);
+    const int vis_cols = std::min(cols(), term_cols_);
+    const std::size_t size = static_cast<std::size_t>(rows()) * cols();
+    if (shown_.size() != size) {
+        shown_.assign(size, Cell{});
+        full_redraw_ = true;
+    }
+    if (full_redraw_) {
+        out += "\033[0m\033[2J";
+        term_row_ = term_col_ = term_attr_ = term_cursor_visible_ = -1;
+    }
+    bool hid_cursor = false;
+    for (int r = 0; r < vis_rows; ++r) {
+        for (int c = 0; c < vis_cols; ++c) {
+            const Cell& want = at(r, c);
+            Cell& have = shown_[static_cast<std::size_t>(r) * cols() + c];
+            if (!full_redraw_ && want == have) continue;
+            if (!hid_cursor && term_cursor_visible_ != 0) {
+                out += "\033[?25l";  // no cursor flicker across the screen while drawing
+                term_cursor_visible_ = 0;
+            }
+            hid_cursor = true;
+            move_terminal_cursor(out, r, c);
+            if (want.attr != term_attr_) {
+                out += sgr_for_attribute(want.attr);
+                term_attr_ = want.attr;
+            }
+            out += cp437_utf8(want.ch);
+            have = want;
+            // After the last column the terminal waits to wrap: its cursor place is unsure.
+            term_col_ = c + 1 < term_cols_ ? c + 1 : -1;
+        }
+    }
+    full_redraw_ = false;
+    const int row = cursor_row(), col = cursor_col();
+    const bool visible =
+        cursor_visible() && row >= 0 && row < vis_rows && col >= 0 && col < vis_cols;
+    if (visible) move_terminal_cursor(out, row, col);
+    if (static_cast<int>(visible) != term_cursor_visible_) {
+        out += visible ? "\033[?25h" : "\033[?25l";
+        term_cursor_visible_ = visible;
+    }
+}
+
+}  // namespace tk::host

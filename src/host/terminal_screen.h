@@ -1,0 +1,51 @@
+// The screen of a run on a terminal: the grid plus a renderer that keeps the terminal in
+// step with it, sending only the cells that changed (CP437 glyphs as UTF-8, attributes as
+// 16-colour SGR, blink as SGR 5) and the cursor's place and visibility.
+//
+// The grid is never smaller than 80 x 25, the size every screen of the system is laid out
+// for. A smaller terminal shows the top-left part of it that fits; the rest is kept and
+// appears when the terminal grows.
+#pragma once
+#include <chrono>
+#include <string>
+
+#include "host/grid_screen.h"
+
+namespace tk::host {
+
+class TerminalScreen : public GridScreen {
+  public:
+    // A screen for a terminal of term_cols x term_rows. Output goes to `sink` when one is
+    // given (tests), else to standard output.
+    TerminalScreen(int term_cols, int term_rows, std::string* sink = nullptr);
+
+    void set_cursor(int row, int col) override;
+    void scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr) override;
+    bool set_rows(int rows) override;
+    void flush() override;
+    void invalidate() override;
+
+    // The terminal changed size: what fits is drawn again at the next flush.
+    void resize_terminal(int term_cols, int term_rows);
+
+  private:
+    void render(std::string& out);
+    void move_terminal_cursor(std::string& out, int row, int col);
+    void flush_if_due();
+
+    std::string* sink_;
+    int term_cols_;
+    int term_rows_;
+    std::vector<Cell> shown_;  // what the terminal shows, valid unless full_redraw_
+    bool full_redraw_ = true;
+    int term_row_ = -1;  // where the terminal's cursor is; -1 when unknown
+    int term_col_ = -1;
+    int term_attr_ = -1;  // the attribute of the terminal's SGR state; -1 when unknown
+    int term_cursor_visible_ = -1;
+    std::chrono::steady_clock::time_point last_flush_;
+};
+
+// The SGR sequence that selects a PC attribute.
+std::string sgr_for_attribute(std::uint8_t attr);
+
+}  // namespace tk::host

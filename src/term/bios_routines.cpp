@@ -1,0 +1,77 @@
+// The video BIOS routines: every character is written at the hardware cursor, which is
+// moved before and after it.
+#include "term/display.h"
+#include "term/routines.h"
+
+namespace tk::bios {
+
+namespace {
+
+constexpr int TAB = 9, LINE_FEED = 10;
+
+std::uint8_t write_attr() {
+    return screen().blink_bit | screen().cur_attr;
+}
+
+}  // namespace
+
+void move_to(int row, int col) {
+    local_screen().set_cursor(row, col);
+    screen().cur_row = static_cast<std::int16_t>(row);
+    screen().cur_col = static_cast<std::int16_t>(col);
+}
+
+void scroll() {
+    ScreenState& s = screen();
+    local_screen().scroll_up(0, 0, s.last_row, s.last_col, 1, 0x07);
+    s.cur_row = s.last_row;
+}
+
+void put_char(int ch) {
+    ScreenState& s = screen();
+    if (ch == LINE_FEED) {
+        s.cur_col = 0;
+        if (++s.cur_row > s.last_row) scroll();
+    } else if (ch == TAB) {
+        do
+            ++s.cur_col;
+        while (s.cur_col % 8 != 0);
+        if (s.cur_col > s.last_col) s.cur_col = s.last_col;
+    } else {
+        move_to(s.cur_row, s.cur_col);
+        local_screen().put_cell(s.cur_row, s.cur_col, static_cast<std::uint8_t>(ch), write_attr());
+        if (++s.cur_col > s.last_col) {
+            s.cur_col = 0;
+            if (++s.cur_row > s.last_row) scroll();
+        }
+    }
+    move_to(s.cur_row, s.cur_col);
+}
+
+void put_string(const char* text) {
+    while (*text)
+        put_char(static_cast<unsigned char>(*text++));
+}
+
+void move_clear_eol(int row, int col) {
+    move_to(row, col);
+    for (int c = col; c <= screen().last_col; ++c)
+        local_screen().put_cell(row, c, ' ', 0x00);
+    move_to(row, col);
+}
+
+void clear_screen() {
+    const ScreenState& s = screen();
+    local_screen().scroll_up(0, 0, s.last_row, s.last_col, 0, 0x07);
+    move_to(0, 0);
+}
+
+int get_key() {
+    return local_devices().read_key();
+}
+
+int key_ready() {
+    return local_devices().key_waiting();
+}
+
+}  // namespace tk::bios

@@ -1,0 +1,126 @@
+// Installing the display routines: the BIOS ones at start, the final ones once the
+// display-mode flags are known.
+#include "driver/program_exit.h"
+#include "term/display.h"
+#include "term/remote_routines.h"
+#include "term/routines.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int EXIT_ANSI_NOT_LOADED = 10;
+
+// The last text row as the character-generator information reports it, made one of the
+// line counts the program knows.
+std::int16_t measured_last_row(int rows) {
+    int last = rows > 0 ? rows - 1 : 0;
+    if (last < 42) return 24;  // also 0: no character-generator information
+    if (last == 43) return 42;
+    if (last == 50) return 49;
+    return static_cast<std::int16_t>(last);
+}
+
+void install_output(void (*put_string)(const char*), void (*put_char)(int),
+                    void (*move_to)(int, int), void (*move_clear_eol)(int, int),
+                    void (*clear_screen)()) {
+    DisplayDriver& d = display();
+    d.put_string = put_string;
+    d.put_char = put_char;
+    d.move_to = move_to;
+    d.move_clear_eol = move_clear_eol;
+    d.clear_screen = clear_screen;
+}
+
+void install_bios_output() {
+    install_output(bios::put_string, bios::put_char, bios::move_to, bios::move_clear_eol,
+                   bios::clear_screen);
+}
+
+void select_remote(std::uint16_t mode_flags) {
+    ScreenState& s = screen();
+    const RemoteRoutines& remote = remote_routines();
+    s.active_flags = mode_flags;
+    s.last_col = 79;
+    s.last_row = 24;
+    DisplayDriver& d = display();
+    d.put_string = remote.put_string;
+    d.put_char = remote.put_char;
+    d.get_key = remote.get_key;
+    d.key_ready = remote.key_ready;
+    if ((mode_flags & DISP_WATCHDOG) && remote.watchdog) remote.watchdog(true);
+    if (mode_flags & DISP_AVATAR) {
+        d.move_to = avatar::move_to;
+        d.move_clear_eol = avatar::move_clear_eol;
+        d.clear_screen = avatar::clear_screen;
+    } else {
+        d.move_to = ansi::move_to;
+        d.move_clear_eol = ansi::move_clear_eol;
+        d.clear_screen = ansi::clear_screen;
+    }
+}
+
+void select_local(std::uint16_t local_flags) {
+    ScreenState& s = screen();
+    s.active_flags = local_flags;
+    if (local_flags & DISP_ANSI) {
+        ansi_check();
+        install_output(console::put_string, console::put_char, ansi::move_to, ansi::move_clear_eol,
+                       ansi::clear_screen);
+    }
+    if (local_flags & DISP_BIOS) install_bios_output();
+    if (local_flags & DISP_DIRECT)
+        install_output(direct::put_string, direct::put_char, direct::move_to,
+                       direct::move_clear_eol, direct::clear_screen);
+    if ((local_flags & (DISP_BIOS | DISP_DIRECT)) && s.line_mode != 0 &&
+        s.line_mode != s.start_rows) {
+        s.lines_switched = true;
+        if (s.line_mode == 42) {
+            set_lines_43();
+        } else {
+            set_lines_25();
+            s.last_row = 24;
+        }
+    }
+}
+
+}  // namespace
+
+void init_display(const LocalDevices& devices) {
+    local_devices() = devices;
+    install_bios_output();
+    display().get_key = bios::get_key;
+    display().key_ready = bios::key_ready;
+
+    ScreenState& s = screen();
+    s.cur_attr = 0x0F;
+    s.active_flags = DISP_BIOS;
+    s.baud = 0;
+    s.fossil_port = 0;
+    const host::PcScreen& pc = local_screen();
+    s.last_col = static_cast<std::int16_t>(pc.cols() - 1);
+    s.last_row = measured_last_row(pc.rows());
+    s.start_rows = static_cast<std::uint8_t>(s.last_row);
+    s.adapter_flags = pc.colour() ? DISP_BIOS | DISP_COLOUR : 0;
+}
+
+void select_display(std::uint16_t mode_flags, std::uint16_t local_flags) {
+    if ((mode_flags & DISP_REMOTE) && remote_routines().installed())
+        select_remote(mode_flags);
+    else
+        select_local(local_flags);
+}
+
+void ansi_check() {
+    const LocalDevices& devices = local_devices();
+    devices.console_write("\033[13;73H");
+    int row = 0, col = 0;
+    if (!devices.console_cursor_position(row, col)) {
+        devices.console_write("\n ANSI.SYS isn't loaded! Continue anyway? ");
+        int key = devices.read_key_no_echo();
+        if (key != 'Y' && key != 'y') program_exit(EXIT_ANSI_NOT_LOADED);
+    }
+    display().move_to(1, 1);
+}
+
+}  // namespace tk

@@ -1,0 +1,142 @@
+#include "text/catalogue.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "term/display.h"
+#include "text/assertion.h"
+#include "text/catalogue_table.h"
+#include "text/format.h"
+
+namespace tk {
+namespace {
+
+constexpr const char* kModule = "ml_text";
+constexpr std::size_t kTextArea = MSG_MAX_TEXT + 2;  // text, terminator, one spare byte
+
+// The entry last fetched: its 12-character header and its (formatted) text.
+struct WorkingEntry {
+    char header[MSG_HEADER_LENGTH] = {};
+    char text[kTextArea] = {};
+
+    bool has_next() const { return std::memcmp(header + 7, "00000", MSG_KEY_LENGTH) != 0; }
+    bool formatted() const { return header[6] == '0'; }
+};
+
+WorkingEntry& working() {
+    static WorkingEntry entry;
+    return entry;
+}
+
+struct Key {
+    char text[MSG_KEY_LENGTH + 1];
+};
+
+Key key_of(int number) {
+    Key key;
+    std::snprintf(key.text, sizeof key.text, "0%04X", static_cast<unsigned>(number) & 0xFFFF);
+    return key;
+}
+
+void copy_text(char* to, const char* from) {
+    std::strncpy(to, from, kTextArea - 1);
+    to[kTextArea - 1] = '\0';
+}
+
+// Copies the entry with the key of `mkey` into the working entry; false when there is none.
+bool fetch(const char* mkey) {
+    TK_ASSERT(mkey != NULL, kModule);
+    TK_ASSERT(*mkey != '\0', kModule);
+    WorkingEntry& w = working();
+    std::memcpy(w.header + MSG_KEY_LENGTH, "0000000", 7);
+    copy_text(w.text, mkey);
+    for (const char* entry : catalogue_entries()) {
+        if (std::strncmp(entry, mkey, MSG_KEY_LENGTH) != 0) continue;
+        std::memcpy(w.header, entry, MSG_HEADER_LENGTH);
+        copy_text(w.text, entry + MSG_HEADER_LENGTH);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int msg_language(const char* lang_key) {
+    TK_ASSERT(lang_key != NULL, kModule);
+    return 0;
+}
+
+int msg_lookup(const char* mkey, MsgArgs args) {
+    if (!fetch(mkey)) return -1;
+    return working().formatted() ? msg_format(working().text, args) : 0;
+}
+
+int msg_fetch(int number, MsgArgs args) {
+    return msg_lookup(key_of(number).text, args);
+}
+
+const char* msg_current_text() {
+    return working().text;
+}
+
+const char* msg_text(int number, MsgArgs args) {
+    if (number == 0) return "";
+    const int status = msg_fetch(number, args);
+    if (status != 0) msg_fetch(status, args);
+    return working().text;
+}
+
+void msg_print(int number, MsgArgs args) {
+    const int status = msg_fetch(number, args);
+    msg_show(working().text);
+    if (status != 0) {
+        msg_fetch(status, args);
+        msg_show(working().text);
+        return;
+    }
+    while (working().has_next()) {
+        Key next;
+        std::memcpy(next.text, working().header + 7, MSG_KEY_LENGTH);
+        next.text[MSG_KEY_LENGTH] = '\0';
+        msg_lookup(next.text, {});
+        msg_show(working().text);
+    }
+}
+
+const char* msg_item(int number, int index) {
+    if (!fetch(key_of(number).text)) return nullptr;
+    char* p = working().text;
+    for (int count = 0;;) {
+        char* start = p;
+        while (*p != '\0' && *p != '^')
+            ++p;
+        if (*p == '\0') return start;
+        *p++ = '\0';
+        if (*p == '\0') return start;
+        if (++count > index) return start;
+    }
+}
+
+void msg_show(const char* text) {
+    TK_ASSERT(text != NULL, kModule);
+    std::string_view rest = text;
+    for (int part = 0; part < 3; ++part) {
+        std::string_view line = rest;
+        const std::size_t caret = rest.find('^');
+        const bool split = part < 2 && caret != std::string_view::npos && caret + 1 < rest.size() &&
+                           rest[caret + 1] == '/';
+        if (split) line = rest.substr(0, caret);
+        screen_print("%s\n", std::string(line).c_str());
+        if (!split) return;
+        rest = rest.substr(caret + 2);
+    }
+}
+
+const char* exit_message(int code) {
+    if (code < 1 || code > 23) return nullptr;
+    return msg_text(0x1400 + code);
+}
+
+}  // namespace tk

@@ -1,0 +1,42 @@
+// The message catalogue: every text shown to the operator, addressed by a 16-bit message
+// number. Texts are returned in one shared working entry and stay valid only until the
+// next catalogue call; callers copy what they keep.
+#pragma once
+#include "text/msg_args.h"
+
+namespace tk {
+
+// Selects the catalogue language; the catalogue holds only "EN". Returns 0.
+int msg_language(const char* lang_key);
+
+// Fetches the entry whose key equals the first five characters of `mkey` ("0" and four
+// upper-case hex digits for a message number, "3..." for a continuation entry) into the
+// working entry, formatting it with `args` when it is a formatted entry. Returns 0, -1 when
+// no entry has the key, or the format engine's error status.
+int msg_lookup(const char* mkey, MsgArgs args = {});
+
+// msg_lookup with the key of a message number.
+int msg_fetch(int number, MsgArgs args = {});
+
+// The working entry's text, as the last fetch left it.
+const char* msg_current_text();
+
+// The formatted text of a message number. Number 0 gives "". A missing number gives
+// "0FFFF", a format error the key of its status ("00873", "00875", "00876").
+const char* msg_text(int number, MsgArgs args = {});
+
+// Prints the message and every continuation entry chained behind it (see msg_show).
+void msg_print(int number, MsgArgs args = {});
+
+// Item `index` (from 0) of a "^"-separated list entry, unformatted; an index past the last
+// item gives the last item. Null when the entry does not exist.
+const char* msg_item(int number, int index);
+
+// Prints a text as up to three lines split at "^/" markers, each with "%s\n".
+void msg_show(const char* text);
+
+// The standard-error text of an exit code (message 0x1400 + code) for codes 1 to 23,
+// otherwise null.
+const char* exit_message(int code);
+
+}  // namespace tk

@@ -1,0 +1,135 @@
+#include "text/diagnostics.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "driver/run_state.h"
+#include "term/display.h"
+#include "text/catalogue.h"
+#include "text/wait_enter.h"
+
+namespace tk {
+namespace {
+
+constexpr int kPollMs = 50;
+
+const char* or_empty(const char* text) {
+    return text ? text : "";
+}
+
+bool remote_link() {
+    return (screen().active_flags & DISP_REMOTE) && diagnostics().remote_send != nullptr;
+}
+
+// Plain text without colour codes, to the caller when remote, else through the display.
+void send_plain(const char* text) {
+    if (remote_link())
+        diagnostics().remote_send(text);
+    else if (display().put_string)
+        display().put_string(text);
+    else
+        std::fputs(text, stdout);
+}
+
+std::int64_t now_ms() {
+    if (diagnostics().now_ms) return diagnostics().now_ms();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void pause_ms(int ms) {
+    if (diagnostics().sleep_ms)
+        diagnostics().sleep_ms(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void clear_row(int row) {
+    display().move_clear_eol(row, 0);
+}
+
+}  // namespace
+
+DiagnosticsContext& diagnostics() {
+    static DiagnosticsContext context;
+    return context;
+}
+
+void message_line(const char* text) {
+    text = or_empty(text);
+    const DiagnosticsContext& ctx = diagnostics();
+    if (remote_link() && ctx.carrier_present && ctx.carrier_present()) {
+        ctx.remote_send(text);
+        ctx.remote_send("\n");
+    } else if (ctx.log_file_named) {
+        std::FILE* log = run_state().log_stream ? run_state().log_stream : stdout;
+        std::fprintf(log, "%s\n", text);
+    } else {
+        screen_print("%s\n", text);
+    }
+}
+
+void error_line(const char* text1, const char* text2, int seconds) {
+    const int prompt_row = run_state().prompt_row;
+    clear_row(prompt_row);
+    screen_print("%s%s%s %s%s", ERROR_COLOUR, BELL_TEXT, or_empty(text1), or_empty(text2),
+                 diagnostics().menu_text_colour.c_str());
+    if (seconds != 0) {
+        const std::int64_t end = now_ms() + std::int64_t{seconds} * 1000;
+        while (now_ms() < end) {
+            if (display().key_ready) display().key_ready();
+            pause_ms(kPollMs);
+        }
+    } else {
+        clear_row(screen().last_row);
+        wait_enter();
+    }
+    clear_row(prompt_row);
+    clear_row(screen().last_row);
+}
+
+void report_message(int number, MsgArgs args) {
+    const int error = errno;
+    const std::int16_t row = screen().cur_row, col = screen().cur_col;
+    const char* menu_text = diagnostics().menu_text_colour.c_str();
+    msg_fetch(number, args);  // a format error shows the text as far as it got
+
+    const int prompt_row = run_state().prompt_row;
+    clear_row(prompt_row);
+    screen_print("%s%s%s%s", ERROR_COLOUR, BELL_TEXT, msg_current_text(), menu_text);
+    if (error != 0) {
+        clear_row(screen().last_row);
+        screen_print("%s%s%s", ERROR_COLOUR, std::strerror(error), menu_text);
+    }
+    if (run_state().list_mode) return;
+    wait_enter();
+    clear_row(prompt_row);
+    clear_row(screen().last_row);
+    display().move_to(row, col);
+}
+
+void show_error_text(const char* text) {
+    const int error = errno;
+    if (text != nullptr && *text != '\0') {
+        send_plain(text);
+        send_plain(": ");
+    }
+    send_plain(std::strerror(error));
+    send_plain("\n");
+}
+
+void tree_failure_report(const char* context_name, const char* function_name,
+                         const char* error_name) {
+    char report[512];
+    std::snprintf(report, sizeof report, "context: %s, function: %s\n%s\n", or_empty(context_name),
+                  or_empty(function_name), or_empty(error_name));
+    if (remote_link())
+        diagnostics().remote_send(report);
+    else
+        std::fputs(report, stderr);
+}
+
+}  // namespace tk

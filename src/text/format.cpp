@@ -1,0 +1,317 @@
+#include "text/format.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "text/assertion.h"
+
+namespace tk {
+namespace {
+
+constexpr const char* kModule = "ml_csf";
+constexpr std::size_t kPlaceholderLength = 7;
+constexpr unsigned char kMissingMark = 0x80;
+constexpr std::size_t kConversionSize = 96;  // longest conversion is 80 characters
+
+struct Placeholder {
+    int arg = 0;
+    char type = 0;
+    char flag = 0;
+    int width = 0;
+};
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_hex_digit(char c) {
+    return is_digit(c) || (c >= 'A' && c <= 'F');
+}
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool flag_in(char flag, char low, char high) {
+    return flag >= low && flag <= high;
+}
+
+bool read_placeholder(const char* p, Placeholder& ph) {
+    if (!is_digit(p[1]) || !is_digit(p[2]) || !is_digit(p[5]) || !is_digit(p[6])) return false;
+    ph.arg = (p[1] - '0') * 10 + (p[2] - '0');
+    ph.type = upper(p[3]);
+    ph.flag = upper(p[4]);
+    ph.width = (p[5] - '0') * 10 + (p[6] - '0');
+    if (ph.arg < 1) return false;
+    const int w = ph.width;
+    switch (ph.type) {
+        case 'A':
+        case 'R':
+            return flag_in(ph.flag, '0', '1') && w >= 1 && w <= 80;
+        case 'B':
+            return is_hex_digit(ph.flag) && w >= 1 && w <= 32;
+        case 'D':
+        case 'L':
+            return flag_in(ph.flag, '0', '7') && w >= 1 && w <= 10;
+        case 'H':
+            return flag_in(ph.flag, '0', '1') && w >= 1 && w <= 8;
+        case 'P':
+            return ph.flag == '0' && w == 6;
+        case 'T':
+            return flag_in(ph.flag, '0', '1') && w >= 1 && w <= 22;
+        default:
+            return false;
+    }
+}
+
+// A placeholder left in the text because its argument is missing.
+bool is_marked(const char* p) {
+    const auto mark = static_cast<unsigned char>(p[1]);
+    return p[0] == '^' && (mark & kMissingMark) && is_digit(static_cast<char>(mark & 0x7F)) &&
+           std::strlen(p) >= kPlaceholderLength;
+}
+
+void erase(char* text, std::size_t at, std::size_t count) {
+    const std::size_t len = std::strlen(text);
+    if (at >= len) return;
+    if (count > len - at) count = len - at;
+    std::memmove(text + at, text + at + count, len - at - count + 1);
+}
+
+std::size_t fill(char* out, char ch, std::size_t count) {
+    std::memset(out, ch, count);
+    return count;
+}
+
+std::size_t convert_text(const Placeholder& ph, const char* arg, char* out) {
+    std::size_t n = std::strlen(arg);
+    if (n == 0) {
+        arg = " ";
+        n = 1;
+    }
+    if (ph.flag == '0')
+        while (n > 0 && arg[n - 1] == ' ')
+            --n;
+    if (n > static_cast<std::size_t>(ph.width))
+        return fill(out, '*', static_cast<std::size_t>(ph.width));
+    std::memcpy(out, arg, n);
+    return n;
+}
+
+std::size_t convert_decimal(const Placeholder& ph, long long value, char* out) {
+    const int bits = ph.flag - '0';
+    int n;
+    if (bits & 4)
+        n = std::snprintf(out, kConversionSize, (bits & 2) ? "%0*lld" : "%*lld", ph.width, value);
+    else
+        n = std::snprintf(out, kConversionSize, "%lld", value);
+    return n < 0 ? 0 : static_cast<std::size_t>(n);
+}
+
+std::size_t convert_binary(const Placeholder& ph, std::uint16_t value, char* out) {
+    for (int i = 0; i < ph.width; ++i) {
+        const int bit = ph.width - 1 - i;
+        out[i] = (bit < 16 && (value >> bit) & 1) ? '1' : '0';
+    }
+    return static_cast<std::size_t>(ph.width);
+}
+
+std::size_t convert_clock(const Placeholder& ph, char* out) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    int n;
+    if (ph.flag == '0')
+        n = std::snprintf(out, kConversionSize, "%4d/%02d/%02d %02d%02d:%02d", tm.tm_year + 1900,
+                          tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    else
+        n = std::snprintf(out, kConversionSize, "%02d%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    if (n < 0) return 0;
+    return n > ph.width ? static_cast<std::size_t>(ph.width) : static_cast<std::size_t>(n);
+}
+
+std::uint16_t read16(const void* arg) {
+    std::uint16_t v;
+    std::memcpy(&v, arg, sizeof v);
+    return v;
+}
+
+std::uint32_t read32(const void* arg) {
+    std::uint32_t v;
+    std::memcpy(&v, arg, sizeof v);
+    return v;
+}
+
+// The conversion of one argument into `out`, at most `width` characters long (a longer
+// one becomes asterisks).
+std::size_t convert(const Placeholder& ph, const void* arg, char* buf) {
+    TK_ASSERT(buf != NULL, kModule);
+    char* const out = buf;
+    const bool is_unsigned = (ph.flag - '0') & 1;
+    std::size_t n = 0;
+    switch (ph.type) {
+        case 'A':
+            n = convert_text(ph, static_cast<const char*>(arg), out);
+            break;
+        case 'B':
+            n = convert_binary(ph, read16(arg), out);
+            break;
+        case 'D': {
+            const std::uint16_t v = read16(arg);
+            n = convert_decimal(
+                ph, is_unsigned ? static_cast<long long>(v) : static_cast<std::int16_t>(v), out);
+            break;
+        }
+        case 'L': {
+            const std::uint32_t v = read32(arg);
+            n = convert_decimal(
+                ph, is_unsigned ? static_cast<long long>(v) : static_cast<std::int32_t>(v), out);
+            break;
+        }
+        case 'H': {
+            const int r = std::snprintf(out, kConversionSize, ph.flag == '0' ? "%0*x" : "%*x",
+                                        ph.width, static_cast<unsigned>(read16(arg)));
+            n = r < 0 ? 0 : static_cast<std::size_t>(r);
+            break;
+        }
+        default:
+            break;  // P and R insert nothing; T needs no value
+    }
+    if (ph.type == 'T') n = convert_clock(ph, out);
+    if (n > static_cast<std::size_t>(ph.width))
+        n = fill(out, '*', static_cast<std::size_t>(ph.width));
+    return n;
+}
+
+// After a conversion was inserted at [at, at + length): when it lies inside a "[...]"
+// section, the section's brackets go (its text stays). Returns whether they did.
+bool open_section(char* text, std::size_t at, std::size_t length) {
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(at) - 1;
+    while (i >= 0) {
+        const char c = text[i];
+        const char before = i > 0 ? text[i - 1] : '\0';
+        if ((c == ']' || c == '[') && before == c) {
+            i -= 2;
+            continue;
+        }
+        if (c == ']') return false;
+        if (c == '[') {
+            std::size_t j = at + length;
+            while (text[j] != '\0') {
+                if (text[j] == ']') {
+                    if (text[j + 1] != ']') break;
+                    ++j;
+                }
+                ++j;
+            }
+            if (text[j] == ']') {
+                erase(text, j, 1);
+                erase(text, static_cast<std::size_t>(i), 1);
+                return true;
+            }
+        }
+        --i;
+    }
+    return false;
+}
+
+// Replaces every placeholder whose argument is present. Returns 0 or an error status.
+int replace_placeholders(char* text, MsgArgs args) {
+    std::size_t length = std::strlen(text);
+    std::size_t pos = 0;
+    char conversion[kConversionSize];
+    for (;;) {
+        const char* caret = std::strchr(text + pos, '^');
+        if (caret == nullptr) return 0;
+        const std::size_t at = static_cast<std::size_t>(caret - text);
+        if (caret[1] == '/' || caret[1] == '^') {
+            pos = at + 2;
+            continue;
+        }
+        if (std::strlen(caret) < kPlaceholderLength) return 0;  // the rest stays as it is
+        Placeholder ph;
+        if (!read_placeholder(caret, ph)) return FMT_INVALID_PLACEHOLDER;
+        const void* arg = args.at(ph.arg);
+        if (arg == nullptr) {
+            text[at + 1] =
+                static_cast<char>(static_cast<unsigned char>(text[at + 1]) | kMissingMark);
+            pos = at + 1;
+            continue;
+        }
+        const std::size_t n = convert(ph, arg, conversion);
+        erase(text, at, kPlaceholderLength);
+        length -= kPlaceholderLength;
+        if (length + n > MSG_MAX_TEXT) return FMT_TOO_LONG;
+        std::memmove(text + at + n, text + at, length - at + 1);
+        std::memcpy(text + at, conversion, n);
+        length += n;
+        const std::size_t real = std::strlen(text);
+        if (real != length)
+            std::printf("oops - length is %d, calculated %d\n", static_cast<int>(real),
+                        static_cast<int>(length));
+        // The search goes on after the inserted argument: an argument is never read as
+        // placeholders itself (a file name like "^01A065" would otherwise repeat forever).
+        pos = at + n;
+        if (open_section(text, at, n)) {
+            --pos;
+            length -= 2;
+        }
+    }
+}
+
+// Skips a literal pair "^^", "[[" or "]]" at p; returns how many characters to step over.
+std::size_t literal_pair(const char* p) {
+    return ((p[0] == '^' || p[0] == '[' || p[0] == ']') && p[1] == p[0]) ? 2 : 0;
+}
+
+// Removes the placeholders still marked missing and the sections that hold one.
+int drop_missing(char* text) {
+    std::size_t i = 0;
+    while (text[i] != '\0') {
+        if (const std::size_t pair = literal_pair(text + i)) {
+            i += pair;
+        } else if (is_marked(text + i)) {
+            const bool blank_around =
+                i > 0 && text[i - 1] == ' ' && text[i + kPlaceholderLength] == ' ';
+            erase(text, i, kPlaceholderLength + (blank_around ? 1 : 0));
+        } else if (text[i] == '[') {
+            std::size_t j = i + 1;
+            bool missing = false;
+            for (;;) {
+                if (text[j] == '\0') return FMT_UNBALANCED;
+                if (const std::size_t pair = literal_pair(text + j)) {
+                    j += pair;
+                    continue;
+                }
+                if (text[j] == ']') break;
+                if (is_marked(text + j)) missing = true;
+                ++j;
+            }
+            if (missing) {
+                const bool blank_around = i > 0 && text[i - 1] == ' ' && text[j + 1] == ' ';
+                erase(text, i, j - i + 1 + (blank_around ? 1 : 0));
+            } else {
+                i = j + 1;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
+void fold_literal_pairs(char* text) {
+    for (std::size_t i = 0; text[i] != '\0'; ++i)
+        if (literal_pair(text + i)) erase(text, i + 1, 1);
+}
+
+}  // namespace
+
+int msg_format(char* text, MsgArgs args) {
+    TK_ASSERT(text != NULL, kModule);
+    if (const int status = replace_placeholders(text, args)) return status;
+    if (const int status = drop_missing(text)) return status;
+    fold_literal_pairs(text);
+    return 0;
+}
+
+}  // namespace tk

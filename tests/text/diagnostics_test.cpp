@@ -1,0 +1,192 @@
+#include "text/diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "recording_display.h"
+#include "text/wait_enter.h"
+
+// Huge allocations must come back as failures, also under AddressSanitizer.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
+namespace tk {
+namespace {
+
+const std::string kError = "\x16\x01\x4F";
+const std::string kMenuText = "\x16\x01\x03";
+const std::string kMenuSelect = "\x16\x01\x1E";
+
+std::vector<std::string> sent;
+std::int64_t fake_clock = 0;
+
+class Diagnostics : public testing::Test {
+  protected:
+    void SetUp() override {
+        saved_context_ = diagnostics();
+        saved_list_mode_ = run_state().list_mode;
+        saved_log_ = run_state().log_stream;
+        run_state().prompt_row = 23;
+        screen().last_row = 24;
+        screen().cur_row = 5;
+        screen().cur_col = 17;
+        sent.clear();
+        errno = 0;
+    }
+    void TearDown() override {
+        diagnostics() = saved_context_;
+        run_state().list_mode = saved_list_mode_;
+        run_state().log_stream = saved_log_;
+    }
+
+    test::RecordingDisplay display_;
+
+  private:
+    DiagnosticsContext saved_context_;
+    bool saved_list_mode_ = false;
+    std::FILE* saved_log_ = nullptr;
+};
+
+using Event = test::DisplayEvent;
+
+TEST_F(Diagnostics, ReportMessageWaitsAndRestores) {
+    errno = ENOENT;
+    report_message(0x1420, {"C:\\NONE\\X.TXT"});
+    const std::string expected = kError + "\x07" + "unable to open file C:\\NONE\\X.TXT" +
+                                 kMenuText + kError + std::strerror(ENOENT) + kMenuText + "\t" +
+                                 kMenuSelect + "Press ENTER to continue. " + kMenuText;
+    EXPECT_EQ(display_.printed(), expected);
+    EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23, 24, 24, 23, 24}));
+    const auto& events = display_.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, Event::move);
+    EXPECT_EQ(events.back().row, 5);
+    EXPECT_EQ(events.back().col, 17);
+    int keys = 0;
+    for (const Event& e : events)
+        keys += e.kind == Event::key;
+    EXPECT_EQ(keys, 1);
+}
+
+TEST_F(Diagnostics, ReportMessageInListModeReturnsAtOnce) {
+    run_state().list_mode = true;
+    report_message(0x1423, {"X"});
+    EXPECT_EQ(display_.printed(), kError + "\x07" + "unable to delete file X" + kMenuText);
+    EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23}));
+    for (const Event& e : display_.events())
+        EXPECT_NE(e.kind, Event::key);
+}
+
+TEST_F(Diagnostics, ErrorLineWithTimedWait) {
+    diagnostics().now_ms = [] { return fake_clock; };
+    diagnostics().sleep_ms = [](int ms) { fake_clock += ms; };
+    fake_clock = 1000;
+    error_line("Bad", "thing", 2);
+    EXPECT_EQ(display_.printed(), kError + "\x07" + "Bad thing" + kMenuText);
+    EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23, 23, 24}));
+    EXPECT_GE(fake_clock, 3000);
+    EXPECT_GT(display_.key_polls, 0);
+    for (const Event& e : display_.events())
+        EXPECT_NE(e.kind, Event::key);
+}
+
+TEST_F(Diagnostics, ErrorLineWaitsForEnter) {
+    display_.keys = {'x'};
+    error_line("Bad", "", 0);
+    EXPECT_EQ(display_.printed(), kError + "\x07" + "Bad " + kMenuText + "\t" + kMenuSelect +
+                                      "Press ENTER to continue. " + kMenuText);
+    EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23, 24, 24, 23, 24}));
+}
+
+TEST_F(Diagnostics, WaitEnterPrintsOnTheLastRowAndKeepsThePrinterRow) {
+    wait_enter();
+    const auto& events = display_.events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, Event::print);
+    EXPECT_EQ(events[0].row, 24);
+    EXPECT_EQ(events[1].kind, Event::key);
+    EXPECT_EQ(events[2].kind, Event::clear_eol);
+    EXPECT_EQ(events[2].row, 24);
+    EXPECT_EQ(screen().cur_row, 5);
+}
+
+TEST_F(Diagnostics, MessageLineGoesToCallerLogOrScreen) {
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    run_state().log_stream = log;
+
+    message_line("to the screen");
+    EXPECT_EQ(display_.printed(), "to the screen\n");
+
+    display_.clear();
+    diagnostics().log_file_named = true;
+    message_line("to the log");
+    EXPECT_EQ(display_.printed(), "");
+    std::rewind(log);
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, log), nullptr);
+    EXPECT_STREQ(line, "to the log\n");
+    std::fclose(log);
+
+    screen().active_flags = DISP_REMOTE;
+    diagnostics().remote_send = [](const char* text) { sent.emplace_back(text); };
+    diagnostics().carrier_present = [] { return true; };
+    message_line("to the caller");
+    EXPECT_EQ(sent, (std::vector<std::string>{"to the caller", "\n"}));
+    EXPECT_EQ(display_.printed(), "");
+}
+
+TEST_F(Diagnostics, ShowErrorText) {
+    errno = EACCES;
+    show_error_text("C:\\X");
+    EXPECT_EQ(display_.printed(), std::string("C:\\X: ") + std::strerror(EACCES) + "\n");
+    display_.clear();
+    errno = EACCES;
+    show_error_text("");
+    EXPECT_EQ(display_.printed(), std::string(std::strerror(EACCES)) + "\n");
+}
+
+TEST_F(Diagnostics, TreeFailureReport) {
+    testing::internal::CaptureStderr();
+    tree_failure_report("allocating buffer pool", "cbinit", "buffer pool error");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "context: allocating buffer pool, function: cbinit\nbuffer pool error\n");
+}
+
+TEST_F(Diagnostics, HeapReports) {
+    testing::internal::CaptureStdout();
+    heap_report(HeapStatus::fine);
+    heap_report(HeapStatus::bad_node);
+    heap_report(heap_fill_zero());
+    heap_check();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR - bad node in heap\n");
+}
+
+TEST(CheckedMemoryDeathTest, RunningOutEndsWithExitCode1) {
+    void* block = checked_alloc(64);
+    ASSERT_NE(block, nullptr);
+    checked_free(block);
+    EXPECT_EXIT(checked_alloc(SIZE_MAX / 2), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(checked_free(nullptr), testing::ExitedWithCode(3),
+                "Assertion failed: block != NULL, file ml_mem, line [0-9]+");
+    EXPECT_EXIT(
+        {
+            install_out_of_memory_handler();
+            volatile std::size_t huge = SIZE_MAX / 4;
+            char* p = new char[huge];
+            p[0] = 1;
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace tk
