@@ -60,7 +60,7 @@ TEST_F(ThreeAreaBbs, AllFilesWithHeadersOnEveryPageTotalsCommentsAndMissing) {
         " archiver\n" +  //
         blanks(30) +
         " for DOS\n"                                 //
-        "NEW.ZIP          100 12-10-12 Brand new\n"  // "yy": first two digits of 126  //
+        "NEW.ZIP          100 12-10-26 Brand new\n"  //
         "GONE.ZIP     MISSING          Not here\n"   //
         "\n"                                         //
         "\n***** " +
