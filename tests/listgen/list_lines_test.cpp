@@ -1,0 +1,144 @@
+// How the sections print the lines of an area: description cleaning, privilege markers,
+// FILES.BBS line kinds, files database details and the failures of the line layout.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listgen/files_bbs_reader.h"
+#include "test_support/listgen_sample_bbs.h"
+
+namespace tk::listgen::test {
+namespace {
+
+std::string dashes(int n) {
+    return std::string(n, '-') + "\n";
+}
+std::string blanks(int n) {
+    return std::string(n, ' ');
+}
+
+class MixedArea : public testing::Test {
+  protected:
+    void SetUp() override {
+        bbs.add_area(
+            1, 0x50, "Mixed",
+            {{"A.ZIP", 10, dos_date(1991, 5, 12)}, {"ZERO.TXT", 0, dos_date(1991, 5, 12)}},
+            {"A.ZIP \x1B[1;33mBright\x1B[0m \xCD\xCD box", "A.ZIP Sysop \020S only",
+             "A.ZIP Twit \020T hidden", "A.ZIP cut here\020LDrest", "ZERO.TXT Empty file",
+             "\tTabbed \026\001\016comment", "\x1A Ctrl-Z comment", "SUB\\X.ZIP path name"});
+    }
+    SampleBbs bbs;
+};
+
+TEST_F(MixedArea, StrippedListAtLevelNormal) {
+    ListSection section;
+    section.level = 3;  // N
+    section.comments = 1;
+    section.zero = 1;
+    section.missing = 1;
+    section.columns = 60;
+    section.date_format = "dd mmm yy";
+    const std::string expected = "Download Area # 1 - Mixed\n" + dashes(60) +
+                                 "A.ZIP             10 12 May 91 Bright -- box\n"
+                                 "A.ZIP             10 12 May 91 Sysop  only\n"
+                                 "A.ZIP             10 12 May 91 cut here\n"
+                                 "ZERO.TXT           0 12 May 91 Empty file\n"
+                                 "\tTabbed comment\n"
+                                 "  Ctrl-Z comment\n"
+                                 "SUB\\X.ZIP    MISSING           path name\n"
+                                 "\f";
+    EXPECT_EQ(generate({section}, bbs.areas())[0], expected);
+}
+
+TEST_F(MixedArea, UnstrippedListAtTheLowestLevel) {
+    ListSection section;
+    section.strip = 0;
+    section.comments = 1;
+    section.columns = 60;
+    const std::string expected = "Download Area # 1 - Mixed\n" + dashes(60) +
+                                 "A.ZIP             10  [1;33mBright[0m \xCD\xCD box\n"
+                                 "A.ZIP             10  Sysop  only\n"
+                                 "A.ZIP             10  Twit  hidden\n"
+                                 "A.ZIP             10  cut hererest\n"
+                                 "\tTabbed comment\n"
+                                 "  Ctrl-Z comment\n"
+                                 "\f";
+    EXPECT_EQ(generate({section}, bbs.areas())[0], expected);
+}
+
+TEST(ListLines, MissingFilesBbsPrintsNoFilesInUnsortedSections) {
+    SampleBbs bbs;
+    Area& area = bbs.add_area(3, 0x50, "Gone", {}, {});
+    area.files_bbs += ".NONE";
+    ListSection plain;
+    ListSection sorted;
+    sorted.sorted = 1;
+    const auto lists = generate({plain, sorted}, bbs.areas());
+    EXPECT_EQ(lists[0], "Download Area # 3 - Gone\n" + dashes(80) + "No files\n\f");
+    EXPECT_EQ(lists[1], "");
+}
+
+// Lines offered straight to the generator, as the files database offers them.
+std::vector<std::string> offer_database_area(const ListSection& section, bool database) {
+    std::deque<std::string> out(1);
+    GeneratorSetup setup = test_setup();
+    setup.database_in_use = database;
+    ListGenerator generator(setup);
+    generator.add_section(section, std::make_unique<StringSink>(out[0]));
+    generator.start();
+    Area area;
+    area.number = 5;
+    area.privilege = 0x30;
+    generator.list_area(area, [](ListGenerator& g, const Area&) {
+        OfferedFile file;
+        file.name = "UP.ZIP";
+        file.description = "Uploaded thing";
+        file.exists = true;
+        file.size = 500;
+        file.date = dos_date(1991, 5, 12);
+        file.downloads = 42;
+        file.uploader = "Joe Caller";
+        g.offer_file(file);
+    });
+    generator.finish({});
+    return {out.begin(), out.end()};
+}
+
+TEST(ListLines, DownloadCountsAndUploadersOnlyFromTheFilesDatabase) {
+    ListSection section;
+    section.downloads = 1;
+    section.uploader = 1;
+    section.columns = 50;
+    const std::string head = "Download Area # 5 - \n" + dashes(50);
+    EXPECT_EQ(offer_database_area(section, true)[0],
+              head + "UP.ZIP           500  (  42) Uploaded thing\n" + blanks(29) +
+                  "Uploaded by: Joe Caller\n\f");
+    EXPECT_EQ(offer_database_area(section, false)[0],
+              head + "UP.ZIP           500  Uploaded thing\n\f");
+}
+
+TEST(ListLinesDeathTest, ColumnWidthBelowTheLinePrefixIsAnInternalError) {
+    ListSection narrow;
+    narrow.columns = 10;
+    EXPECT_EXIT(offer_database_area(narrow, false), testing::ExitedWithCode(18), "");
+}
+
+TEST(ListLines, ListedNameForms) {
+    tk::test::ScratchDir dir;
+    for (const char* name : {"A.ZIP", "B.ZIP", "README", "SUB/INSIDE.ZIP"})
+        dir.write(name, "x");
+    host::DirectoryIndex index;
+    ASSERT_TRUE(index.read(dir.path()));
+    EXPECT_EQ(listed_files(index, "*.ZIP").size(), 2u);
+    EXPECT_EQ(listed_files(index, "readme").size(), 1u);
+    EXPECT_TRUE(listed_files(index, "SUB").empty());  // directories are not files
+    EXPECT_TRUE(listed_files(index, "..").empty());
+    EXPECT_TRUE(listed_files(index, "SUB\\INSIDE.ZIP").empty());
+    EXPECT_TRUE(listed_files(index, "NONE.ZIP").empty());
+}
+
+}  // namespace
+}  // namespace tk::listgen::test
