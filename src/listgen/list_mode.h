@@ -11,7 +11,7 @@ namespace tk::listgen {
 // Offers one area's lines to the generator. The FILES.BBS reader is the default; the files
 // database (BBS versions 1.20 and 1.70) brings its own.
 struct AreaLineSource {
-    std::function<void(ListGenerator&, const Area&)> offer_area;
+    AreaOffer offer_area;
     bool database_in_use = false;  // download counts and uploader names are known
 };
 

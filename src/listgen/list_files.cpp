@@ -1,0 +1,63 @@
+#include "listgen/list_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "host/process.h"
+#include "listgen/list_sink.h"
+
+namespace tk::listgen {
+namespace {
+
+constexpr int kExitListAborted = 9;
+
+std::FILE* log_stream() {
+    std::FILE* log = run_state().log_stream;
+    return log != nullptr ? log : stdout;
+}
+
+[[noreturn]] void abort_lists(const std::string& what, const std::string& error) {
+    std::fprintf(log_stream(), "%s\t%s\n", what.c_str(), error.c_str());
+    std::fflush(log_stream());
+    program_exit(kExitListAborted);
+}
+
+std::string command_error(int status) {
+    if (status < 0) return std::strerror(errno);
+    return "exit status " + std::to_string(status);
+}
+
+}  // namespace
+
+void open_list_files(ListGenerator& generator, const std::vector<ListSection>& sections,
+                     std::size_t count) {
+    for (std::size_t i = 0; i < count && i < sections.size(); ++i) {
+        auto sink = std::make_unique<TextFileSink>();
+        if (!sink->open(sections[i].file_name)) {
+            abort_lists(sections[i].file_name, std::strerror(errno));
+        }
+        generator.add_section(sections[i], std::move(sink));
+    }
+}
+
+void close_list_files(ListGenerator& generator) {
+    generator.finish([](const ListSection& section, bool written) {
+        if (!written) abort_lists(section.file_name, std::strerror(errno));
+        if (section.command.empty()) return;
+        const int status = host::run_command(section.command);
+        if (status != 0) abort_lists(section.command, command_error(status));
+    });
+}
+
+void print_processing_time(std::FILE* out, long seconds) {
+    std::fprintf(out, "Processing took %02ld:", seconds / 3600);
+    std::fprintf(out, "%02ld:", (seconds % 3600) / 60);
+    std::fprintf(out, "%02ld\n", seconds % 60);
+    std::fflush(out);
+}
+
+}  // namespace tk::listgen
