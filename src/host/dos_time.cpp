@@ -116,13 +116,11 @@ CountryInfo country_from_formats(std::string_view date_format, std::string_view 
         return CountryInfo{};
     if (date_sep) info.date_sep = date_sep;
 
+    // "%T" and "%R" (and formats without hours) keep ':'.
     std::size_t hour = time_format.find("%H");
     if (hour == std::string_view::npos) hour = time_format.find("%I");
-    if (time_format.find("%T") != std::string_view::npos ||
-        time_format.find("%R") != std::string_view::npos)
-        info.time_sep = ':';
-    else if (hour != std::string_view::npos && hour + 2 < time_format.size() &&
-             usable(time_format[hour + 2]))
+    if (hour != std::string_view::npos && hour + 2 < time_format.size() &&
+        usable(time_format[hour + 2]))
         info.time_sep = time_format[hour + 2];
     return info;
 }

@@ -236,6 +236,11 @@ class Printer {
 }  // namespace
 
 void screen_print_text(const char* text) {
+    // Before init_display there are no routines yet: the text goes out as it is.
+    if (!display().put_char) {
+        std::fputs(text, stdout);
+        return;
+    }
     Printer(text).run();
 }
 

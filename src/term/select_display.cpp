@@ -1,5 +1,6 @@
 // Installing the display routines: the BIOS ones at start, the final ones once the
 // display-mode flags are known.
+#include "driver/exit_hooks.h"
 #include "driver/program_exit.h"
 #include "term/display.h"
 #include "term/remote_routines.h"
@@ -102,6 +103,9 @@ void init_display(const LocalDevices& devices) {
     s.last_row = measured_last_row(pc.rows());
     s.start_rows = static_cast<std::uint8_t>(s.last_row);
     s.adapter_flags = pc.colour() ? DISP_BIOS | DISP_COLOUR : 0;
+
+    exit_hooks().cursor_on = cursor_show;
+    exit_hooks().restore_line_count = restore_line_mode;
 }
 
 void select_display(std::uint16_t mode_flags, std::uint16_t local_flags) {

@@ -134,7 +134,7 @@ void msg_show(const char* text) {
     }
 }
 
-const char* exit_message(int code) {
+const char* msg_exit_text(int code) {
     if (code < 1 || code > 23) return nullptr;
     return msg_text(0x1400 + code);
 }

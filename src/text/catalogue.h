@@ -37,6 +37,6 @@ void msg_show(const char* text);
 
 // The standard-error text of an exit code (message 0x1400 + code) for codes 1 to 23,
 // otherwise null.
-const char* exit_message(int code);
+const char* msg_exit_text(int code);
 
 }  // namespace tk

@@ -141,44 +141,45 @@ std::uint32_t read32(const void* arg) {
     return v;
 }
 
-// The conversion of one argument into `out`, at most `width` characters long (a longer
+// The conversion of one argument into `buf`, at most `width` characters long (a longer
 // one becomes asterisks).
 std::size_t convert(const Placeholder& ph, const void* arg, char* buf) {
     TK_ASSERT(buf != NULL, kModule);
-    char* const out = buf;
     const bool is_unsigned = (ph.flag - '0') & 1;
     std::size_t n = 0;
     switch (ph.type) {
         case 'A':
-            n = convert_text(ph, static_cast<const char*>(arg), out);
+            n = convert_text(ph, static_cast<const char*>(arg), buf);
             break;
         case 'B':
-            n = convert_binary(ph, read16(arg), out);
+            n = convert_binary(ph, read16(arg), buf);
             break;
         case 'D': {
             const std::uint16_t v = read16(arg);
             n = convert_decimal(
-                ph, is_unsigned ? static_cast<long long>(v) : static_cast<std::int16_t>(v), out);
+                ph, is_unsigned ? static_cast<long long>(v) : static_cast<std::int16_t>(v), buf);
             break;
         }
         case 'L': {
             const std::uint32_t v = read32(arg);
             n = convert_decimal(
-                ph, is_unsigned ? static_cast<long long>(v) : static_cast<std::int32_t>(v), out);
+                ph, is_unsigned ? static_cast<long long>(v) : static_cast<std::int32_t>(v), buf);
             break;
         }
         case 'H': {
-            const int r = std::snprintf(out, kConversionSize, ph.flag == '0' ? "%0*x" : "%*x",
+            const int r = std::snprintf(buf, kConversionSize, ph.flag == '0' ? "%0*x" : "%*x",
                                         ph.width, static_cast<unsigned>(read16(arg)));
             n = r < 0 ? 0 : static_cast<std::size_t>(r);
             break;
         }
+        case 'T':
+            n = convert_clock(ph, buf);
+            break;
         default:
-            break;  // P and R insert nothing; T needs no value
+            break;  // P and R insert nothing
     }
-    if (ph.type == 'T') n = convert_clock(ph, out);
     if (n > static_cast<std::size_t>(ph.width))
-        n = fill(out, '*', static_cast<std::size_t>(ph.width));
+        n = fill(buf, '*', static_cast<std::size_t>(ph.width));
     return n;
 }
 

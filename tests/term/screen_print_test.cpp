@@ -235,6 +235,17 @@ TEST_F(DisplayTest, RemoteAvatarTracksOnlyCursorCommands) {
     EXPECT_EQ(FakeRemote::avatar, std::string("\x16\x08\x03\x05\x16\x08\x03\x01", 8));
 }
 
+TEST(ScreenPrint, BeforeInitDisplayTheTextGoesToStandardOutputAsItIs) {
+    DisplayDriver saved = display();
+    display() = DisplayDriver{};
+    ::testing::internal::CaptureStdout();
+    screen_print("%s%d\n", "\x16\x01\x1E", 7);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "\x16\x01\x1E"
+              "7\n");
+    display() = saved;
+}
+
 TEST_F(DisplayTest, FormattingIsLimitedTo511Characters) {
     select_local(DISP_ANSI);
     screen_print("%s%d", std::string(600, 'x').c_str(), 1);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display_fixture.h"
+#include "driver/exit_hooks.h"
 #include "term/routines.h"
 
 namespace tk::test {
@@ -27,6 +28,8 @@ TEST_F(DisplayTest, InitMeasuresTheScreen) {
     EXPECT_EQ(screen().active_flags, DISP_BIOS);
     EXPECT_EQ(display().put_char, &bios::put_char);
     EXPECT_EQ(display().get_key, &bios::get_key);
+    EXPECT_EQ(exit_hooks().cursor_on, &cursor_show);
+    EXPECT_EQ(exit_hooks().restore_line_count, &restore_line_mode);
 }
 
 TEST_F(DisplayTest, InitReportsAColourAdapter) {

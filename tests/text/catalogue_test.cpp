@@ -40,11 +40,11 @@ TEST(Catalogue, MsgText) {
     const std::string too_long(70, 'x');
     EXPECT_STREQ(msg_text(0x1420, {too_long.c_str()}),
                  ("unable to open file " + std::string(65, '*')).c_str());
-    EXPECT_STREQ(exit_message(3), "Lost Carrier!");
-    EXPECT_STREQ(exit_message(23),
+    EXPECT_STREQ(msg_exit_text(3), "Lost Carrier!");
+    EXPECT_STREQ(msg_exit_text(23),
                  "Unable to locate filesbbs.dat - insure TARN environment is set properly");
-    EXPECT_EQ(exit_message(0), nullptr);
-    EXPECT_EQ(exit_message(24), nullptr);
+    EXPECT_EQ(msg_exit_text(0), nullptr);
+    EXPECT_EQ(msg_exit_text(24), nullptr);
 }
 
 TEST(Catalogue, LookupByKey) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tk {
@@ -114,6 +115,17 @@ TEST_F(Dates, CountrySettingsGiveTheDefaultPattern) {
     EXPECT_EQ(date_settings().time_sep, '.');
     set_country({7, '/', ':'});
     EXPECT_STREQ(date_settings().default_pattern, "mm/dd/yy");
+}
+
+TEST_F(Dates, InitDatesTakesTodayAndTheCountry) {
+    init_dates();
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    EXPECT_EQ(date_settings().today_year, tm.tm_year + 1900);
+    EXPECT_EQ(date_settings().today_month, tm.tm_mon + 1);
+    EXPECT_EQ(std::strlen(date_settings().default_pattern), 8u);
+    EXPECT_EQ(date_settings().date_sep, host::country_info().date_sep);
 }
 
 TEST_F(Dates, TodayStamp) {

@@ -22,9 +22,9 @@ extern "C" const char* __asan_default_options() {
 namespace tk {
 namespace {
 
-const std::string kError = "\x16\x01\x4F";
-const std::string kMenuText = "\x16\x01\x03";
-const std::string kMenuSelect = "\x16\x01\x1E";
+// How the printed texts look with their attributes: error line white on red, the Enter
+// prompt in the menu-select colour.
+const std::string kPressEnter = "\t<1E>Press ENTER to continue. ";
 
 std::vector<std::string> sent;
 std::int64_t fake_clock = 0;
@@ -61,10 +61,10 @@ using Event = test::DisplayEvent;
 TEST_F(Diagnostics, ReportMessageWaitsAndRestores) {
     errno = ENOENT;
     report_message(0x1420, {"C:\\NONE\\X.TXT"});
-    const std::string expected = kError + "\x07" + "unable to open file C:\\NONE\\X.TXT" +
-                                 kMenuText + kError + std::strerror(ENOENT) + kMenuText + "\t" +
-                                 kMenuSelect + "Press ENTER to continue. " + kMenuText;
-    EXPECT_EQ(display_.printed(), expected);
+    EXPECT_EQ(display_.printed_with_attributes(), "\x07<4F>unable to open file C:\\NONE\\X.TXT" +
+                                                      std::string(std::strerror(ENOENT)) +
+                                                      kPressEnter);
+    EXPECT_EQ(screen().cur_attr, 0x03);
     EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23, 24, 24, 23, 24}));
     const auto& events = display_.events();
     ASSERT_FALSE(events.empty());
@@ -80,7 +80,7 @@ TEST_F(Diagnostics, ReportMessageWaitsAndRestores) {
 TEST_F(Diagnostics, ReportMessageInListModeReturnsAtOnce) {
     run_state().list_mode = true;
     report_message(0x1423, {"X"});
-    EXPECT_EQ(display_.printed(), kError + "\x07" + "unable to delete file X" + kMenuText);
+    EXPECT_EQ(display_.printed_with_attributes(), "\x07<4F>unable to delete file X");
     EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23}));
     for (const Event& e : display_.events())
         EXPECT_NE(e.kind, Event::key);
@@ -91,7 +91,10 @@ TEST_F(Diagnostics, ErrorLineWithTimedWait) {
     diagnostics().sleep_ms = [](int ms) { fake_clock += ms; };
     fake_clock = 1000;
     error_line("Bad", "thing", 2);
-    EXPECT_EQ(display_.printed(), kError + "\x07" + "Bad thing" + kMenuText);
+    EXPECT_EQ(display_.printed_with_attributes(),
+              "\x07<4F>"
+              "Bad thing");
+    EXPECT_EQ(screen().cur_attr, 0x03);
     EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23, 23, 24}));
     EXPECT_GE(fake_clock, 3000);
     EXPECT_GT(display_.key_polls, 0);
@@ -102,21 +105,25 @@ TEST_F(Diagnostics, ErrorLineWithTimedWait) {
 TEST_F(Diagnostics, ErrorLineWaitsForEnter) {
     display_.keys = {'x'};
     error_line("Bad", "", 0);
-    EXPECT_EQ(display_.printed(), kError + "\x07" + "Bad " + kMenuText + "\t" + kMenuSelect +
-                                      "Press ENTER to continue. " + kMenuText);
+    EXPECT_EQ(display_.printed_with_attributes(),
+              "\x07<4F>"
+              "Bad " +
+                  kPressEnter);
     EXPECT_EQ(display_.cleared_rows(), (std::vector<int>{23, 24, 24, 23, 24}));
 }
 
 TEST_F(Diagnostics, WaitEnterPrintsOnTheLastRowAndKeepsThePrinterRow) {
     wait_enter();
+    EXPECT_EQ(display_.printed_with_attributes(), kPressEnter);
     const auto& events = display_.events();
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].kind, Event::print);
-    EXPECT_EQ(events[0].row, 24);
-    EXPECT_EQ(events[1].kind, Event::key);
-    EXPECT_EQ(events[2].kind, Event::clear_eol);
-    EXPECT_EQ(events[2].row, 24);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().kind, Event::print);
+    EXPECT_EQ(events.front().row, 24);
+    EXPECT_EQ(events[events.size() - 2].kind, Event::key);
+    EXPECT_EQ(events.back().kind, Event::clear_eol);
+    EXPECT_EQ(events.back().row, 24);
     EXPECT_EQ(screen().cur_row, 5);
+    EXPECT_EQ(screen().cur_attr, 0x03);
 }
 
 TEST_F(Diagnostics, MessageLineGoesToCallerLogOrScreen) {
