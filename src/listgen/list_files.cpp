@@ -9,6 +9,7 @@
 #include "driver/run_state.h"
 #include "host/process.h"
 #include "listgen/list_sink.h"
+#include "text/diagnostics.h"
 
 namespace tk::listgen {
 namespace {
@@ -20,15 +21,23 @@ std::FILE* log_stream() {
     return log != nullptr ? log : stdout;
 }
 
-[[noreturn]] void abort_lists(const std::string& what, const std::string& error) {
-    std::fprintf(log_stream(), "%s\t%s\n", what.c_str(), error.c_str());
+std::string command_error(int status) {
+    if (status < 0) return std::strerror(errno);
+    return "exit status " + std::to_string(status);
+}
+
+// A list file that cannot be written: its name and the error text to the log stream.
+[[noreturn]] void abort_list_file(const std::string& name, int error) {
+    std::fprintf(log_stream(), "%s\t%s\n", name.c_str(), std::strerror(error));
     std::fflush(log_stream());
     program_exit(kExitListAborted);
 }
 
-std::string command_error(int status) {
-    if (status < 0) return std::strerror(errno);
-    return "exit status " + std::to_string(status);
+// A command that failed: the command and why on the message line.
+[[noreturn]] void abort_command(const std::string& command, int status) {
+    const std::string line = command + "\t" + command_error(status);
+    message_line(line.c_str());
+    program_exit(kExitListAborted);
 }
 
 }  // namespace
@@ -38,7 +47,7 @@ void open_list_files(ListGenerator& generator, const std::vector<ListSection>& s
     for (std::size_t i = 0; i < count && i < sections.size(); ++i) {
         auto sink = std::make_unique<TextFileSink>();
         if (!sink->open(sections[i].file_name)) {
-            abort_lists(sections[i].file_name, std::strerror(errno));
+            abort_list_file(sections[i].file_name, errno);
         }
         generator.add_section(sections[i], std::move(sink));
     }
@@ -46,10 +55,10 @@ void open_list_files(ListGenerator& generator, const std::vector<ListSection>& s
 
 void close_list_files(ListGenerator& generator) {
     generator.finish([](const ListSection& section, bool written) {
-        if (!written) abort_lists(section.file_name, std::strerror(errno));
+        if (!written) abort_list_file(section.file_name, errno);
         if (section.command.empty()) return;
         const int status = host::run_command(section.command);
-        if (status != 0) abort_lists(section.command, command_error(status));
+        if (status != 0) abort_command(section.command, status);
     });
 }
 

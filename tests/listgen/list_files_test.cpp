@@ -12,6 +12,7 @@
 
 #include "driver/run_state.h"
 #include "test_support/listgen_sample_bbs.h"
+#include "text/diagnostics.h"
 
 namespace tk::listgen::test {
 namespace {
@@ -25,7 +26,9 @@ ListSection section_writing(const std::string& path) {
 }
 
 void run_lists(const std::vector<ListSection>& sections) {
-    run_state().log_stream = stderr;  // death tests read the log from standard error
+    // Death tests read the log from standard error.
+    run_state().log_stream = stderr;
+    diagnostics().log_file_named = true;
     ListGenerator generator(test_setup());
     open_list_files(generator, sections, sections.size());
     generator.start();
