@@ -9,13 +9,6 @@
 namespace tk::listgen::test {
 namespace {
 
-std::string dashes(int n) {
-    return std::string(n, '-') + "\n";
-}
-std::string blanks(int n) {
-    return std::string(n, ' ');
-}
-
 // Area 1: files of every kind; area 2: a wildcard entry and an area description with
 // escapes; area 7: a sysop area above the default priv_list level.
 class ThreeAreaBbs : public testing::Test {

@@ -13,13 +13,6 @@
 namespace tk::listgen::test {
 namespace {
 
-std::string dashes(int n) {
-    return std::string(n, '-') + "\n";
-}
-std::string blanks(int n) {
-    return std::string(n, ' ');
-}
-
 class MixedArea : public testing::Test {
   protected:
     void SetUp() override {

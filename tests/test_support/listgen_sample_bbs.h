@@ -22,6 +22,14 @@ struct SampleFile {
     std::uint16_t date = 0;
 };
 
+// A rule line of n dashes with its line end, and n blanks.
+inline std::string dashes(int n) {
+    return std::string(n, '-') + "\n";
+}
+inline std::string blanks(int n) {
+    return std::string(n, ' ');
+}
+
 // The date line and new-files cut-off every test run uses.
 inline constexpr const char* kDateLine = "Updated: Sun 20 Dec 2026 06:00";
 inline constexpr std::uint16_t kCutoff = dos_date(2026, 12, 6);
