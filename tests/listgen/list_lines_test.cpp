@@ -133,5 +133,21 @@ TEST(ListLines, ListedNameForms) {
     EXPECT_TRUE(listed_files(index, "NONE.ZIP").empty());
 }
 
+TEST(ListLines, AreaNumberPrefixFollowsTheBbsVersion) {
+    struct PrefixCase {
+        int kind;
+        unsigned highest;
+        std::uint16_t area;
+        const char* prefix;
+    };
+    const std::vector<PrefixCase> cases = {
+        {0, 100, 7, " 7 "},    {1, 256, 7, "  7 "},     {2, 999, 7, "  7 "},
+        {2, 1000, 7, "   7 "}, {2, 10000, 7, "    7 "}, {1, 256, 1234, "1234 "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(area_number_prefix(c.kind, c.highest, c.area), c.prefix) << c.kind << c.highest;
+    }
+}
+
 }  // namespace
 }  // namespace tk::listgen::test
