@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/run_state.h"
+#include "host/write_fault.h"
 #include "test_support/listgen_sample_bbs.h"
 #include "text/diagnostics.h"
 
@@ -54,6 +55,17 @@ TEST(ListFilesDeathTest, UncreatableListFileAbortsWithItsNameAndError) {
     const std::string message = path + "\t" + std::strerror(ENOENT);
     EXPECT_EXIT(run_lists({section_writing(dir.path() + "/FIRST.LST"), section_writing(path)}),
                 testing::ExitedWithCode(9), testing::HasSubstr(message));
+}
+
+TEST(ListFilesDeathTest, ListFileThatCannotBeWrittenCompletelyAborts) {
+    tk::test::ScratchDir dir;
+    const std::string path = dir.path() + "/ALL.LST";
+    EXPECT_EXIT(
+        {
+            host::WriteFailureScope full_disk(10);
+            run_lists({section_writing(path)});
+        },
+        testing::ExitedWithCode(9), testing::HasSubstr(path + "\t" + std::strerror(ENOSPC)));
 }
 
 TEST(ListFilesDeathTest, FailingCommandAbortsWithTheCommand) {
