@@ -21,8 +21,6 @@ std::string area_not_found_text(std::uint16_t area);
 
 // A DOS date in a list's date pattern.
 std::string list_date_text(std::uint16_t dos_date, const std::string& pattern);
-// The DOS date the given number of days before today.
-std::uint16_t list_days_before_today(int days);
 // "Updated:" cut to 12 characters, a blank and today's stamp.
 std::string date_line();
 
