@@ -78,10 +78,6 @@ std::string list_date_text(std::uint16_t dos_date, const std::string& pattern) {
     return text != nullptr ? text : std::string();
 }
 
-std::uint16_t list_days_before_today(int days) {
-    return days_before_today(days);
-}
-
 std::string date_line() {
     char stamp[64] = {};
     today_text(stamp, sizeof stamp);
