@@ -8,7 +8,7 @@
 namespace tk::listgen {
 namespace {
 
-constexpr std::size_t kMaxLine = 511;
+constexpr std::size_t kMaxLine = 511;  // characters per read
 constexpr char kCtrlZ = 0x1A;
 
 bool is_white(char c) {
@@ -22,7 +22,6 @@ bool starts_comment(unsigned char c) {
 // One FILES.BBS line; false when it ends the area.
 bool offer_line(ListGenerator& generator, std::string& line,
                 const host::DirectoryIndex& directory) {
-    if (line.size() > kMaxLine) line.resize(kMaxLine);
     if (!line.empty() && line[0] == '@') return false;
     std::replace(line.begin(), line.end(), kCtrlZ, ' ');
     if (line.empty() || line[0] == '\r' || line[0] == '\n') {
@@ -71,9 +70,14 @@ std::vector<const host::DirEntry*> listed_files(const host::DirectoryIndex& dire
 void offer_listing_lines(ListGenerator& generator,
                          const std::function<bool(std::string&)>& next_line,
                          const host::DirectoryIndex& directory) {
+    std::string text;
     std::string line;
-    while (next_line(line)) {
-        if (!offer_line(generator, line, directory)) return;
+    while (next_line(text)) {
+        // A line longer than a read goes on as the next line, classified on its own.
+        for (std::size_t at = 0; at == 0 || at < text.size(); at += kMaxLine) {
+            line.assign(text, at, kMaxLine);
+            if (!offer_line(generator, line, directory)) return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "listgen/list_files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -62,11 +63,11 @@ void close_list_files(ListGenerator& generator) {
     });
 }
 
-void print_processing_time(std::FILE* out, long seconds) {
-    std::fprintf(out, "Processing took %02ld:", seconds / 3600);
-    std::fprintf(out, "%02ld:", (seconds % 3600) / 60);
-    std::fprintf(out, "%02ld\n", seconds % 60);
-    std::fflush(out);
+std::string processing_time_text(long seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Processing took %02ld:%02ld:%02ld\n", seconds / 3600,
+                  (seconds % 3600) / 60, seconds % 60);
+    return text;
 }
 
 }  // namespace tk::listgen

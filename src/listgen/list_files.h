@@ -4,7 +4,7 @@
 // log stream.
 #pragma once
 #include <cstddef>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "config/list_section.h"
@@ -20,7 +20,7 @@ void open_list_files(ListGenerator& generator, const std::vector<ListSection>& s
 // /bin/sh -c.
 void close_list_files(ListGenerator& generator);
 
-// "Processing took hh:mm:ss" for a run of that many seconds.
-void print_processing_time(std::FILE* out, long seconds);
+// "Processing took hh:mm:ss\n" for a run of that many seconds.
+std::string processing_time_text(long seconds);
 
 }  // namespace tk::listgen

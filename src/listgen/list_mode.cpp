@@ -55,7 +55,11 @@ void generate_lists(const AreaLineSource& source) {
 void run_list_mode(const AreaLineSource& source) {
     if (settings().section_count == 0) program_exit(kExitNoListFile);
     generate_lists(source);
-    print_processing_time(stdout, static_cast<long>(std::time(nullptr) - run_state().start_time));
+    // Through the screen, like the progress lines before it: when standard output is not a
+    // terminal both go out in one plain stream, in order.
+    screen_print(
+        "%s", processing_time_text(static_cast<long>(std::time(nullptr) - run_state().start_time))
+                  .c_str());
     program_exit(0);
 }
 

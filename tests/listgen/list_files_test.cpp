@@ -77,14 +77,8 @@ TEST(ListFilesDeathTest, FailingCommandAbortsWithTheCommand) {
 }
 
 TEST(ListFiles, ProcessingTimeInHoursMinutesSeconds) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    print_processing_time(out, 3727);
-    print_processing_time(out, 0);
-    std::fclose(out);
-    EXPECT_STREQ(text, "Processing took 01:02:07\nProcessing took 00:00:00\n");
-    std::free(text);
+    EXPECT_EQ(processing_time_text(3727), "Processing took 01:02:07\n");
+    EXPECT_EQ(processing_time_text(0), "Processing took 00:00:00\n");
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ TEST_F(MixedArea, UnstrippedListAtTheLowestLevel) {
     EXPECT_EQ(generate({section}, bbs.areas())[0], expected);
 }
 
+TEST(ListLines, LineLongerThanAReadGoesOnAsTheNextLine) {
+    SampleBbs bbs;
+    bbs.add_area(4, 0x50, "Long", {}, {"-" + std::string(510, 'a') + "-" + std::string(88, 'b')});
+    ListSection section;
+    section.comments = 1;
+    section.wrap = 0;
+    section.columns = 136;
+    EXPECT_EQ(generate({section}, bbs.areas())[0], "Download Area # 4 - Long\n" + dashes(136) +
+                                                       "-" + std::string(135, 'a') + "\n-" +
+                                                       std::string(88, 'b') + "\n\f");
+}
+
 TEST(ListLines, MissingFilesBbsPrintsNoFilesInUnsortedSections) {
     SampleBbs bbs;
     Area& area = bbs.add_area(3, 0x50, "Gone", {}, {});
