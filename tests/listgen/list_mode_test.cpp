@@ -52,9 +52,9 @@ class ListModeRun : public testing::Test {
 
     // Writes the BBS with its control file, dates every area file 12 May 1991 and loads
     // the configuration as start-up does.
-    void load(const std::string& control_file) {
+    void load(const std::string& control_file, const std::string& version = "1.10") {
         sample::SampleBbs bbs;
-        bbs.version = "1.10";
+        bbs.version = version;
         bbs.control_file = control_file;
         bbs.areas = {
             area(1, "C:\\FILES\\UTILS", "Utilities", 0x50,
@@ -156,6 +156,15 @@ TEST_F(ListModeRun, WritesEverySectionAndRunsItsCommand) {
     EXPECT_EQ(list("SORTED.CPY"), dos_lines(sorted));
 
     EXPECT_THAT(display.text(), HasSubstr("processing area     1 C:\\FILES\\UTILS\n"));
+}
+
+TEST_F(ListModeRun, SortedListOfA103BbsHasTwoDigitAreaNumbers) {
+    load("tarn 1.03\nroot C:\\\nsorted yes\npriv_list hidd\nfile C:\\LISTS\\SORTED.TXT\n", "1.03");
+    generate_lists();
+    EXPECT_EQ(list("SORTED.TXT"), dos_lines(" 1 PKZIP.EXE       1234  PKZIP archiver\n"
+                                            " 1 LIST.ZIP         500  File viewer\n"
+                                            " 2 TETRIS.ZIP       800  Falling blocks\n"
+                                            "10 NODES.ZIP          1  Nodelist\n"));
 }
 
 TEST_F(ListModeRun, QuietRunPrintsNoProgress) {
