@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "btree/cbtree.h"
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
+#include "driver/exit_hooks.h"
 #include "driver/program_exit.h"
 #include "host/console.h"
 #include "host/keyboard.h"
@@ -47,6 +49,7 @@ void startup_init_run_state(RunState& rs) {
     if (rs.start_directory.back() != '/' && rs.start_directory.back() != '\\')
         rs.start_directory += '/';
     rs.bbs_root.clear();
+    exit_hooks().cbexit = [] { cbexit(); };
 }
 
 void startup_command_line(int argc, char** argv, int pass) {
