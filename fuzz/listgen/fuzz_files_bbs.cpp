@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,20 +17,31 @@ using namespace tk::listgen;
 
 namespace {
 
-// A directory with a few files for the listing's names to find.
-const host::DirectoryIndex& sample_directory() {
-    static host::DirectoryIndex index = [] {
+// A directory with a few files for the listing's names to find, removed at exit.
+class SampleDirectory {
+  public:
+    SampleDirectory() {
         char pattern[] = "/tmp/fuzz_files_bbs_XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        host::DirectoryIndex result;
-        if (dir == nullptr) return result;
+        if (mkdtemp(pattern) == nullptr) return;
+        path_ = pattern;
         for (const char* name : {"A.ZIP", "B.ZIP", "EMPTY.TXT", "README"}) {
-            std::ofstream(std::string(dir) + "/" + name) << (name[0] == 'E' ? "" : "data");
+            std::ofstream(path_ + "/" + name) << (name[0] == 'E' ? "" : "data");
         }
-        result.read(dir);
-        return result;
-    }();
-    return index;
+        index_.read(path_);
+    }
+    ~SampleDirectory() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    const host::DirectoryIndex& index() const { return index_; }
+
+  private:
+    std::string path_;
+    host::DirectoryIndex index_;
+};
+
+const host::DirectoryIndex& sample_directory() {
+    static SampleDirectory directory;
+    return directory.index();
 }
 
 ListSection section_from(std::uint8_t a, std::uint8_t b) {
