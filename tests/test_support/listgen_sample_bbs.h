@@ -2,6 +2,7 @@
 // dates, their FILES.BBS, and a generator run over them into strings.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ inline std::string dashes(int n) {
 }
 inline std::string blanks(int n) {
     return std::string(n, ' ');
+}
+// The lines, each followed by a line end.
+inline std::string lines(std::initializer_list<std::string> each) {
+    std::string text;
+    for (const auto& line : each)
+        text += line + "\n";
+    return text;
 }
 
 // The date line and new-files cut-off every test run uses.
