@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return true;
             },
             sample_directory());
+        return true;
     });
     generator.finish({});
     return 0;

@@ -81,16 +81,17 @@ void offer_listing_lines(ListGenerator& generator,
     }
 }
 
-void offer_files_bbs(ListGenerator& generator, const Area& area) {
+bool offer_files_bbs(ListGenerator& generator, const Area& area) {
     host::TextReader reader;
     if (!reader.open(area.files_bbs)) {
         generator.no_files();
-        return;
+        return true;
     }
     host::DirectoryIndex directory;
     directory.read(area.directory);
     offer_listing_lines(
         generator, [&](std::string& line) { return reader.read_line(line); }, directory);
+    return true;
 }
 
 }  // namespace tk::listgen

@@ -25,6 +25,7 @@ void offer_listing_lines(ListGenerator& generator,
                          const host::DirectoryIndex& directory);
 
 // Reads the area's FILES.BBS and offers its lines; "No files" when it cannot be opened.
-void offer_files_bbs(ListGenerator& generator, const Area& area);
+// Always true (an AreaOffer).
+bool offer_files_bbs(ListGenerator& generator, const Area& area);
 
 }  // namespace tk::listgen

@@ -65,7 +65,7 @@ void ListGenerator::finish(
 
 void ListGenerator::list_area(const Area& area, const AreaOffer& offer) {
     begin_area(area);
-    if (any_section_lists_area()) offer(*this, area);
+    if (any_section_lists_area() && !offer(*this, area)) return;
     end_area();
 }
 

@@ -21,7 +21,9 @@ namespace tk::listgen {
 class ListGenerator;
 
 // Offers one area's lines to the generator: the FILES.BBS reader, or the files database.
-using AreaOffer = std::function<void(ListGenerator&, const Area&)>;
+// False when the area is not there at all (the files database has no record of it): the
+// area then ends without its totals and page break.
+using AreaOffer = std::function<bool(ListGenerator&, const Area&)>;
 
 struct GeneratorSetup {
     int version_kind = 1;         // 0 "1.03", 1 "1.10", 2 "1.20" and "1.70"
