@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include "config/settings.h"
 #include "driver/program_exit.h"
 #include "host/console.h"
 #include "host/keyboard.h"
 #include "host/paths.h"
 #include "host/pc_screen.h"
 #include "term/display.h"
+#include "term/fossil.h"
 
 namespace tk {
 namespace {
@@ -43,7 +45,9 @@ void startup_init_run_state(RunState& rs) {
 }
 
 void startup_command_line(int, char**, int) {}
-void startup_open_fossil() {}
+void startup_open_fossil() {
+    fossil_startup(settings().mode_flags);
+}
 
 void startup_clear_screen() {
     if (display().clear_screen) display().clear_screen();
