@@ -14,7 +14,8 @@ void fossil_startup(std::uint16_t mode_flags) {
     hooks.raise_dtr = fossil_exit_raise_dtr;
     ScreenState& screen_state = screen();
     if (mode_flags & DISP_REMOTE) {
-        if (!fossil_open()) return;
+        // A link opened before start-up (a tool or test handing in its own) is kept.
+        if (!s.link && !fossil_open()) return;
         s.remote = true;
         screen_state.active_flags = mode_flags;
         screen_state.last_col = 79;

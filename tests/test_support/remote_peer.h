@@ -23,6 +23,7 @@ class SocketPeer {
     SocketPeer(const SocketPeer&) = delete;
     SocketPeer& operator=(const SocketPeer&) = delete;
 
+    int caller_fd() const { return fds_[1]; }
     // The program's end, as a descriptor and as a door link on it.
     int program_fd() const { return fds_[0]; }
     std::unique_ptr<host::Link> link() const { return host::open_door_descriptor(fds_[0]).link; }
