@@ -3,9 +3,13 @@
 namespace tk {
 
 Area& AreaTable::find_or_make(std::uint16_t number) {
-    auto it = areas_.begin();
-    while (it != areas_.end() && it->number < number)
-        ++it;
+    // Area files and the cache come in ascending number: a new highest number goes last.
+    auto it = areas_.end();
+    if (!areas_.empty() && areas_.back().number >= number) {
+        it = areas_.begin();
+        while (it != areas_.end() && it->number < number)
+            ++it;
+    }
     if (it != areas_.end() && it->number == number) {
         it->name_offset = 0;
         it->privilege = 0;

@@ -19,7 +19,6 @@ constexpr std::uint16_t SYSTEM_DAT_VERSION = 110;
 // What the area readers take from one area file.
 struct AreaFileRecord {
     std::uint8_t privilege = 0;
-    std::uint32_t locks = 0;
     std::string directory;    // as stored (trailing backslash, case as written)
     std::string files_bbs;    // explicit FILES.BBS path, 1.10 only
     std::string description;  // 1.10 and sysfile.dat

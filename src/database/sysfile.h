@@ -24,6 +24,8 @@ SysfileFixed decode_sysfile_fixed(std::string_view fixed);
 // Opens "sysfile.dat" in the BBS root on the first call (exit code 17 when it cannot be
 // opened) and rewinds it on later calls; the handle stays open for the run.
 int open_sysfile();
+// Closes it (the next open_sysfile opens it again).
+void close_sysfile();
 
 // Counts the records from the current position, skipping each tail. A failed seek shows
 // "unable to locate file" on the error line and ends the run with exit code 3.

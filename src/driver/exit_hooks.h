@@ -1,5 +1,6 @@
-// The steps of the exit routine that belong to other subsystems. Each subsystem sets its
-// hook when it starts to be used; an empty hook is a step with nothing to do.
+// The steps of the exit routine that belong to subsystems set up during a run (the display,
+// the files database, the FOSSIL link, the B-tree engine). Each subsystem sets its hook
+// when it starts to be used; an empty hook is a step with nothing to do.
 #pragma once
 
 namespace tk {
@@ -9,12 +10,10 @@ struct ExitHooks {
     // Re-indexes the files database when it is in use and areas are held (not called for
     // code -1).
     void (*reindex_held_areas)() = nullptr;
-    // Sends a text through the message line (remote caller, log stream or screen).
-    void (*message_line)(const char* text) = nullptr;
-    void (*close_log)() = nullptr;
     // Purges and releases the FOSSIL link when running remote, watchdog off.
     void (*release_fossil)() = nullptr;
-    // Puts back the screen's line count of start when a line mode was applied.
+    // Puts back the screen's line count of start when a line mode was applied (not called
+    // in list mode).
     void (*restore_line_count)() = nullptr;
     // Raises DTR again when -d was given.
     void (*raise_dtr)() = nullptr;

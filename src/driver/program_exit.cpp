@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "driver/exit_hooks.h"
-#include "driver/exit_messages.h"
 #include "driver/run_state.h"
 #include "host/console.h"
 #include "host/paths.h"
 #include "host/pc_screen.h"
+#include "text/catalogue.h"
+#include "text/diagnostics.h"
 
 namespace tk {
 namespace {
@@ -22,7 +23,7 @@ void run(void (*hook)()) {
 [[noreturn]] void finish(int code) {
     host::flush_pc_screen();
     host::console_restore();
-    if (const char* text = exit_message(code)) {
+    if (const char* text = msg_exit_text(code)) {
         std::fputs(text, stderr);
         std::fputs("\r\n", stderr);
         std::fflush(stderr);
@@ -44,19 +45,22 @@ void program_exit(int code) {
     if (exiting) finish(code);
     exiting = true;
 
+    RunState& rs = run_state();
     ExitHooks& h = exit_hooks();
     run(h.cursor_on);
     if (code != -1) run(h.reindex_held_areas);
-    if (code > 0 && h.message_line) {
+    if (code > 0) {
         char text[40];
         std::snprintf(text, sizeof text, "\nTARN-KEL: exit(%d)\n", code);
-        h.message_line(text);
+        message_line(text);
     }
-    run(h.close_log);
+    if (rs.log_stream && rs.log_stream != stdout) {
+        std::fclose(rs.log_stream);
+        rs.log_stream = stdout;
+    }
     run(h.release_fossil);
-    const std::string& start = run_state().start_directory;
-    if (!start.empty()) host::dos_chdir(start);
-    run(h.restore_line_count);
+    if (!rs.start_directory.empty()) host::dos_chdir(rs.start_directory);
+    if (!rs.list_mode) run(h.restore_line_count);
     run(h.raise_dtr);
     run(h.cbexit);
     finish(code);

@@ -3,20 +3,25 @@
 #include <cstdio>
 #include <ctime>
 
+#include "config/configuration.h"
 #include "config/settings.h"
+#include "driver/command_line.h"
 #include "driver/program_exit.h"
 #include "host/console.h"
 #include "host/keyboard.h"
 #include "host/paths.h"
-#include "host/pc_screen.h"
 #include "term/display.h"
 #include "term/fossil.h"
+#include "text/catalogue.h"
+#include "text/dates.h"
 
 namespace tk {
 namespace {
 
-// A terminal that closes or an input that ends gives no more keys: the run ends.
+// A terminal that closes or an input that ends gives no more keys: after the keyboard has
+// answered a few times with ESC, the run ends.
 void end_of_input() {
+    std::fputs("tarn-kel: keyboard input has ended\n", stderr);
     program_exit(0);
 }
 
@@ -30,7 +35,8 @@ std::string field_format(int width) {
 void startup_install_display() {
     host::console_raw_begin();
     host::keyboard_on_end_of_input(end_of_input);
-    host::pc_screen();
+    init_display();
+    settings().local_flags |= screen().adapter_flags;
 }
 
 void startup_init_run_state(RunState& rs) {
@@ -44,7 +50,9 @@ void startup_init_run_state(RunState& rs) {
     rs.bbs_root.clear();
 }
 
-void startup_command_line(int, char**, int) {}
+void startup_command_line(int argc, char** argv, int pass) {
+    parse_command_line(argc, argv, pass);
+}
 void startup_open_fossil() {
     fossil_startup(settings().mode_flags);
 }
@@ -58,10 +66,18 @@ void startup_print_banner() {
     screen_print("Linux edition, keeping the file areas of a Tarn BBS in order.\n");
 }
 
-void startup_read_configuration() {}
-void startup_select_display() {}
-void startup_load_language() {}
-void startup_date_formats() {}
+void startup_read_configuration() {
+    load_configuration();
+}
+void startup_select_display() {
+    select_display(settings().mode_flags, settings().local_flags);
+}
+void startup_load_language() {
+    msg_language("EN");
+}
+void startup_date_formats() {
+    init_dates();
+}
 
 std::string run_time_text(long seconds) {
     char text[32];

@@ -24,7 +24,9 @@ void startup_print_banner();
 // The control file or its cache, the BBS parameter file, the files database and the area
 // table.
 void startup_read_configuration();
+// The final display routines for the configured local or remote mode.
 void startup_select_display();
+// Message language "EN".
 void startup_load_language();
 void startup_date_formats();
 

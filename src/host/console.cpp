@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "host/cp437.h"
 #include "host/keyboard.h"
+#include "host/pc_screen.h"
 
 namespace tk::host {
 namespace {
@@ -25,10 +25,13 @@ struct ConsoleState {
     volatile std::sig_atomic_t raw_active = 0;  // the terminal is in raw mode now
     volatile std::sig_atomic_t output_is_tty = 0;
     volatile std::sig_atomic_t redraw = 0;
+    // Raw mode is the run's state (not restored at the end, not handed to a child).
+    volatile std::sig_atomic_t raw_wanted = 0;
     volatile std::sig_atomic_t* break_flag = nullptr;
     bool handlers_installed = false;
-    struct sigaction int_before_suspend {
-    }, quit_before_suspend{};
+    bool written_directly = false;
+    struct sigaction int_before_suspend = {};
+    struct sigaction quit_before_suspend = {};
     std::string* capture = nullptr;
 };
 
@@ -105,7 +108,7 @@ void on_stop(int sig) {
 
 void on_continue(int) {
     int saved_errno = errno;
-    apply_raw();
+    if (state().raw_wanted) apply_raw();
     state().redraw = 1;
     install_handler(SIGTSTP, on_stop);
     errno = saved_errno;
@@ -149,6 +152,33 @@ void set_raw_signals(bool on) {
     if (s.raw_active) apply_raw();
 }
 
+// The first "ESC [ row ; col R" in `in`: 0-based place and the bytes it spans.
+bool find_cursor_report(const std::string& in, int& row, int& col, std::size_t& begin,
+                        std::size_t& end) {
+    for (std::size_t at = in.find("\033["); at != std::string::npos;
+         at = in.find("\033[", at + 1)) {
+        int values[2] = {0, 0};
+        std::size_t i = at + 2;
+        bool ok = true;
+        for (int v = 0; v < 2 && ok; ++v) {
+            std::size_t digits = 0;
+            while (i < in.size() && in[i] >= '0' && in[i] <= '9' && digits < 5) {
+                values[v] = values[v] * 10 + (in[i++] - '0');
+                ++digits;
+            }
+            ok = digits > 0 && i < in.size() && in[i] == (v == 0 ? ';' : 'R');
+            ++i;
+        }
+        if (!ok) continue;
+        row = values[0] - 1;
+        col = values[1] - 1;
+        begin = at;
+        end = i;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool stdout_is_terminal() {
@@ -172,11 +202,13 @@ void console_raw_begin() {
     }
     if (!s.have_saved && !s.output_is_tty) return;
     install_handlers();
+    s.raw_wanted = 1;
     apply_raw();
 }
 
 void console_restore() {
     std::fflush(stdout);
+    state().raw_wanted = 0;
     restore_now();
 }
 
@@ -195,7 +227,10 @@ void console_resume() {
     ConsoleState& s = state();
     ::sigaction(SIGINT, &s.int_before_suspend, nullptr);
     ::sigaction(SIGQUIT, &s.quit_before_suspend, nullptr);
-    if (s.have_saved || s.output_is_tty) apply_raw();
+    if (s.have_saved || s.output_is_tty) {
+        s.raw_wanted = 1;
+        apply_raw();
+    }
     s.redraw = 1;
 }
 
@@ -223,10 +258,19 @@ void console_write(std::string_view bytes) {
         else
             out += c;
     }
-    if (state().capture)
+    if (state().capture) {
         *state().capture += out;
-    else
+    } else {
+        flush_pc_screen();
         std::fwrite(out.data(), 1, out.size(), stdout);
+        state().written_directly = true;
+    }
+}
+
+bool console_take_direct_output() {
+    bool written = state().written_directly;
+    state().written_directly = false;
+    return written;
 }
 
 void console_flush() {
@@ -245,15 +289,10 @@ bool console_cursor_position(int& row, int& col) {
         ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) break;
         got.append(buf, static_cast<std::size_t>(n));
-        std::size_t esc = got.rfind("\033[");
-        std::size_t end = esc == std::string::npos ? esc : got.find('R', esc);
-        int r = 0, c = 0;
-        if (end != std::string::npos &&
-            std::sscanf(got.c_str() + esc, "\033[%d;%dR", &r, &c) == 2) {
-            keyboard_push_input(std::string_view(got).substr(0, esc));
-            keyboard_push_input(std::string_view(got).substr(end + 1));
-            row = r - 1;
-            col = c - 1;
+        std::size_t begin = 0, end = 0;
+        if (find_cursor_report(got, row, col, begin, end)) {
+            keyboard_push_input(std::string_view(got).substr(0, begin));
+            keyboard_push_input(std::string_view(got).substr(end));
             return true;
         }
     }

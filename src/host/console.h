@@ -21,9 +21,13 @@ void console_resume();
 void terminal_size(int& cols, int& rows);
 
 // Console output for the local ANSI display: bytes as they are, except printable CP437
-// characters above 0x7F, which become UTF-8, and LF, which becomes CR LF.
+// characters above 0x7F, which become UTF-8, and LF, which becomes CR LF. What the
+// emulated screen has not sent yet goes out first.
 void console_write(std::string_view bytes);
 void console_flush();
+// True once after console_write wrote to the terminal (local ANSI output, complaints):
+// what the terminal shows is then the console's, not the emulated screen's.
+bool console_take_direct_output();
 // Asks the terminal for the cursor position (ESC [ 6 n); false when it does not answer
 // within a short time. Row and column count from 0. Keys typed meanwhile are kept for
 // read_key.

@@ -36,7 +36,6 @@ class GridScreen : public PcScreen {
 
   protected:
     const Cell& at(int row, int col) const { return cells_[row * cols_ + col]; }
-    int max_rows() const { return max_rows_; }
     void set_max_rows(int rows) { max_rows_ = rows; }
 
   private:

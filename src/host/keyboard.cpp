@@ -17,11 +17,15 @@ namespace {
 // How long the rest of an escape sequence may take before ESC counts as the ESC key.
 constexpr int kEscapeWaitMs = 50;
 constexpr int KEY_ESC = 0x1B;
+// After the input has ended, this many reads get ESC (questions are answered "cancel")
+// before the end-of-input handler is called, so that no wait for a key goes on forever.
+constexpr int kEscapesAtEnd = 16;
 
 struct Keyboard {
     std::deque<int> injected;
     std::string pending;  // terminal bytes not yet decoded
     bool input_ended = false;
+    int escapes_at_end = 0;
     void (*on_end)() = nullptr;
 };
 
@@ -86,7 +90,7 @@ int read_key() {
         }
         if (int code = take_pending_key()) return code;
         if (k.input_ended) {
-            if (k.on_end) k.on_end();
+            if (++k.escapes_at_end > kEscapesAtEnd && k.on_end) k.on_end();
             return KEY_ESC;
         }
         read_more(-1);

@@ -25,8 +25,8 @@ void clear_injected_keys();
 // Bytes read from the terminal ahead of their time (while waiting for a cursor report):
 // they are decoded by read_key before anything newer.
 void keyboard_push_input(std::string_view bytes);
-// What read_key does when standard input has ended (no terminal, or it went away): by
-// default it returns ESC; the program installs its own end.
+// When standard input has ended (no terminal, or it went away) read_key returns ESC; after
+// a few such reads it calls `handler` (the program's end) when one is installed.
 void keyboard_on_end_of_input(void (*handler)());
 
 }  // namespace tk::host

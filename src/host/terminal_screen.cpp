@@ -40,6 +40,11 @@ TerminalScreen::TerminalScreen(int term_cols, int term_rows, std::string* sink)
       term_rows_(term_rows),
       last_flush_(std::chrono::steady_clock::now()) {}
 
+void TerminalScreen::put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    GridScreen::put_cell(row, col, ch, attr);
+    grid_changed_ = true;
+}
+
 void TerminalScreen::set_cursor(int row, int col) {
     GridScreen::set_cursor(row, col);
     flush_if_due();
@@ -48,6 +53,7 @@ void TerminalScreen::set_cursor(int row, int col) {
 void TerminalScreen::scroll_up(int top, int left, int bottom, int right, int lines,
                                std::uint8_t attr) {
     GridScreen::scroll_up(top, left, bottom, right, lines, attr);
+    grid_changed_ = true;
     flush_if_due();
 }
 
@@ -78,8 +84,18 @@ void TerminalScreen::flush() {
         terminal_size(c, r);
         resize_terminal(c, r);
     }
+    if (!sink_ && console_take_direct_output()) console_owns_terminal_ = true;
+    // Once the grid changes again it is the screen's turn: all of it is drawn anew.
+    if (console_owns_terminal_ && grid_changed_) {
+        console_owns_terminal_ = false;
+        invalidate();
+    }
     std::string out;
-    render(out);
+    if (console_owns_terminal_)
+        render_cursor_visibility(out);
+    else
+        render(out);
+    grid_changed_ = false;
     last_flush_ = std::chrono::steady_clock::now();
     if (out.empty()) return;
     if (sink_) {
@@ -140,10 +156,20 @@ void TerminalScreen::render(std::string& out) {
     const bool visible =
         cursor_visible() && row >= 0 && row < vis_rows && col >= 0 && col < vis_cols;
     if (visible) move_terminal_cursor(out, row, col);
-    if (static_cast<int>(visible) != term_cursor_visible_) {
-        out += visible ? "\033[?25h" : "\033[?25l";
-        term_cursor_visible_ = visible;
-    }
+    set_terminal_cursor_visible(out, visible);
+}
+
+void TerminalScreen::set_terminal_cursor_visible(std::string& out, bool visible) {
+    if (static_cast<int>(visible) == term_cursor_visible_) return;
+    out += visible ? "\033[?25h" : "\033[?25l";
+    term_cursor_visible_ = visible;
+}
+
+// The console wrote the terminal directly and the grid has not changed since (local ANSI):
+// only the cursor's visibility, which the display sets on the local screen in every mode,
+// is still the screen's.
+void TerminalScreen::render_cursor_visibility(std::string& out) {
+    set_terminal_cursor_visible(out, cursor_visible());
 }
 
 }  // namespace tk::host

@@ -2,6 +2,10 @@
 // step with it, sending only the cells that changed (CP437 glyphs as UTF-8, attributes as
 // 16-colour SGR, blink as SGR 5) and the cursor's place and visibility.
 //
+// When the console writes to the terminal directly (local ANSI output), the grid stands
+// back: only the cursor's visibility is sent, until the grid changes again and is drawn
+// anew as a whole.
+//
 // The grid is never smaller than 80 x 25, the size every screen of the system is laid out
 // for. A smaller terminal shows the top-left part of it that fits; the rest is kept and
 // appears when the terminal grows.
@@ -19,6 +23,7 @@ class TerminalScreen : public GridScreen {
     // given (tests), else to standard output.
     TerminalScreen(int term_cols, int term_rows, std::string* sink = nullptr);
 
+    void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;
     void set_cursor(int row, int col) override;
     void scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr) override;
     bool set_rows(int rows) override;
@@ -30,6 +35,8 @@ class TerminalScreen : public GridScreen {
 
   private:
     void render(std::string& out);
+    void render_cursor_visibility(std::string& out);
+    void set_terminal_cursor_visible(std::string& out, bool visible);
     void move_terminal_cursor(std::string& out, int row, int col);
     void flush_if_due();
 
@@ -38,7 +45,9 @@ class TerminalScreen : public GridScreen {
     int term_rows_;
     std::vector<Cell> shown_;  // what the terminal shows, valid unless full_redraw_
     bool full_redraw_ = true;
-    int term_row_ = -1;  // where the terminal's cursor is; -1 when unknown
+    bool grid_changed_ = false;           // cells written since the last flush
+    bool console_owns_terminal_ = false;  // the console wrote it since the grid last changed
+    int term_row_ = -1;                   // where the terminal's cursor is; -1 when unknown
     int term_col_ = -1;
     int term_attr_ = -1;  // the attribute of the terminal's SGR state; -1 when unknown
     int term_cursor_visible_ = -1;

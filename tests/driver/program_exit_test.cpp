@@ -5,7 +5,9 @@
 
 #include "driver/child_run.h"
 #include "driver/exit_hooks.h"
-#include "driver/exit_messages.h"
+#include "host/headless_screen.h"
+#include "term/display.h"
+#include "text/catalogue.h"
 
 namespace tk {
 namespace {
@@ -50,45 +52,52 @@ TEST(ProgramExit, OtherCodesPrintNothingAndMinusOneEndsWith255) {
         ASSERT_TRUE(WIFEXITED(r.status)) << code;
         EXPECT_EQ(WEXITSTATUS(r.status), code & 0xFF);
         EXPECT_EQ(r.err, "") << code;
-        EXPECT_EQ(exit_message(code), nullptr);
+        EXPECT_EQ(msg_exit_text(code), nullptr);
     }
 }
 
-// Each hook prints its name, so the order of the steps shows on standard output.
+// Each hook prints its name, so the order of the steps shows on standard output; the
+// message line goes to a headless screen, shown by the last step.
 TEST(ProgramExit, RunsItsStepsInOrderAndSkipsReindexingForMinusOne) {
+    static host::HeadlessScreen screen;
     auto install = [] {
+        LocalDevices devices;
+        devices.screen = &screen;
+        init_display(devices);
+        cursor_hide();
         ExitHooks& h = exit_hooks();
-        h.cursor_on = [] { std::fputs("cursor ", stdout); };
         h.reindex_held_areas = [] { std::fputs("reindex ", stdout); };
-        h.message_line = [](const char* text) { std::fputs(text, stdout); };
-        h.close_log = [] { std::fputs("log ", stdout); };
         h.release_fossil = [] { std::fputs("fossil ", stdout); };
-        h.restore_line_count = [] { std::fputs("lines ", stdout); };
         h.raise_dtr = [] { std::fputs("dtr ", stdout); };
-        h.cbexit = [] { std::fputs("cbexit", stdout); };
+        h.cbexit = [] {
+            std::printf("cbexit [%s] cursor %s", screen.row_text(1).substr(0, 18).c_str(),
+                        screen.cursor_visible() ? "on" : "off");
+        };
     };
     test::ChildResult r = test::run_child([&] {
         install();
         program_exit(19);
     });
-    EXPECT_EQ(r.out, "cursor reindex \nTARN-KEL: exit(19)\nlog fossil lines dtr cbexit");
+    EXPECT_EQ(r.out, "reindex fossil dtr cbexit [TARN-KEL: exit(19)] cursor on");
     EXPECT_EQ(r.err, "specified area not found\r\n");
 
     r = test::run_child([&] {
         install();
         program_exit(-1);
     });
-    EXPECT_EQ(r.out, "cursor log fossil lines dtr cbexit");
+    EXPECT_EQ(r.out, "fossil dtr cbexit [                  ] cursor on");
     EXPECT_EQ(WEXITSTATUS(r.status), 255);
 }
 
 TEST(ProgramExit, AFatalErrorInsideAStepEndsWithItsCodeWithoutRunningStepsTwice) {
     test::ChildResult r = test::run_child([] {
-        exit_hooks().cursor_on = [] { std::fputs("cursor ", stdout); };
-        exit_hooks().reindex_held_areas = [] { program_exit(22); };
+        exit_hooks().reindex_held_areas = [] {
+            std::fputs("reindex ", stdout);
+            program_exit(22);
+        };
         program_exit(0);
     });
-    EXPECT_EQ(r.out, "cursor ");
+    EXPECT_EQ(r.out, "reindex ");
     EXPECT_EQ(WEXITSTATUS(r.status), 22);
     EXPECT_EQ(r.err, "realloc failed - not enough memory\r\n");
 }

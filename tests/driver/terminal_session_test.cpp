@@ -150,11 +150,12 @@ TEST(TerminalSession, OutputThatIsNoTerminalIsAPlainStream) {
         std::string binary = test::tarn_kel_binary();
         ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     });
+    // Started where there is no control file: the banner, then the end with code 4.
     ASSERT_TRUE(WIFEXITED(r.status));
-    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(WEXITSTATUS(r.status), 4);
     EXPECT_EQ(r.out.rfind(kBanner, 0), 0u) << r.out;
     EXPECT_EQ(r.out.find('\033'), std::string::npos);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "Unable to find Tarn-Kel configuration file\r\n");
 }
 
 }  // namespace

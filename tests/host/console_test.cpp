@@ -1,6 +1,9 @@
 #include "host/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -26,6 +29,15 @@ TEST(Console, CursorPositionIsUnansweredWhenCaptured) {
     console_capture(nullptr);
 }
 
+TEST(Console, BreakHandlerOfAListingSetsItsFlag) {
+    static volatile std::sig_atomic_t flag = 0;
+    console_break_begin(&flag);
+    std::raise(SIGINT);
+    std::raise(SIGINT);  // stays installed
+    console_break_end();
+    EXPECT_EQ(flag, 1);
+}
+
 TEST(Cp437, EveryByteRoundTripsThroughItsGlyph) {
     for (int b = 0x80; b < 256; ++b)
         EXPECT_EQ(cp437_from_unicode(cp437_glyph(static_cast<std::uint8_t>(b))), b);
@@ -45,6 +57,24 @@ TEST(Keyboard, InjectedKeysComeFirstAndInOrder) {
     clear_injected_keys();
     keyboard_push_input("\033[B");
     EXPECT_EQ(read_key(), KEY_DOWN);
+}
+
+TEST(Keyboard, EndedInputAnswersEscapeAFewTimesThenEndsTheRun) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null_fd = ::open("/dev/null", O_RDONLY);
+        ::dup2(null_fd, 0);
+        keyboard_on_end_of_input([] { ::_exit(42); });
+        for (int i = 0; i < 16; ++i)
+            if (read_key() != 0x1B) ::_exit(1);
+        read_key();
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
 }  // namespace

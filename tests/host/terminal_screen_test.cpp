@@ -112,6 +112,15 @@ TEST(TerminalScreen, SmallerTerminalGetsAnEightyByTwentyFiveGridShownInPart) {
     EXPECT_EQ(screen.cell(24, 79).ch, 'Z');  // kept in the grid
 }
 
+TEST_F(TerminalScreenTest, ResizedTerminalIsDrawnAnewAsFarAsItReaches) {
+    flushed();
+    screen.resize_terminal(40, 10);
+    std::string update = flushed();
+    EXPECT_EQ(update.rfind("\033[0m\033[2J", 0), 0u);
+    EXPECT_EQ(std::count(update.begin(), update.end(), ' '), 40 * 10);
+    EXPECT_EQ(flushed(), "");
+}
+
 TEST(TerminalScreen, RowsAsMeasuredAnd43OnlyWithRoomForThem) {
     std::string out;
     TerminalScreen tall(132, 50, &out);

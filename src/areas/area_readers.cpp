@@ -1,0 +1,282 @@
+#include "areas/area_readers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "areas/privileges.h"
+#include "config/file_io.h"
+#include "config/little_endian.h"
+#include "config/settings.h"
+#include "config/text_format.h"
+#include "database/sysfile.h"
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "host/dir_search.h"
+#include "host/dos_time.h"
+#include "host/keyboard.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "term/display.h"
+#include "text/diagnostics.h"
+
+namespace tk {
+
+namespace {
+
+constexpr std::size_t DIR_BBS_LINE = 127;
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// A directory and a name in it (a separator added when the directory lacks one).
+std::string join(const std::string& dir, std::string_view name) {
+    std::string out = dir;
+    if (!out.empty() && out.back() != '\\' && out.back() != '/' && out.back() != ':') out += '\\';
+    out += name;
+    return out;
+}
+
+bool is_bare_drive(std::string_view path) {
+    return path.size() == 2 && path[1] == ':';
+}
+
+void pause_after_errors(int errors) {
+    if (errors > 0 && !run_state().list_mode && run_state().current_area == -1) {
+        screen_print("non-fatal errors found - return to continue\n");
+        if (display().get_key)
+            display().get_key();
+        else
+            host::read_key();
+    }
+}
+
+}  // namespace
+
+std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes) {
+    if (bytes.empty()) return std::nullopt;
+    AreaFileRecord r;
+    r.privilege = level_from_code(static_cast<std::int16_t>(get_u16(bytes, 2)));
+    r.directory = get_text(bytes, 164, SYSTEM_BBS_RECORD_SIZE - 164);
+    return r;
+}
+
+std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes) {
+    if (get_u16(bytes, 0) != SYSTEM_DAT_VERSION) return std::nullopt;
+    AreaFileRecord r;
+    r.description = get_text(bytes, 80, 50);
+    r.directory = get_text(bytes, 130, 40);
+    r.files_bbs = get_text(bytes, 210, 40);
+    r.privilege = get_u8(bytes, 272);
+    return r;
+}
+
+std::optional<std::uint16_t> system_bbs_number(std::string_view name) {
+    std::string n = upper(name);
+    if (n == "SYSTEM.BBS") return 0;
+    if (n.size() < 11 || n.substr(0, 6) != "SYSTEM" || n.substr(n.size() - 4) != ".BBS")
+        return std::nullopt;
+    std::string_view digits = std::string_view(n).substr(6, n.size() - 10);
+    if (digits.empty() || digits.size() > 5) return std::nullopt;
+    unsigned value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 0xFFFF) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+std::optional<std::uint16_t> system_dat_number(std::string_view name) {
+    std::string n = upper(name);
+    if (n.size() != 12 || n.substr(0, 6) != "SYSTEM" || n.substr(8) != ".DAT") return std::nullopt;
+    unsigned value = 0;
+    for (char c : n.substr(6, 2)) {
+        int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+void set_area_paths(Area& area, std::string_view directory, std::string_view files_bbs) {
+    std::string dir = upper(directory);
+    if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
+    std::size_t cut = dir.find_last_of("\\:");
+    area.name_offset = static_cast<std::uint16_t>(cut == std::string::npos ? 0 : cut + 1);
+    area.directory = dir;
+    std::string own = !dir.empty() && dir.back() == '\\' ? dir + "FILES.BBS" : dir + "\\FILES.BBS";
+    area.files_bbs = files_bbs.empty() ? own : upper(files_bbs);
+}
+
+std::string dir_bbs_description(std::string_view bytes) {
+    std::string lines;  // as a text-mode read gives them: CR LF becomes LF
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != '\r' || i + 1 >= bytes.size() || bytes[i + 1] != '\n') lines += bytes[i];
+    std::string_view text(lines);
+    std::string last;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        std::size_t n = std::min(stop - pos, DIR_BBS_LINE);
+        last = std::string(text.substr(pos, n));
+        pos += n;
+        if (pos == stop && end != std::string_view::npos) ++pos;
+    }
+    return last.substr(0, last.find('\0'));
+}
+
+void map_drive(std::string& path) {
+    if (path.size() < 2 || path[1] != ':') return;
+    char drive = path[0];
+    if (drive < 'C' || drive > 'Z') return;
+    char to = settings().drive_map[static_cast<std::size_t>(drive - 'C')];
+    if (to) path[0] = to;
+}
+
+int check_area(Area& area) {
+    if (area.directory.empty()) return 0;
+    area.flags |= AREA_CHECKED;
+    map_drive(area.directory);
+    map_drive(area.files_bbs);
+    if (is_bare_drive(area.directory) && (host::free_space(area.directory) >= 0)) {
+        area.name_offset = 0;
+        area.flags |= AREA_DIR_EXISTS;
+    } else if (host::dos_exists(area.directory)) {
+        area.flags |= AREA_DIR_EXISTS;
+    }
+    if (!area.has(AREA_DIR_EXISTS)) {
+        if (errno == 0) errno = ENOENT;
+        message_line(text_printf("area %2d %s\t%s", area.number, area.directory.c_str(),
+                                 std::strerror(errno))
+                         .c_str());
+        area.directory.clear();
+        area.files_bbs.clear();
+        return 1;
+    }
+    if (settings().bbs_kind == BBS_KIND_170) return 0;
+    int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
+    if (handle < 0) {
+        message_line(text_printf("area %2d %s\t%s", area.number, area.files_bbs.c_str(),
+                                 std::strerror(errno))
+                         .c_str());
+        return 1;
+    }
+    host::raw_close(handle);
+    area.flags |= AREA_FILES_BBS;
+    return 0;
+}
+
+int read_areas_103(int rebuild, std::time_t cache_time) {
+    const std::string& root = settings().root_path;
+    auto files = host::find_files(join(root, "SYSTEM*.BBS"), 0);
+    if (files.empty()) program_exit(11);
+    int counted = 0;
+    int errors = 0;
+    for (const host::DirEntry& f : files) {
+        auto number = system_bbs_number(f.name);
+        if (!number) continue;
+        std::string path = join(root, f.name);
+        auto time = file_time(path);
+        bool newer = false;
+        if (time) {
+            ++counted;
+            newer = *time > cache_time;
+        }
+        if (rebuild <= 0 && !newer) {
+            Area* area = find_area(*number);
+            if (area && !area->directory.empty()) errors += check_area(*area);
+            continue;
+        }
+        Area& area = find_or_make_area(*number);
+        auto bytes = read_file(path, SYSTEM_BBS_RECORD_SIZE);
+        if (!bytes) continue;
+        auto record = decode_system_bbs(*bytes);
+        if (!record) continue;
+        area.privilege = record->privilege;
+        if (record->directory.empty()) continue;
+        set_area_paths(area, record->directory);
+        std::string dir_bbs = join(area.directory, "DIR.BBS");
+        auto text = read_file(dir_bbs);
+        if (!text)
+            message_line(text_printf("%s not found", dir_bbs.c_str()).c_str());
+        else
+            area.description = dir_bbs_description(*text);
+        // Checked like the areas of the other versions, so that the cache keeps it.
+        errors += check_area(area);
+    }
+    pause_after_errors(errors);
+    return counted;
+}
+
+int read_areas_110(int rebuild, std::time_t cache_time) {
+    const std::string& root = run_state().bbs_root;
+    auto files = host::find_files(join(root, "SYSTEM*.DAT"), 0);
+    if (files.empty()) program_exit(11);
+    int newer_files = 0;
+    int errors = 0;
+    for (const host::DirEntry& f : files) {
+        auto number = system_dat_number(f.name);
+        if (!number) continue;
+        std::string path = join(root, f.name);
+        auto time = file_time(path);
+        bool newer = time && *time > cache_time;
+        newer_files += newer;
+        if (rebuild <= 0 && !newer) continue;
+        Area& area = find_or_make_area(*number);
+        auto bytes = read_file(path, SYSTEM_DAT_RECORD_SIZE);
+        if (!bytes || bytes->empty()) continue;
+        auto record = decode_system_dat(*bytes);
+        if (!record) {
+            message_line(text_printf("%s not a valid system file", path.c_str()).c_str());
+            continue;
+        }
+        area.privilege = record->privilege;
+        if (record->directory.empty()) continue;
+        set_area_paths(area, record->directory, record->files_bbs);
+        area.description = record->description;
+        errors += check_area(area);
+    }
+    pause_after_errors(errors);
+    return newer_files;
+}
+
+int read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
+    std::uint16_t date = 0, time = 0;
+    if (host::raw_get_datetime(handle, &date, &time) < 0) program_exit(21);
+    int result = host::from_dos(host::DosStamp{date, time}) > cache_time ? 1 : 0;
+    if (rebuild + result <= 0) return result;
+    release_areas();
+    if (host::raw_seek(handle, 0, host::RAW_SET) < 0) return result;
+    int errors = 0;
+    std::uint16_t highest = 0;
+    std::string fixed(SYSFILE_FIXED_SIZE, '\0');
+    while (host::raw_read(handle, fixed.data(), SYSFILE_FIXED_SIZE) ==
+           static_cast<long>(SYSFILE_FIXED_SIZE)) {
+        SysfileFixed f = decode_sysfile_fixed(fixed);
+        Area& area = find_or_make_area(f.number);
+        if (f.number > highest) highest = f.number;
+        area.privilege = f.privilege;
+        area.locks = f.locks;
+        if (f.record_length <= SYSFILE_FIXED_SIZE) continue;
+        std::string tail(f.record_length - SYSFILE_FIXED_SIZE, '\0');
+        if (host::raw_read(handle, tail.data(), tail.size()) != static_cast<long>(tail.size()))
+            break;
+        std::string_view t(tail);
+        area.description = std::string(t.substr(0, f.description_length));
+        std::size_t at = std::min<std::size_t>(t.size(), f.description_length + f.second_length);
+        std::string_view directory = t.substr(at, f.directory_length);
+        if (!directory.empty()) set_area_paths(area, directory);
+        errors += check_area(area);
+    }
+    settings().highest_area = highest;
+    pause_after_errors(errors);
+    return result;
+}
+
+}  // namespace tk

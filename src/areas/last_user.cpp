@@ -1,0 +1,75 @@
+#include "areas/last_user.h"
+
+#include <cstdio>
+#include <string>
+
+#include "areas/privileges.h"
+#include "config/little_endian.h"
+#include "config/settings.h"
+#include "config/text_format.h"
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "host/raw_file.h"
+#include "term/display.h"
+
+namespace tk {
+
+namespace {
+
+// Opens and reads one record: exit code 13 when it cannot be opened, 14 on a short read.
+std::string read_record(const std::string& path, std::size_t size, bool print_path) {
+    int handle = host::raw_open(path.c_str(), host::RAW_READ);
+    if (handle < 0) {
+        if (print_path) std::printf("%s\n", path.c_str());
+        program_exit(13);
+    }
+    std::string bytes(size, '\0');
+    long n = host::raw_read(handle, bytes.data(), size);
+    host::raw_close(handle);
+    if (n != static_cast<long>(size)) program_exit(14);
+    return bytes;
+}
+
+void take_caller(const CallerRecord& r, bool always_remote) {
+    Settings& s = settings();
+    screen().baud = r.baud;
+    run_state().baud = r.baud;
+    s.operator_level = r.level;
+    // Judged by the caller's own level: the right bits may still be those of the level
+    // before (the second command-line pass comes after the configuration granted them).
+    if (s.operator_level < s.level_area)
+        run_state().current_area = static_cast<std::int16_t>(r.last_area);
+    if (always_remote || r.baud != 0) {
+        s.mode_flags = static_cast<std::uint16_t>((s.mode_flags & ~DISP_BIOS) | DISP_REMOTE);
+        run_state().mode_flags_cmdline =
+            static_cast<std::uint16_t>((run_state().mode_flags_cmdline & ~DISP_BIOS) | DISP_REMOTE);
+    }
+    s.set_flag(OPT_CALLER, true);
+    compute_rights();
+}
+
+}  // namespace
+
+std::optional<CallerRecord> decode_lastus(std::string_view bytes) {
+    if (bytes.size() < LASTUS_RECORD_SIZE) return std::nullopt;
+    return CallerRecord{get_u8(bytes, 138), get_u16(bytes, 1024), get_u16(bytes, 1034)};
+}
+
+std::optional<CallerRecord> decode_user_file(std::string_view bytes) {
+    if (bytes.size() < USER_FILE_RECORD_SIZE) return std::nullopt;
+    return CallerRecord{level_from_code(static_cast<std::int16_t>(get_u16(bytes, 140))),
+                        get_u16(bytes, 164), get_u16(bytes, 172)};
+}
+
+void read_lastus(int task_number) {
+    std::string path =
+        settings().root_path + text_printf("LASTUS%02X.DAT", static_cast<unsigned>(task_number));
+    take_caller(*decode_lastus(read_record(path, LASTUS_RECORD_SIZE, true)), false);
+}
+
+void read_user_file(std::string_view name) {
+    std::string path = std::string(name) + ".BBS";
+    take_caller(*decode_user_file(read_record(path, USER_FILE_RECORD_SIZE, false)), true);
+}
+
+}  // namespace tk

@@ -1,0 +1,131 @@
+#include "config/configuration.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "areas/area.h"
+#include "areas/area_readers.h"
+#include "areas/privileges.h"
+#include "config/bbs_location.h"
+#include "config/control_parser.h"
+#include "config/file_io.h"
+#include "config/log_stream.h"
+#include "config/param_cache.h"
+#include "config/settings.h"
+#include "database/sysfile.h"
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "host/env.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "term/display.h"
+#include "text/diagnostics.h"
+
+namespace tk {
+
+namespace {
+
+constexpr const char* DEFAULT_CONTROL_FILE = "Tarn-Kel.cfg";
+
+std::string control_directory() {
+    auto value = host::get_env("TARN-KEL");
+    if (!value) return {};
+    std::string dir = *value;
+    while (!dir.empty() && (dir.back() == ' ' || dir.back() == '\t'))
+        dir.pop_back();
+    if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+    return dir;
+}
+
+// The cache's time when it is there and valid, else 0; `area_count` the areas it held.
+std::time_t load_cache(const std::string& path, int& area_count) {
+    area_count = 0;
+    auto time = file_time(path);
+    if (!time) return 0;
+    int handle = host::raw_open(path.c_str(), host::RAW_READ);
+    if (handle < 0) return 0;
+    int valid = read_cache(handle, area_count);
+    host::raw_close(handle);
+    return valid == 1 ? *time : 0;
+}
+
+}  // namespace
+
+std::string cache_path_for(const std::string& control_file) {
+    return control_file.substr(0, control_file.find('.')) + ".prm";
+}
+
+void release_sections() {
+    settings().sections.resize(1);
+}
+
+void load_configuration() {
+    RunState& run = run_state();
+    std::string dir = control_directory();
+    int section_counter = 1;
+    auto halcyon = host::get_env("HALCYON");
+    if (!run.control_file.empty() && halcyon) {
+        run.control_file = *halcyon;
+        section_counter = 0;
+    }
+    if (run.control_file.empty()) run.control_file = DEFAULT_CONTROL_FILE;
+    if (!host::dos_exists(run.control_file)) {
+        run.control_file = dir + DEFAULT_CONTROL_FILE;
+        if (!host::dos_exists(run.control_file)) program_exit(4);
+    }
+    std::time_t control_time = file_time(run.control_file).value_or(0);
+    std::string cache_path = cache_path_for(run.control_file);
+
+    int rebuild = 0;
+    int cached_areas = 0;
+    std::time_t cache_time = load_cache(cache_path, cached_areas);
+    if (cache_time == 0) ++rebuild;
+    if (control_time > cache_time) {
+        ++rebuild;
+        // The parse starts from the defaults: what the first command-line pass or a
+        // last-user record set belongs to this run and must not reach the cache.
+        settings() = Settings{};
+        release_areas();
+        parse_control_file(run.control_file, section_counter);
+    }
+    // A cache does not run the log keyword: open the log file it names here.
+    if (!run.log_stream || run.log_stream == stdout) open_log_stream(settings());
+
+    locate_bbs();
+    Settings& s = settings();
+    if (s.root_path.empty()) {
+        s.root_path = !run.bbs_root.empty()          ? run.bbs_root
+                      : !run.start_directory.empty() ? run.start_directory
+                                                     : host::current_directory();
+    }
+
+    switch (s.bbs_kind) {
+        case BBS_KIND_103:
+            rebuild += std::max(0, read_areas_103(rebuild, cache_time));
+            break;
+        case BBS_KIND_110:
+            rebuild += std::max(0, read_areas_110(rebuild, cache_time));
+            break;
+        default: {
+            int sysfile = open_sysfile();
+            if (count_sysfile_areas(sysfile) != cached_areas) {
+                release_areas();
+                ++rebuild;
+            }
+            rebuild += std::max(0, read_areas_sysfile(rebuild, cache_time, sysfile));
+            break;
+        }
+    }
+
+    if (rebuild > 0) {
+        screen_print("param file being updated\n");
+        write_cache(cache_path);
+    }
+    compute_rights();
+    DiagnosticsContext& d = diagnostics();
+    d.log_file_named = !s.log_file.empty();
+    d.menu_text_colour = s.menu_text.text();
+    d.menu_select_colour = s.menu_select.text();
+}
+
+}  // namespace tk

@@ -1,0 +1,122 @@
+#include "driver/command_line.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "areas/last_user.h"
+#include "config/settings.h"
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "host/paths.h"
+#include "term/display.h"
+#include "text/catalogue.h"
+#include "text/wait_enter.h"
+
+namespace tk {
+
+namespace {
+
+constexpr std::size_t CONTROL_NAME_MAX = 259;
+
+bool names_control_file(std::string_view arg) {
+    std::size_t dot = arg.find('.');
+    if (dot == std::string_view::npos || arg.size() < dot + 4) return false;
+    std::string_view ext = arg.substr(dot, 4);
+    return ext[0] == '.' && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 'f' &&
+           (ext[3] | 0x20) == 'g';
+}
+
+// Sets and clears display-mode bits in both the settings and the command line's own copy.
+void change_mode(std::uint16_t set, std::uint16_t clear) {
+    auto apply = [&](std::uint16_t& flags) {
+        flags = static_cast<std::uint16_t>((flags | set) & ~clear);
+    };
+    apply(settings().mode_flags);
+    apply(run_state().mode_flags_cmdline);
+}
+
+}  // namespace
+
+void show_usage() {
+    msg_print(0x1400);
+    wait_enter();
+    program_exit(0);
+}
+
+void parse_command_line(int argc, char** argv, int pass) {
+    (void)pass;  // both passes apply the same rules
+    RunState& run = run_state();
+    Settings& s = settings();
+    bool task_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i] ? argv[i] : "";
+        if (!arg.empty() && arg[0] == '?') show_usage();
+        if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
+            if (names_control_file(arg))
+                run.control_file = std::string(arg.substr(0, CONTROL_NAME_MAX));
+            continue;
+        }
+        char option = arg.size() > 1 ? static_cast<char>(arg[1] | 0x20) : '\0';
+        int value = arg.size() > 2 ? std::atoi(argv[i] + 2) : 0;
+        switch (option) {
+            case 'l':
+                run.list_mode = true;
+                break;
+            case 'c':
+                if (i + 1 >= argc) show_usage();
+                run.control_file = std::string(argv[++i]).substr(0, CONTROL_NAME_MAX);
+                if (!host::dos_exists(run.control_file)) program_exit(4);
+                break;
+            case 'a':
+                run.current_area = static_cast<std::int16_t>(value);
+                run.area_given = true;
+                s.set_flag(OPT_AREA_GIVEN, true);
+                break;
+            case 'b':
+                run.baud = value;
+                screen().baud = static_cast<std::uint16_t>(value);
+                change_mode(DISP_REMOTE, DISP_BIOS);
+                break;
+            case 'p':
+                run.port = value;
+                screen().fossil_port = static_cast<std::uint16_t>(value);
+                change_mode(DISP_REMOTE, DISP_BIOS);
+                break;
+            case 'w':
+                change_mode(DISP_WATCHDOG, 0);
+                break;
+            case 'k':
+                change_mode(DISP_BIOS, DISP_REMOTE);
+                break;
+            case 'v':
+                change_mode(DISP_ANSI, DISP_AVATAR);
+                break;
+            case 'd':
+                change_mode(DISP_DTR, 0);
+                break;
+            case '2':
+                run.requested_last_row = 24;
+                break;
+            case '4':
+                run.requested_last_row = 42;
+                break;
+            case 't':
+                run.task_number = value;
+                task_given = true;
+                break;
+            case 'u':
+                if (i + 1 >= argc) show_usage();
+                read_user_file(argv[++i]);
+                break;
+            case 'h':
+            case '?':
+                show_usage();
+            default:
+                break;
+        }
+    }
+    if (task_given && (s.mode_flags & DISP_REMOTE)) read_lastus(run.task_number);
+}
+
+}  // namespace tk

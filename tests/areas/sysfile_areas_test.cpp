@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "areas/area_readers.h"
+#include "config/little_endian.h"
+#include "config/settings.h"
+#include "driver/run_state.h"
+#include "host/raw_file.h"
+#include "sample-bbs/sample_records.h"
+#include "test_support/config_state.h"
+#include "test_support/host_env.h"
+#include "test_support/scratch_dir.h"
+
+namespace tk {
+namespace {
+
+TEST(SysfileAreas, RecordsAreReadUntilOneRunsPastTheFile) {
+    test::ScratchDir dir;
+    test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
+    test::reset_config_state();
+    test::CapturedDisplay display;
+    run_state().list_mode = true;
+    settings().bbs_kind = BBS_KIND_170;
+    dir.write("FILES/ONE/FILES.BBS", "");
+    std::string past = sample::sysfile_record(9, 0x50, 0, "Cut", "", "C:\\FILES\\ONE");
+    put_u16(past, 36, 2000);
+    std::string no_tail = sample::sysfile_record(4, 0x60, 0, "", "", "");
+    put_u16(no_tail, 36, 3);  // shorter than the fixed part: taken as having no tail
+    dir.write("sysfile.dat",
+              sample::sysfile_record(2, 0x50, 5, "One", "xx", "c:\\files\\one\\") + no_tail + past);
+    std::string path = dir.path() + "/sysfile.dat";
+    int handle = host::raw_open(path.c_str(), host::RAW_READ);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(read_areas_sysfile(1, 0, handle), 1);
+    host::raw_close(handle);
+
+    const Area* one = find_area(2);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->directory, "C:\\FILES\\ONE");
+    EXPECT_EQ(one->description, "One");
+    EXPECT_EQ(one->locks, 5u);
+    EXPECT_TRUE(one->has(AREA_DIR_EXISTS));
+    ASSERT_NE(find_area(4), nullptr);
+    EXPECT_EQ(find_area(4)->privilege, 0x60);
+    ASSERT_NE(find_area(9), nullptr);
+    EXPECT_TRUE(find_area(9)->directory.empty());  // its tail was never read
+    EXPECT_EQ(settings().highest_area, 9);
+    test::reset_config_state();
+}
+
+}  // namespace
+}  // namespace tk

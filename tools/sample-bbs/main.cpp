@@ -1,0 +1,29 @@
+// sample-bbs <folder> [--version 1.03|1.10|1.20|1.70]: writes the standard sample BBS into
+// <folder>, which stands for drive C (TARN_KEL_DRIVES=C=<folder>; TARN=C:\TARN).
+#include <cstdio>
+#include <string>
+
+#include "sample-bbs/sample_bbs.h"
+
+int main(int argc, char** argv) {
+    std::string folder;
+    std::string version = "1.10";
+    bool usable = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--version" && i + 1 < argc)
+            version = argv[++i];
+        else if (folder.empty() && arg.rfind("--", 0) != 0)
+            folder = arg;
+        else
+            usable = false;
+    }
+    if (!usable || folder.empty() ||
+        (version != "1.03" && version != "1.10" && version != "1.20" && version != "1.70")) {
+        std::fprintf(stderr, "usage: sample-bbs <folder> [--version 1.03|1.10|1.20|1.70]\n");
+        return 2;
+    }
+    tk::sample::write_sample_bbs(folder, tk::sample::standard_sample(version));
+    std::printf("sample BBS %s written to %s\n", version.c_str(), folder.c_str());
+    return 0;
+}
