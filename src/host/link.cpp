@@ -177,7 +177,6 @@ bool Link::fill(int timeout_ms) {
         return false;
     }
     in_.insert(in_.end(), buffer, buffer + n);
-    stats_.bytes_received += static_cast<std::uint64_t>(n);
     return true;
 }
 

@@ -50,7 +50,6 @@ struct LinkEnds {
 struct LinkStats {
     std::uint64_t bytes_sent = 0;
     std::uint64_t writes = 0;
-    std::uint64_t bytes_received = 0;
 };
 
 class Link {

@@ -45,6 +45,12 @@ void detach_local_console() {
     devices.console_write = [](std::string_view) {};
 }
 
+LocalSide host_local_side(const host::Link& link) {
+    if (link.caller_on_stdio()) return {};
+    const bool terminal = host::local_terminal_present();
+    return {terminal, terminal};
+}
+
 }  // namespace
 
 FossilState& fossil_state() {
@@ -62,12 +68,6 @@ void lost_carrier() {
 void wait_for_output() {
     while (!(fossil_status() & host::LINK_OUTPUT_EMPTY)) {
     }
-}
-
-LocalSide host_local_side(const host::Link& link) {
-    if (link.caller_on_stdio()) return {};
-    const bool terminal = host::local_terminal_present();
-    return {terminal, terminal};
 }
 
 bool fossil_open() {

@@ -17,13 +17,10 @@ struct LocalSide {
     bool keyboard = false;  // local keys are read before the caller's
     bool echo = false;      // what the caller is sent is copied to the local console
 };
-// The local side of this run: a keyboard when standard input is a terminal, the echo when
-// standard output is one, neither when standard input and output are the caller.
-LocalSide host_local_side(const host::Link& link);
-
 // Opens the port of screen().fossil_port at screen().baud; prints "FOSSIL not installed...\n"
 // on the standard output stream when it cannot be opened. Either way the slot routines are
-// made available to select_display.
+// made available to select_display. The local side is the sysop's terminal when standard
+// input and output are one and not the caller.
 bool fossil_open();
 // The same with a link already open (tests, tools).
 bool fossil_open(std::unique_ptr<host::Link> link, LocalSide local);

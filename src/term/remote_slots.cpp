@@ -1,5 +1,6 @@
 // The remote slot routines: output to the caller with its local copy, keys from the local
 // keyboard first and then from the caller.
+#include "host/console.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "term/fossil_state.h"
@@ -40,6 +41,7 @@ void put_char(int ch) {
 // polled in a busy loop.
 int get_key() {
     const FossilState& s = fossil_state();
+    if (s.local.echo) host::console_flush();  // the local copy is complete while we wait
     for (;;) {
         if (!carrier_present()) {
             lost_carrier();

@@ -21,6 +21,26 @@ class Carrier : public RemoteTest {
             body();
         });
     }
+    // Runs `body` in such a child while this process waits a little and hangs up.
+    ChildResult in_child_then_hang_up(const std::function<void()>& body) {
+        int err[2];
+        if (::pipe(err) != 0) return {};
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(err[1], 2);
+            ::close(peer.caller_fd());
+            body();
+            ::_exit(99);
+        }
+        ::close(err[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        peer.hang_up();
+        ChildResult r;
+        r.err = drain(err[0]);
+        ::close(err[0]);
+        ::waitpid(pid, &r.status, 0);
+        return r;
+    }
     static void expect_lost_carrier(const ChildResult& r) {
         ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
         EXPECT_EQ(WEXITSTATUS(r.status), 3);
@@ -30,13 +50,7 @@ class Carrier : public RemoteTest {
 
 TEST_F(Carrier, CallerHangingUpWhileAKeyIsAwaited) {
     go_remote(DISP_ANSI);
-    std::thread hang_up([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        peer.hang_up();
-    });
-    ChildResult r = in_child([] { display().get_key(); });
-    hang_up.join();
-    expect_lost_carrier(r);
+    expect_lost_carrier(in_child_then_hang_up([] { display().get_key(); }));
 }
 
 TEST_F(Carrier, OutputToACallerWhoHasGone) {
