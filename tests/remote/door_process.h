@@ -23,6 +23,7 @@ namespace tk::test {
 struct DoorOptions {
     std::vector<std::string> args;  // after the program name
     std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> unset_env;
     std::string directory;       // working directory; empty: the test's
     bool local_terminal = true;  // standard input, output and error on a pseudo-terminal
     int line_fd = -1;            // the caller's line, handed over as descriptor 3
@@ -130,6 +131,8 @@ class DoorProcess {
         if (!o.directory.empty() && ::chdir(o.directory.c_str()) != 0) ::_exit(126);
         for (const auto& [name, value] : o.env)
             ::setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : o.unset_env)
+            ::unsetenv(name.c_str());
         std::vector<char*> argv{const_cast<char*>(binary.c_str())};
         for (const std::string& a : o.args)
             argv.push_back(const_cast<char*>(a.c_str()));
