@@ -152,7 +152,7 @@ int check_area(Area& area) {
     }
     if (!area.has(AREA_DIR_EXISTS)) {
         if (errno == 0) errno = ENOENT;
-        message_line(text_printf("area %2d %s\t%s", area.number, area.directory.c_str(),
+        message_line(text_printf("area %2d %s\t%s\n", area.number, area.directory.c_str(),
                                  std::strerror(errno))
                          .c_str());
         area.directory.clear();
@@ -162,7 +162,7 @@ int check_area(Area& area) {
     if (settings().bbs_kind == BBS_KIND_170) return 0;
     int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
     if (handle < 0) {
-        message_line(text_printf("area %2d %s\t%s", area.number, area.files_bbs.c_str(),
+        message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
                                  std::strerror(errno))
                          .c_str());
         return 1;
@@ -201,10 +201,12 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         area.privilege = record->privilege;
         if (record->directory.empty()) continue;
         set_area_paths(area, record->directory);
-        std::string dir_bbs = join(area.directory, "DIR.BBS");
+        // Directory path + "\DIR.BBS" (a bare drive too: "D:\DIR.BBS").
+        std::string dir_bbs =
+            area.directory + (area.directory.back() == '\\' ? "DIR.BBS" : "\\DIR.BBS");
         auto text = read_file(dir_bbs);
         if (!text)
-            message_line(text_printf("%s not found", dir_bbs.c_str()).c_str());
+            message_line(text_printf("%s not found\n", dir_bbs.c_str()).c_str());
         else
             area.description = dir_bbs_description(*text);
         // Checked like the areas of the other versions, so that the cache keeps it.
@@ -233,7 +235,7 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
         if (!bytes || bytes->empty()) continue;
         auto record = decode_system_dat(*bytes);
         if (!record) {
-            message_line(text_printf("%s not a valid system file", path.c_str()).c_str());
+            message_line(text_printf("%s not a valid system file\n", path.c_str()).c_str());
             continue;
         }
         area.privilege = record->privilege;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "areas/area.h"
 #include "areas/area_readers.h"
@@ -83,8 +84,12 @@ void load_configuration() {
     if (control_time > cache_time) {
         ++rebuild;
         // The parse starts from the defaults: what the first command-line pass or a
-        // last-user record set belongs to this run and must not reach the cache.
-        settings() = Settings{};
+        // last-user record set belongs to this run and must not reach the cache. What
+        // init_display found of the local screen (a colour adapter) is part of local_flags
+        // from the start, and stays.
+        Settings fresh;
+        fresh.local_flags = screen().adapter_flags;
+        settings() = std::move(fresh);
         release_areas();
         parse_control_file(run.control_file, section_counter);
     }

@@ -96,10 +96,10 @@ void parse_command_line(int argc, char** argv, int pass) {
                 change_mode(DISP_DTR, 0);
                 break;
             case '2':
-                run.requested_last_row = 24;
-                break;
             case '4':
-                run.requested_last_row = 42;
+                // The line count asked for: select_display applies it, the exit restores it.
+                run.requested_last_row = option == '2' ? 24 : 42;
+                screen().line_mode = static_cast<std::uint8_t>(run.requested_last_row);
                 break;
             case 't':
                 run.task_number = value;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     tk::startup_load_language();
     tk::startup_date_formats();
     if (rs.list_mode) tk::run_list_mode();
-    tk::compute_screen_metrics(rs, tk::screen().last_row, tk::screen().last_col, "");
+    tk::startup_screen_metrics(rs);
     if (rs.current_area == -1)
         tk::run_area_loop();
     else

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "areas/area.h"
+#include "btree/cbtree.h"
 #include "config/configuration.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
+#include "driver/exit_hooks.h"
 #include "driver/program_exit.h"
 #include "host/console.h"
 #include "host/keyboard.h"
@@ -48,6 +51,7 @@ void startup_init_run_state(RunState& rs) {
     if (rs.start_directory.back() != '/' && rs.start_directory.back() != '\\')
         rs.start_directory += '/';
     rs.bbs_root.clear();
+    exit_hooks().cbexit = [] { cbexit(); };
 }
 
 void startup_command_line(int argc, char** argv, int pass) {
@@ -70,6 +74,8 @@ void startup_read_configuration() {
     load_configuration();
 }
 void startup_select_display() {
+    const int requested = run_state().requested_last_row;
+    if (requested != 0) screen().line_mode = static_cast<std::uint8_t>(requested);
     select_display(settings().mode_flags, settings().local_flags);
 }
 void startup_load_language() {
@@ -107,12 +113,19 @@ void compute_screen_metrics(RunState& rs, int last_row, int last_col,
     rs.full_line_format = field_format(last_col);
 }
 
+void startup_screen_metrics(RunState& rs) {
+    compute_screen_metrics(rs, screen().last_row, screen().last_col, settings().date_format);
+}
+
 // The area picker is not part of the program yet: it is quit at once.
 void run_area_loop() {}
 
-// No area table is read yet, so no area has the number.
-void edit_fixed_area(int) {
-    program_exit(19);
+// The editor is not part of the program yet: an area that exists and whose directory is
+// there gets its cleared screen, and the run ends.
+void edit_fixed_area(int area_number) {
+    const Area* area = find_area(area_number);
+    if (area == nullptr) program_exit(19);
+    if (area->has(AREA_DIR_EXISTS) && display().clear_screen) display().clear_screen();
 }
 
 }  // namespace tk

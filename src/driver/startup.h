@@ -24,7 +24,8 @@ void startup_print_banner();
 // The control file or its cache, the BBS parameter file, the files database and the area
 // table.
 void startup_read_configuration();
-// The final display routines for the configured local or remote mode.
+// The final display routines for the configured local or remote mode; a line count asked
+// for with -2 or -4 overrides the control file's.
 void startup_select_display();
 // Message language "EN".
 void startup_load_language();
@@ -38,10 +39,13 @@ std::string run_time_text(long seconds);
 // The page, prompt row and description layout for a screen whose last row and column are
 // given, with the editor's date format (empty for no date column).
 void compute_screen_metrics(RunState& rs, int last_row, int last_col, std::string_view date_format);
+// The same for the final display and the editor's date format of the settings.
+void startup_screen_metrics(RunState& rs);
 
 // The editor: the area picker until it is quit, or the one area fixed by -a or the
 // last-user record.
 void run_area_loop();
+// Ends the program with code 19 when no area has the number; returns otherwise.
 void edit_fixed_area(int area_number);
 
 }  // namespace tk

@@ -259,31 +259,34 @@ int replace_placeholders(char* text, MsgArgs args) {
     }
 }
 
-// Skips a literal pair "^^", "[[" or "]]" at p; returns how many characters to step over.
-std::size_t literal_pair(const char* p) {
-    return ((p[0] == '^' || p[0] == '[' || p[0] == ']') && p[1] == p[0]) ? 2 : 0;
+// Whether a literal pair "^^", "[[" or "]]" starts at p.
+bool literal_pair(const char* p) {
+    return (p[0] == '^' || p[0] == '[' || p[0] == ']') && p[1] == p[0];
 }
 
-// Removes the placeholders still marked missing and the sections that hold one.
+// Removes the placeholders still marked missing and the sections that hold one. Only "[["
+// is stepped over as a pair here, and "]]" inside a section: a "^" followed by another "^"
+// is examined on its own, so that a marked placeholder right after a caret (one that ends
+// an inserted argument, say) is still found.
 int drop_missing(char* text) {
     std::size_t i = 0;
     while (text[i] != '\0') {
-        if (const std::size_t pair = literal_pair(text + i)) {
-            i += pair;
-        } else if (is_marked(text + i)) {
+        if (is_marked(text + i)) {
             const bool blank_around =
                 i > 0 && text[i - 1] == ' ' && text[i + kPlaceholderLength] == ' ';
             erase(text, i, kPlaceholderLength + (blank_around ? 1 : 0));
+        } else if (text[i] == '[' && text[i + 1] == '[') {
+            i += 2;
         } else if (text[i] == '[') {
             std::size_t j = i + 1;
             bool missing = false;
             for (;;) {
                 if (text[j] == '\0') return FMT_UNBALANCED;
-                if (const std::size_t pair = literal_pair(text + j)) {
-                    j += pair;
+                if (text[j] == ']') {
+                    if (text[j + 1] != ']') break;
+                    j += 2;
                     continue;
                 }
-                if (text[j] == ']') break;
                 if (is_marked(text + j)) missing = true;
                 ++j;
             }
@@ -307,11 +310,11 @@ void fold_literal_pairs(char* text) {
 
 }  // namespace
 
-int msg_format(char* text, MsgArgs args) {
-    TK_ASSERT(text != NULL, kModule);
-    if (const int status = replace_placeholders(text, args)) return status;
-    if (const int status = drop_missing(text)) return status;
-    fold_literal_pairs(text);
+int msg_format(char* str, MsgArgs args) {
+    TK_ASSERT(str != NULL, kModule);
+    if (const int status = replace_placeholders(str, args)) return status;
+    if (const int status = drop_missing(str)) return status;
+    fold_literal_pairs(str);
     return 0;
 }
 

@@ -43,11 +43,13 @@ TEST_F(CommandLine, OptionsSetRunStateAndDisplayBits) {
     EXPECT_EQ(run.baud, 2400);
     EXPECT_EQ(run.port, 1);
     EXPECT_EQ(run.requested_last_row, 42);
+    EXPECT_EQ(screen().line_mode, 42);  // the line count select_display switches to
     EXPECT_EQ(settings().mode_flags, DISP_REMOTE | DISP_WATCHDOG | DISP_DTR | DISP_ANSI);
     EXPECT_EQ(run.mode_flags_cmdline, DISP_REMOTE | DISP_WATCHDOG | DISP_DTR | DISP_ANSI);
     parse({"-k", "-2"}, 2);
     EXPECT_EQ(settings().mode_flags & (DISP_REMOTE | DISP_BIOS), DISP_BIOS);
     EXPECT_EQ(run.requested_last_row, 24);
+    EXPECT_EQ(screen().line_mode, 24);  // the second pass wins over what was asked before
 }
 
 TEST_F(CommandLine, TaskNumberReadsTheLastUserRecordOnlyWhenRemote) {

@@ -122,6 +122,21 @@ TEST_F(LoadConfiguration, RunStateDoesNotReachTheCache) {
     EXPECT_EQ(settings().mode_flags & 0x0002, 0);
 }
 
+TEST_F(LoadConfiguration, ScreenBitsFoundAtStartSurviveTheParseAndTheCache) {
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));  // "local color"
+    for (int run = 0; run < 2; ++run) {  // parsed, then from the cache
+        test::reset_config_state();
+        screen().adapter_flags = DISP_BIOS | DISP_COLOUR;  // as init_display finds a colour screen
+        settings().local_flags |= screen().adapter_flags;
+        run_state().control_file = "C:\\Tarn-Kel.cfg";
+        run_state().list_mode = true;
+        display.take();
+        load_configuration();
+        EXPECT_EQ(display.take().empty(), run == 1);
+        EXPECT_EQ(settings().local_flags, DISP_BIOS | DISP_COLOUR) << run;
+    }
+}
+
 TEST_F(LoadConfiguration, NewerAreaFileIsReadAgain) {
     sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
     start();
@@ -168,7 +183,9 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
     std::string out = display.take();
     EXPECT_THAT(out, HasSubstr("area 21 C:\\FILES\\GONE\t"));
     EXPECT_THAT(out, HasSubstr("area 24 C:\\FILES\\EMPTY\\FILES.BBS\t"));
-    EXPECT_THAT(out, HasSubstr("C:\\SYSTEM32.DAT not a valid system file"));
+    // The message line ends each of these texts, which end in a line feed of their own.
+    EXPECT_THAT(out, HasSubstr("C:\\SYSTEM32.DAT not a valid system file\n\n"));
+    EXPECT_THAT(out, ::testing::ContainsRegex("area 21 C:.FILES.GONE\t[^\n]+\n\n"));
     EXPECT_THAT(out, HasSubstr("non-fatal errors found - return to continue\n"));
 
     EXPECT_EQ(find_area(20)->directory, "C:\\FILES\\GAMES");
@@ -188,6 +205,21 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
     EXPECT_EQ(find_area(21), nullptr);
     EXPECT_EQ(find_area(23), nullptr);
     EXPECT_NE(find_area(24), nullptr);
+}
+
+TEST_F(LoadConfiguration, OldAreaOnABareDriveWithoutDirBbs) {
+    sample::SampleBbs bbs = sample::standard_sample("1.03");
+    sample::SampleArea bare;
+    bare.number = 22;
+    bare.directory = "C:";
+    bare.make_directory = false;  // nor a DIR.BBS
+    bbs.areas.push_back(bare);
+    sample::write_sample_bbs(dir.path(), bbs);
+    EXPECT_THAT(start(), HasSubstr("C:\\DIR.BBS not found\n\n"));
+    ASSERT_NE(find_area(22), nullptr);
+    EXPECT_EQ(find_area(22)->name_offset, 0);
+    EXPECT_EQ(find_area(22)->description, "");
+    EXPECT_TRUE(find_area(22)->has(AREA_DIR_EXISTS));
 }
 
 TEST_F(LoadConfiguration, SysfileAreasAndHighestNumber) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/area.h"
+#include "config/settings.h"
+#include "driver/child_run.h"
+#include "term/display.h"
+#include "test_support/term_fake_devices.h"
+
 namespace tk {
 namespace {
 
@@ -20,6 +26,68 @@ TEST(Startup, ScreenMetricsOf25And43Lines) {
     EXPECT_EQ(rs.description_column, 32);
     EXPECT_EQ(rs.description_width, 48);
     EXPECT_EQ(rs.description_format, "%-48.48s");
+}
+
+TEST(Startup, ScreenMetricsTakeTheFinalScreenAndTheEditorsDateFormat) {
+    RunState rs;
+    settings().date_format = "mm-dd-yy";
+    screen().last_row = 24;
+    screen().last_col = 79;
+    startup_screen_metrics(rs);
+    EXPECT_EQ(rs.description_column, 32);
+    EXPECT_EQ(rs.description_width, 48);
+    EXPECT_EQ(rs.full_line_format, "%-79.79s");
+    settings().date_format.clear();
+    startup_screen_metrics(rs);
+    EXPECT_EQ(rs.description_column, 24);
+    EXPECT_EQ(rs.description_width, 56);
+}
+
+// -4 (or -2) on the command line asks for the line count; it wins over the control file's.
+TEST(Startup, LineCountOfTheCommandLineIsApplied) {
+    const struct {
+        int requested;
+        std::uint8_t control_file_mode;
+        int last_row, rows;
+    } cases[] = {{42, 0, 42, 43}, {42, 24, 42, 43}, {0, 42, 42, 43}, {0, 0, 24, 25}};
+    static test::FakePcScreen pc;  // the display keeps it after the test
+    for (const auto& c : cases) {
+        pc = test::FakePcScreen(25, 80, true, true);
+        init_display(test::FakeConsole::devices(pc));
+        screen().line_mode = c.control_file_mode;
+        settings().mode_flags = 0;
+        settings().local_flags = DISP_BIOS | DISP_COLOUR;
+        run_state().requested_last_row = c.requested;
+        startup_select_display();
+        EXPECT_EQ(screen().last_row, c.last_row) << c.requested;
+        EXPECT_EQ(pc.rows(), c.rows) << c.requested;
+        restore_line_mode();
+        EXPECT_EQ(pc.rows(), 25) << "given back at exit";
+    }
+    run_state().requested_last_row = 0;
+    screen().line_mode = 0;
+}
+
+TEST(Startup, FixedAreaMustExist) {
+    release_areas();
+    find_or_make_area(7).flags = 0;  // directory not accessible
+    find_or_make_area(9).flags = AREA_DIR_EXISTS;
+    static test::FakePcScreen pc(25, 80);
+    init_display(test::FakeConsole::devices(pc));
+
+    test::ChildResult r = test::run_child([] {
+        edit_fixed_area(8);
+        std::exit(0);
+    });
+    EXPECT_EQ(WEXITSTATUS(r.status), 19);
+    EXPECT_EQ(r.err, "specified area not found\r\n");
+
+    pc.put_cell(0, 0, 'X', 0x07);
+    edit_fixed_area(7);
+    EXPECT_EQ(pc.text(0), "X") << "nothing is shown for an area without its directory";
+    edit_fixed_area(9);
+    EXPECT_EQ(pc.text(0), "");
+    release_areas();
 }
 
 TEST(Startup, RunTimeInHoursMinutesSeconds) {

@@ -67,6 +67,9 @@ TEST(MsgFormat, TextsInsideAndOutsideSections) {
         {"^01A065|", {"ab  "}, "ab|"},
         {"^01a003", {"abcd"}, "***"},
         {"^01P006^02R110|", {"x", "y"}, "|"},
+        // A caret that ends an argument does not hide the missing placeholder after it.
+        {"^01A010^02A010 end", {"x^"}, "x^ end"},
+        {"^01A010^02A010 end", {"x^^"}, "x^ end"},
     };
     for (const Case& c : cases) {
         const Formatted f = format(c.text, std::span<const void* const>(c.args));
@@ -146,6 +149,11 @@ TEST(MsgFormat, UnbalancedBracket) {
     EXPECT_EQ(f.status, FMT_UNBALANCED);
     EXPECT_EQ(f.text, "[[ab [cd ^^") << "literal pairs are not folded";
     EXPECT_EQ(format("x [y ]] z").status, FMT_UNBALANCED);
+}
+
+TEST(MsgFormatDeathTest, NullTextIsAsserted) {
+    EXPECT_EXIT(msg_format(nullptr, {}), testing::ExitedWithCode(3),
+                "Assertion failed: str != NULL, file ml_csf, line [0-9]+");
 }
 
 }  // namespace

@@ -1,0 +1,317 @@
+#include "btree/buffered_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "host/raw_file.h"
+
+namespace tk {
+
+namespace {
+
+// Every live pool and buffered file; operations refuse objects not found here.
+struct LbfRegistry {
+    std::vector<std::unique_ptr<BufferPool>> pools;
+    std::vector<std::unique_ptr<BufferedFile>> files;
+    int result = LBF_OK;
+};
+
+LbfRegistry& registry() {
+    static LbfRegistry r;
+    return r;
+}
+
+int set_result(int code) {
+    registry().result = code;
+    return code;
+}
+
+template <class T>
+auto find_entry(std::vector<std::unique_ptr<T>>& list, const T* p) {
+    return std::find_if(list.begin(), list.end(), [p](const auto& e) { return e.get() == p; });
+}
+
+bool pool_known(const BufferPool* pool) {
+    auto& pools = registry().pools;
+    return pool && find_entry(pools, pool) != pools.end();
+}
+
+// Validates a file and its pool, setting the result code; true when both are registered.
+bool file_known(const BufferedFile* file) {
+    auto& files = registry().files;
+    if (!file || find_entry(files, file) == files.end()) {
+        set_result(LBF_NO_FILE);
+        return false;
+    }
+    if (!pool_known(file->pool)) {
+        set_result(LBF_NO_POOL);
+        return false;
+    }
+    set_result(LBF_OK);
+    return true;
+}
+
+// Seeks to block * size and transfers exactly size bytes.
+int transfer_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool write) {
+    long long offset = static_cast<long long>(block) * size;
+    if (block < 0 || size <= 0 || offset > std::numeric_limits<std::int32_t>::max()) return -1;
+    if (host::raw_seek(handle, static_cast<long>(offset), host::RAW_SET) != offset) return -1;
+    long n = write ? host::raw_write(handle, data, static_cast<std::size_t>(size))
+                   : host::raw_read(handle, data, static_cast<std::size_t>(size));
+    return n == size ? 1 : -1;
+}
+
+int write_back(PoolBuffer& b) {
+    if (transfer_block(b.owner, b.block, b.block_size, b.data.data(), true) < 0) return -1;
+    b.dirty = 0;
+    return 1;
+}
+
+void make_free(PoolBuffer& b) {
+    b.owner = -1;
+    b.block = -1;
+    b.dirty = 0;
+}
+
+void touch(BufferPool& pool, std::list<PoolBuffer>::iterator it) {
+    pool.buffers.splice(pool.buffers.end(), pool.buffers, it);
+}
+
+// A clean buffer holding the file's block.
+void assign(PoolBuffer& b, const BufferedFile& file, std::int32_t block) {
+    b.owner = file.handle;
+    b.block = block;
+    b.block_size = file.block_size;
+    b.dirty = 0;
+}
+
+std::uint8_t* pin(BufferPool& pool, std::list<PoolBuffer>::iterator it) {
+    ++it->pins;
+    touch(pool, it);
+    return it->data.data();
+}
+
+// Least recently used unpinned buffer, written back when dirty and made free.
+std::list<PoolBuffer>::iterator choose_victim(BufferPool& pool) {
+    for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
+        if (it->pins > 0) continue;
+        if (it->dirty && write_back(*it) < 0) {
+            set_result(LBF_IO);
+            continue;
+        }
+        make_free(*it);
+        return it;
+    }
+    set_result(LBF_NO_BUFFER);
+    return pool.buffers.end();
+}
+
+std::list<PoolBuffer>::iterator find_block(BufferPool& pool, int handle, std::int32_t block) {
+    for (auto it = pool.buffers.end(); it != pool.buffers.begin();) {
+        --it;
+        if (it->owner == handle && it->block == block) return it;
+    }
+    return pool.buffers.end();
+}
+
+std::list<PoolBuffer>::iterator find_data(BufferedFile& file, const std::uint8_t* data) {
+    auto& list = file.pool->buffers;
+    for (auto it = list.end(); it != list.begin();) {
+        --it;
+        if (it->data.data() == data && it->owner == file.handle) return it;
+    }
+    return list.end();
+}
+
+int add_buffers(BufferPool& pool, int count) {
+    int added = 0;
+    try {
+        for (; added < count; ++added) {
+            PoolBuffer b;
+            b.data.assign(static_cast<std::size_t>(pool.buffer_size), 0);
+            pool.buffers.push_front(std::move(b));
+        }
+    } catch (const std::bad_alloc&) {
+        set_result(LBF_NO_MEMORY);
+    }
+    return added;
+}
+
+// Writes every dirty buffer of the file; -1 (code 4) if any write failed.
+int flush_file(BufferedFile& file) {
+    int rc = 1;
+    for (auto& b : file.pool->buffers) {
+        if (b.owner != file.handle || !b.dirty) continue;
+        if (write_back(b) < 0) {
+            set_result(LBF_IO);
+            rc = -1;
+        }
+    }
+    return rc;
+}
+
+}  // namespace
+
+int lbf_result() {
+    return registry().result;
+}
+
+BufferPool* lbfpool(int buffer_size, int count) {
+    set_result(LBF_OK);
+    std::unique_ptr<BufferPool> pool;
+    try {
+        pool = std::make_unique<BufferPool>();
+    } catch (const std::bad_alloc&) {
+        set_result(LBF_NO_MEMORY);
+        return nullptr;
+    }
+    pool->buffer_size = static_cast<std::int16_t>(buffer_size);
+    if (buffer_size <= 0 || add_buffers(*pool, count) < count) {
+        set_result(LBF_NO_MEMORY);
+        return nullptr;
+    }
+    registry().pools.push_back(std::move(pool));
+    return registry().pools.back().get();
+}
+
+int lbffreepool(BufferPool* pool) {
+    if (!pool_known(pool)) return set_result(LBF_NO_POOL), -1;
+    set_result(LBF_OK);
+    int rc = 1;
+    for (auto& b : pool->buffers) {
+        if (b.dirty && b.owner >= 0 && write_back(b) < 0) {
+            set_result(LBF_IO);
+            rc = -1;
+        }
+    }
+    auto& pools = registry().pools;
+    pools.erase(find_entry(pools, pool));
+    return rc;
+}
+
+int lbfaddbufs(BufferPool* pool, int count) {
+    if (!pool_known(pool)) return set_result(LBF_NO_POOL), 0;
+    set_result(LBF_OK);
+    return add_buffers(*pool, std::max(count, 0));
+}
+
+int lbfrmbufs(BufferPool* pool, int count) {
+    if (!pool_known(pool)) return set_result(LBF_NO_POOL), 0;
+    set_result(LBF_OK);
+    int removed = 0;
+    for (; removed < count; ++removed) {
+        auto it = choose_victim(*pool);
+        if (it == pool->buffers.end()) break;
+        pool->buffers.erase(it);
+    }
+    return removed;
+}
+
+BufferedFile* lbfopen(const char* path, BufferPool* pool) {
+    if (!pool_known(pool)) return set_result(LBF_NO_POOL), nullptr;
+    set_result(LBF_OK);
+    int handle = host::raw_open(path, host::RAW_READ_WRITE);
+    if (handle < 0) return set_result(LBF_IO), nullptr;
+    std::uint8_t head[2];
+    if (host::raw_read(handle, head, 2) != 2) {
+        host::raw_close(handle);
+        return set_result(LBF_IO), nullptr;
+    }
+    int block_size = head[0] | (head[1] << 8);
+    if (block_size > pool->buffer_size) {
+        host::raw_close(handle);
+        return set_result(LBF_BLOCK_SIZE), nullptr;
+    }
+    try {
+        auto file = std::make_unique<BufferedFile>();
+        file->handle = handle;
+        file->pool = pool;
+        file->block_size = static_cast<std::int16_t>(block_size);
+        registry().files.push_back(std::move(file));
+    } catch (const std::bad_alloc&) {
+        host::raw_close(handle);
+        return set_result(LBF_NO_MEMORY), nullptr;
+    }
+    return registry().files.back().get();
+}
+
+int lbfclose(BufferedFile* file) {
+    if (!file_known(file)) return -1;
+    int rc = flush_file(*file);
+    for (auto& b : file->pool->buffers) {
+        if (b.owner != file->handle) continue;
+        if (b.pins > 0) {
+            set_result(LBF_PINNED);
+            rc = -1;
+        } else {
+            make_free(b);
+        }
+    }
+    if (host::raw_close(file->handle) < 0) {
+        set_result(LBF_IO);
+        rc = -1;
+    }
+    auto& files = registry().files;
+    files.erase(find_entry(files, file));
+    return rc;
+}
+
+std::uint8_t* lbfget(BufferedFile* file, std::int32_t block) {
+    if (!file_known(file)) return nullptr;
+    BufferPool& pool = *file->pool;
+    auto it = find_block(pool, file->handle, block);
+    if (it == pool.buffers.end()) {
+        it = choose_victim(pool);
+        if (it == pool.buffers.end()) return nullptr;
+        if (transfer_block(file->handle, block, file->block_size, it->data.data(), false) < 0) {
+            set_result(LBF_IO);
+            return nullptr;
+        }
+        assign(*it, *file, block);
+    }
+    return pin(pool, it);
+}
+
+std::uint8_t* lbfnew(BufferedFile* file, std::int32_t block) {
+    if (!file_known(file)) return nullptr;
+    BufferPool& pool = *file->pool;
+    // A stale cached copy of the block is taken over rather than duplicated.
+    auto it = find_block(pool, file->handle, block);
+    if (it != pool.buffers.end() && it->pins > 0) return set_result(LBF_NO_BUFFER), nullptr;
+    if (it == pool.buffers.end()) it = choose_victim(pool);
+    if (it == pool.buffers.end()) return nullptr;
+    std::fill(it->data.begin(), it->data.end(), std::uint8_t{0});
+    assign(*it, *file, block);
+    return pin(pool, it);
+}
+
+namespace {
+int unpin(BufferedFile* file, std::uint8_t* data, int mode) {
+    if (!file_known(file)) return -1;
+    auto it = find_data(*file, data);
+    if (it == file->pool->buffers.end() || it->pins <= 0) return set_result(LBF_NO_BUFFER), -1;
+    --it->pins;
+    touch(*file->pool, it);
+    if (mode == 1) it->dirty = 1;
+    if (mode == 2 && write_back(*it) < 0) return set_result(LBF_IO), -1;
+    return 1;
+}
+}  // namespace
+
+int lbfput(BufferedFile* file, std::uint8_t* data, int write_now) {
+    return unpin(file, data, write_now ? 2 : 1);
+}
+
+int lbfrelease(BufferedFile* file, std::uint8_t* data) {
+    return unpin(file, data, 0);
+}
+
+int lbfflush(BufferedFile* file) {
+    if (!file_known(file)) return -1;
+    return flush_file(*file);
+}
+
+}  // namespace tk

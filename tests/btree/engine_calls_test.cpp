@@ -1,0 +1,164 @@
+// The engine's public calls: argument rules, sharing of files, status numbers and reports.
+#include "btree/btree_fixture.h"
+
+namespace tk::test {
+namespace {
+
+using EngineCalls = BtreeTest;
+
+TEST_F(EngineCalls, InitAppliesItsDefaultsAndRefusesASecondPool) {
+    struct Case {
+        std::int16_t count, size;
+        int want_count, want_size;
+    };
+    for (Case c : {Case{0, 0, 5, 512}, Case{2, 10, 4, 512}, Case{-3, 25, 4, 512},
+                   Case{7, 26, 7, 26}, Case{64, 1024, 64, 1024}}) {
+        ASSERT_EQ(cbinit(c.count, c.size), 1);
+        EXPECT_EQ(cbbufcnt(), c.want_count);
+        EXPECT_EQ(cbbufsize(), c.want_size);
+        EXPECT_EQ(cbinit(5, 512), -1);
+        EXPECT_EQ(report(),
+                  "context: allocating buffer pool, function: cbinit\nbuffer pool error\n");
+        ASSERT_EQ(cbexit(), 1);
+        EXPECT_EQ(cbbufsize(), 0);
+    }
+}
+
+TEST_F(EngineCalls, CallsWithoutAPoolFail) {
+    std::string p = path("a.ndx");
+    EXPECT_EQ(cbopen(p.c_str(), nullptr), nullptr);
+    EXPECT_EQ(report(),
+              "context: opening btree file for read/write, function: cbopen\nno buffer pool\n");
+    EXPECT_EQ(cbcreate(p.c_str(), nullptr, 512), nullptr);
+    EXPECT_EQ(report(), "context: creating new btree file, function: cbcreate\nno buffer pool\n");
+    EXPECT_EQ(cbaddbufs(2), 0);
+    EXPECT_EQ(cb_status().error, 3);
+    EXPECT_EQ(cbexit(), -1);
+    EXPECT_EQ(report(), "context: releasing all resources, function: cbexit\nno buffer pool\n");
+}
+
+TEST_F(EngineCalls, CreateRoundsTheBlockSizeAndRefusesOneLargerThanTheBuffers) {
+    ASSERT_EQ(cbinit(0, 0), 1);
+    std::string p = path("small.ndx");
+    TreeHandle* h = cbcreate(p.c_str(), nullptr, 20);
+    ASSERT_NE(h, nullptr) << report();
+    std::string bytes = file_bytes(p);
+    ASSERT_EQ(bytes.size(), 37u);
+    EXPECT_EQ(bytes[0], 37);
+    EXPECT_EQ(bytes[1], 0);
+    IndexCheck empty = check_index_file(p, cb_default_compare);
+    EXPECT_TRUE(empty.ok()) << empty.report();
+    EXPECT_EQ(cbclose(h), 1);
+
+    EXPECT_EQ(cbcreate(path("big.ndx").c_str(), nullptr, 1024), nullptr);
+    EXPECT_EQ(report(),
+              "context: making new control record, function: cbcreate\nbtree block size error\n");
+    EXPECT_EQ(cbcreate(path("no/such/dir.ndx").c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(cb_status().error, 1);
+}
+
+TEST_F(EngineCalls, OpenRefusesABlockSizeLargerThanTheBuffersAndBadParity) {
+    ASSERT_EQ(cbinit(0, 1024), 1);
+    std::string p = path("t.ndx");
+    TreeHandle* h = cbcreate(p.c_str(), nullptr, 1024);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(insert(h, "abc", 1), 1);
+    ASSERT_EQ(cbclose(h), 1);
+    ASSERT_EQ(cbexit(), 1);
+
+    ASSERT_EQ(cbinit(0, 512), 1);
+    EXPECT_EQ(cbopen(p.c_str(), nullptr), nullptr);
+    EXPECT_EQ(
+        report(),
+        "context: opening btree file for read/write, function: cbopen\nbtree block size error\n");
+    ASSERT_EQ(cbexit(), 1);
+
+    ASSERT_EQ(cbinit(0, 1024), 1);
+    std::string bytes = file_bytes(p);
+    bytes[24] ^= 1;
+    write_bytes(p, bytes);
+    EXPECT_EQ(cbopen(p.c_str(), nullptr), nullptr);
+    EXPECT_EQ(report(),
+              "context: reading control record, function: cbopen\ncontrol record parity error\n");
+    EXPECT_EQ(cbopen(path("missing.ndx").c_str(), nullptr), nullptr);
+    EXPECT_EQ(cb_status().error, 2);
+}
+
+TEST_F(EngineCalls, KeyLengthLimitFollowsTheBufferSize) {
+    ASSERT_EQ(cbinit(0, 0), 1);
+    TreeHandle* h = cbcreate(path("k.ndx").c_str(), nullptr, 0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(cbinit(0, 0), -1);  // leaves status numbers behind
+    CbStatus before = cb_status();
+    std::string k485(485, 'x'), k484(484, 'y');
+    EXPECT_EQ(insert(h, k485, 1), -1);
+    EXPECT_EQ(cb_status().error, before.error);
+    EXPECT_EQ(cb_status().context, before.context);
+    EXPECT_EQ(cb_status().function, 14);
+    EXPECT_EQ(insert(h, k484, 1), 1) << report();
+    EXPECT_EQ(insert(h, k484, 2), 1) << report();
+    EXPECT_EQ(cbclose(h), 1);
+    IndexCheck check = check_index_file(path("k.ndx"), cb_default_compare);
+    EXPECT_TRUE(check.ok()) << check.report();
+    EXPECT_EQ(check.pairs.size(), 2u);
+}
+
+TEST_F(EngineCalls, KeysTooLongForASmallBlockAreRefused) {
+    ASSERT_EQ(cbinit(0, 0), 1);
+    TreeHandle* h = cbcreate(path("k.ndx").c_str(), nullptr, 64);
+    EXPECT_EQ(insert(h, std::string(37, 'x'), 1), -1);
+    EXPECT_EQ(insert(h, std::string(36, 'x'), 1), 1);
+}
+
+TEST_F(EngineCalls, TwoHandlesOnOnePathShareTheFile) {
+    ASSERT_EQ(cbinit(0, 0), 1);
+    std::string p = path("shared.ndx");
+    TreeHandle* first = cbcreate(p.c_str(), nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    TreeHandle* second = cbopen(p.c_str(), nullptr);
+    ASSERT_NE(second, nullptr) << report();
+    EXPECT_EQ(cbcreate(p.c_str(), nullptr, 0), nullptr) << "an open path is not emptied";
+    ASSERT_EQ(insert(first, "one", 1), 1);
+    ASSERT_EQ(insert(second, "one", 1), -1) << "the second handle sees the first's insertion";
+    EXPECT_EQ(report(),
+              "context: inserting key into node, function: cbinsert\nduplicate key/item pair\n");
+    ASSERT_EQ(cbclose(first), 1);
+    ASSERT_EQ(insert(second, "two", 2), 1) << report();
+    ASSERT_EQ(cbflush(second), 1);
+    IndexCheck check = check_index_file(p, cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    EXPECT_EQ(check.pairs, (std::vector<IndexPair>{{"one", 1}, {"two", 2}}));
+    EXPECT_EQ(cbclose(first), -1);
+    EXPECT_EQ(report(), "context: validating arguments, function: cbclose\ninvalid tree pointer\n");
+    EXPECT_EQ(cbexit(), 1) << "closes the second handle";
+    EXPECT_EQ(cbflush(second), -1);
+}
+
+TEST_F(EngineCalls, BuffersAreAddedAndRemovedDownToFour) {
+    ASSERT_EQ(cbinit(6, 0), 1);
+    EXPECT_EQ(cbaddbufs(3), 3);
+    EXPECT_EQ(cbbufcnt(), 9);
+    EXPECT_EQ(cb_status().function, 21);
+    EXPECT_EQ(cbrmbufs(20), 5);
+    EXPECT_EQ(cbbufcnt(), 4);
+    EXPECT_EQ(cbrmbufs(1), 0);
+}
+
+TEST_F(EngineCalls, ReportNamesEveryNumberAndUnknownOnes) {
+    EXPECT_EQ(
+        cb_failure_report(49, 5, 10),
+        "context: flushing btree to disk, function: cbflush\nerror flushing blocks to disk\n");
+    EXPECT_EQ(cb_failure_report(51, 27, 23),
+              "context: Unknown cbt context number, function: Unknown cbt function number\n"
+              "Unknown cbt error number\n");
+    EXPECT_STREQ(cb_context_name(-1), "Unknown cbt context number");
+    EXPECT_STREQ(cb_context_name(42), "re-syncronizing parent and child nodes");
+    EXPECT_STREQ(cb_context_name(50), "positioning to mark in index");
+    EXPECT_STREQ(cb_function_name(26), "cbblksize");
+    EXPECT_STREQ(cb_function_name(0), "no function set");
+    EXPECT_STREQ(cb_error_name(22), "no mark in index");
+    EXPECT_STREQ(cb_error_name(0), "no error");
+}
+
+}  // namespace
+}  // namespace tk::test

@@ -1,0 +1,94 @@
+// btree-build: makes a new index file from lines of "key item" on standard input.
+//   btree-build [--block-size N] [--buffers N] FILE
+// Keys are words without blanks, items decimal numbers; duplicate keys are allowed.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "btree/cb_names.h"
+#include "btree/cbtree.h"
+
+namespace {
+
+int usage() {
+    std::fputs("usage: btree-build [--block-size N] [--buffers N] FILE < pairs\n", stderr);
+    return 2;
+}
+
+bool parse_number(const char* text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+int engine_failure() {
+    tk::cb_print_failure();
+    tk::cbexit();
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long block_size = 0, buffers = 0;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--block-size" || arg == "--buffers") && i + 1 < argc) {
+            long& target = arg == "--block-size" ? block_size : buffers;
+            if (!parse_number(argv[++i], 1, SHRT_MAX, target)) {
+                std::fprintf(stderr, "btree-build: bad number for %s: %s\n", arg.c_str(), argv[i]);
+                return 2;
+            }
+        } else if (!file && arg.size() > 0 && arg[0] != '-') {
+            file = argv[i];
+        } else {
+            return usage();
+        }
+    }
+    if (!file) return usage();
+    long buffer_size = block_size > 512 ? block_size : 0;  // the pool must hold a block
+    if (tk::cbinit(static_cast<std::int16_t>(buffers), static_cast<std::int16_t>(buffer_size)) !=
+        1) {
+        return engine_failure();
+    }
+    tk::TreeHandle* tree = tk::cbcreate(file, nullptr, static_cast<std::int16_t>(block_size));
+    if (!tree) return engine_failure();
+    std::string line;
+    long line_no = 0;
+    while (std::getline(std::cin, line)) {
+        ++line_no;
+        std::istringstream in(line);
+        std::string key, item_text, rest;
+        if (!(in >> key)) continue;  // blank line
+        long item = 0;
+        if (!(in >> item_text) || (in >> rest) ||
+            !parse_number(item_text.c_str(), INT32_MIN, INT32_MAX, item)) {
+            std::fprintf(stderr, "btree-build: line %ld: expected \"key item\"\n", line_no);
+            tk::cbexit();
+            return 2;
+        }
+        if (key.size() > static_cast<std::size_t>(SHRT_MAX) ||
+            tk::cbinsert(tree, key.data(), static_cast<std::int16_t>(key.size()),
+                         static_cast<std::int32_t>(item), 1) != 1) {
+            std::fprintf(stderr, "btree-build: line %ld: key \"%s\" not inserted\n", line_no,
+                         key.c_str());
+            if (tk::cb_status().error == 0) {
+                std::fputs("key too long for the index\n", stderr);
+                tk::cbexit();
+                return 1;
+            }
+            return engine_failure();
+        }
+    }
+    if (tk::cbflush(tree) != 1 || tk::cbclose(tree) != 1) return engine_failure();
+    return tk::cbexit() == 1 ? 0 : engine_failure();
+}
