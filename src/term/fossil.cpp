@@ -13,16 +13,6 @@ namespace {
 
 constexpr std::uint16_t STATUS_UNUSABLE = 0xFFFF;  // the driver answered nonsense
 
-// The message line's text for the caller: a line feed goes out as carriage return and
-// line feed, nothing is echoed.
-void send_message_text(const char* text) {
-    for (; *text; ++text) {
-        if (*text == '\n') fossil_send('\r');
-        fossil_send(static_cast<std::uint8_t>(*text));
-    }
-    wait_for_output();
-}
-
 void install_remote_routines() {
     RemoteRoutines& r = remote_routines();
     r.put_string = fossil::put_string;
@@ -92,7 +82,7 @@ bool fossil_open(std::unique_ptr<host::Link> link, LocalSide local) {
     if (s.link->caller_on_stdio()) detach_local_console();
     DiagnosticsContext& diag = diagnostics();
     diag.carrier_present = carrier_present;
-    diag.remote_send = send_message_text;
+    diag.remote_send = [](const char* text) { fossil_send_text(text); };
     return true;
 }
 
@@ -126,6 +116,14 @@ void fossil_send(std::uint8_t byte) {
 void fossil_send_string(const char* text) {
     for (; *text; ++text)
         fossil_send(static_cast<std::uint8_t>(*text));
+    wait_for_output();
+}
+
+void fossil_send_text(std::string_view text) {
+    for (char c : text) {
+        if (c == '\n') fossil_send('\r');
+        fossil_send(static_cast<std::uint8_t>(c));
+    }
     wait_for_output();
 }
 

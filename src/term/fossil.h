@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "host/link.h"
 
@@ -36,6 +37,9 @@ std::uint16_t fossil_peek();
 void fossil_send(std::uint8_t byte);
 // Sends the bytes to the caller only and waits until they are out.
 void fossil_send_string(const char* text);
+// The same with each line feed sent as carriage return and line feed (texts of the
+// message line and the error reports).
+void fossil_send_text(std::string_view text);
 void fossil_purge_output();
 void fossil_purge_input();
 void fossil_release();

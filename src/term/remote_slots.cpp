@@ -15,26 +15,17 @@ void echo(std::string_view bytes) {
     if (fossil_state().local.echo) local_devices().console_write(bytes);
 }
 
-void send_byte(std::uint8_t byte) {
-    if (byte == '\n') fossil_send('\r');
-    fossil_send(byte);
-}
-
 }  // namespace
 
 void put_string(const char* text) {
-    std::string_view bytes(text);
-    echo(bytes);
-    for (char c : bytes)
-        send_byte(static_cast<std::uint8_t>(c));
-    wait_for_output();
+    echo(text);
+    fossil_send_text(text);
 }
 
 void put_char(int ch) {
     const char byte = static_cast<char>(ch);
-    send_byte(static_cast<std::uint8_t>(byte));
+    fossil_send_text(std::string_view(&byte, 1));
     echo(std::string_view(&byte, 1));
-    wait_for_output();
 }
 
 // Between looks it waits on the line and the local keyboard together, so that neither is
