@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 
+#include "btree/block_cache.h"
 #include "host/raw_file.h"
 
 namespace tk {
@@ -17,11 +17,15 @@ struct LbfRegistry {
     std::vector<std::unique_ptr<BufferPool>> pools;
     std::vector<std::unique_ptr<BufferedFile>> files;
     int result = LBF_OK;
+    // The file last found registered with its pool; forgotten when any file or pool goes.
+    const BufferedFile* known_file = nullptr;
 };
 
+// Constant-initialised, so that the many lookups of a run pay no initialisation check.
+constinit LbfRegistry the_registry;
+
 LbfRegistry& registry() {
-    static LbfRegistry r;
-    return r;
+    return the_registry;
 }
 
 int set_result(int code) {
@@ -41,6 +45,10 @@ bool pool_known(const BufferPool* pool) {
 
 // Validates a file and its pool, setting the result code; true when both are registered.
 bool file_known(const BufferedFile* file) {
+    if (file && file == registry().known_file) {
+        set_result(LBF_OK);
+        return true;
+    }
     auto& files = registry().files;
     if (!file || find_entry(files, file) == files.end()) {
         set_result(LBF_NO_FILE);
@@ -51,21 +59,12 @@ bool file_known(const BufferedFile* file) {
         return false;
     }
     set_result(LBF_OK);
+    registry().known_file = file;
     return true;
 }
 
-// Seeks to block * size and transfers exactly size bytes.
-int transfer_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool write) {
-    long long offset = static_cast<long long>(block) * size;
-    if (block < 0 || size <= 0 || offset > std::numeric_limits<std::int32_t>::max()) return -1;
-    if (host::raw_seek(handle, static_cast<long>(offset), host::RAW_SET) != offset) return -1;
-    long n = write ? host::raw_write(handle, data, static_cast<std::size_t>(size))
-                   : host::raw_read(handle, data, static_cast<std::size_t>(size));
-    return n == size ? 1 : -1;
-}
-
 int write_back(PoolBuffer& b) {
-    if (transfer_block(b.owner, b.block, b.block_size, b.data.data(), true) < 0) return -1;
+    if (bt::write_block(b.owner, b.block, b.block_size, b.data.data()) < 0) return -1;
     b.dirty = 0;
     return 1;
 }
@@ -189,6 +188,7 @@ int lbffreepool(BufferPool* pool) {
     }
     auto& pools = registry().pools;
     pools.erase(find_entry(pools, pool));
+    registry().known_file = nullptr;
     return rc;
 }
 
@@ -235,6 +235,7 @@ BufferedFile* lbfopen(const char* path, BufferPool* pool) {
         host::raw_close(handle);
         return set_result(LBF_NO_MEMORY), nullptr;
     }
+    bt::block_cache_open(handle);
     return registry().files.back().get();
 }
 
@@ -250,12 +251,14 @@ int lbfclose(BufferedFile* file) {
             make_free(b);
         }
     }
+    bt::block_cache_close(file->handle);
     if (host::raw_close(file->handle) < 0) {
         set_result(LBF_IO);
         rc = -1;
     }
     auto& files = registry().files;
     files.erase(find_entry(files, file));
+    registry().known_file = nullptr;
     return rc;
 }
 
@@ -266,7 +269,7 @@ std::uint8_t* lbfget(BufferedFile* file, std::int32_t block) {
     if (it == pool.buffers.end()) {
         it = choose_victim(pool);
         if (it == pool.buffers.end()) return nullptr;
-        if (transfer_block(file->handle, block, file->block_size, it->data.data(), false) < 0) {
+        if (bt::read_block(file->handle, block, file->block_size, it->data.data()) < 0) {
             set_result(LBF_IO);
             return nullptr;
         }

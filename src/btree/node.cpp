@@ -4,14 +4,24 @@
 
 namespace tk {
 
+namespace {
+// Byte values with the letters A-Z folded to a-z, and no other folding.
+struct FoldTable {
+    std::uint8_t to[256];
+    constexpr FoldTable() : to() {
+        for (int i = 0; i < 256; ++i)
+            to[i] = static_cast<std::uint8_t>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    }
+};
+constexpr FoldTable kFold;
+}  // namespace
+
 int cb_default_compare(const std::uint8_t* a, int len_a, const std::uint8_t* b, int len_b) {
     if (len_a == 0) return len_b == 0 ? 0 : -1;
     if (len_b == 0) return 1;
     int n = len_a < len_b ? len_a : len_b;
     for (int i = 0; i < n; ++i) {
-        int x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        int x = kFold.to[a[i]], y = kFold.to[b[i]];
         if (x != y) return x < y ? -1 : 1;
     }
     return len_a == len_b ? 0 : (len_a < len_b ? -1 : 1);
@@ -48,20 +58,26 @@ int Node::bytes_of(int a, int b) const {
 }
 
 bool Node::well_formed() const {
-    int n = count();
-    int ks = key_start();
-    if (n < (leaf() ? 0 : -1)) return false;
-    int entries_end = kNodeHeader + (n > 0 ? n : 0) * entry_size();
+    const int n = count();
+    const int ks = key_start();
+    const bool is_leaf = leaf();
+    if (n < (is_leaf ? 0 : -1)) return false;
+    const int es = is_leaf ? kLeafEntry : kInternalEntry;
+    int entries_end = kNodeHeader + (n > 0 ? n : 0) * es;
     if (ks < entries_end || ks > size_) return false;
     if (n <= 0) return ks == size_;
-    int expect = ks;
-    for (int i = 0; i < n; ++i) {
-        int off = key_offset(i), len = key_len(i);
-        if (len < 0) return false;
-        bool shared = i > 0 && off == key_offset(i - 1) && len == key_len(i - 1);
-        if (!shared && off != expect) return false;
+    // Keys lie packed in entry order from the key area start; an entry may share the key
+    // of the entry before it.
+    int expect = ks, prev_off = -0x10000, prev_len = -0x10000;  // no 16-bit field matches
+    const std::uint8_t* s = p_ + kNodeHeader;
+    for (int i = 0; i < n; ++i, s += es) {
+        int off = get16(s), len = get16(s + 2);
+        if (off == prev_off && len == prev_len) continue;
+        if (len < 0 || off != expect) return false;
         expect = off + len;
         if (expect > size_) return false;
+        prev_off = off;
+        prev_len = len;
     }
     return expect == size_;
 }
@@ -72,13 +88,26 @@ int compare_pairs(CompareFn cmp, const Entry& a, const Entry& b) {
     return a.item < b.item ? -1 : (a.item > b.item ? 1 : 0);
 }
 
+namespace {
+// Orders e against entry i of the node (slot address given), as compare_pairs does.
+int compare_with(CompareFn cmp, const Entry& e, const std::uint8_t* node,
+                 const std::uint8_t* slot) {
+    int c = cmp(e.key, e.len, node + get16(slot), get16(slot + 2));
+    if (c != 0) return c < 0 ? -1 : 1;
+    std::int32_t item = get32(slot + 4);
+    return e.item < item ? -1 : (e.item > item ? 1 : 0);
+}
+}  // namespace
+
 SearchResult search_node(const Node& n, CompareFn cmp, const Entry& e) {
     int count = n.count();
     if (count < 1) return {0, 1};
+    const std::uint8_t* entries = n.data() + kNodeHeader;
+    const int es = n.entry_size();
     int lo = 0, hi = count - 1, mid = 0, c = 0;
     while (lo <= hi) {
         mid = (lo + hi) / 2;
-        c = compare_pairs(cmp, e, n.entry(mid));
+        c = compare_with(cmp, e, n.data(), entries + mid * es);
         if (c == 0) return {mid, 0};
         if (c < 0) {
             hi = mid - 1;
@@ -87,7 +116,7 @@ SearchResult search_node(const Node& n, CompareFn cmp, const Entry& e) {
         }
     }
     int pos = mid + (c > 0 ? 1 : 0);
-    if (pos < count) return {pos, compare_pairs(cmp, e, n.entry(pos))};
+    if (pos < count) return {pos, compare_with(cmp, e, n.data(), entries + pos * es)};
     return {pos, 1};
 }
 

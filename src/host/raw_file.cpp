@@ -21,6 +21,27 @@ int open_resolved(const char* path, int flags) {
     }
     return ::open(resolved->c_str(), flags | O_CLOEXEC, 0644);
 }
+
+// Writes count bytes through `write_some` (bytes, length, bytes done so far), retrying
+// after signals and short writes, within what the disk-full test hook allows.
+template <class WriteSome>
+long write_all(const void* buffer, std::size_t count, WriteSome write_some) {
+    const char* p = static_cast<const char*>(buffer);
+    const std::size_t allowed = writable_bytes(count);
+    const int injected = errno;
+    std::size_t done = 0;
+    while (done < allowed) {
+        ssize_t n = write_some(p + done, allowed - done, done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
+        done += static_cast<std::size_t>(n);
+    }
+    if (allowed < count) {
+        errno = injected;
+        if (done == 0) return -1;
+    }
+    return static_cast<long>(done);
+}
 }  // namespace
 
 int raw_open(const char* path, int mode) {
@@ -47,21 +68,38 @@ long raw_read(int handle, void* buffer, std::size_t count) {
 }
 
 long raw_write(int handle, const void* buffer, std::size_t count) {
-    const char* p = static_cast<const char*>(buffer);
-    const std::size_t allowed = writable_bytes(count);
-    const int injected = errno;
+    return write_all(buffer, count, [handle](const char* p, std::size_t n, std::size_t) {
+        return ::write(handle, p, n);
+    });
+}
+
+long raw_pread(int handle, void* buffer, std::size_t count, long offset) {
+    if (offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    char* p = static_cast<char*>(buffer);
     std::size_t done = 0;
-    while (done < allowed) {
-        ssize_t n = ::write(handle, p + done, allowed - done);
+    while (done < count) {
+        ssize_t n = ::pread(handle, p + done, count - done,
+                            static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
+        if (n < 0) return done > 0 ? static_cast<long>(done) : -1;
+        if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (allowed < count) {
-        errno = injected;
-        if (done == 0) return -1;
-    }
     return static_cast<long>(done);
+}
+
+long raw_pwrite(int handle, const void* buffer, std::size_t count, long offset) {
+    if (offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return write_all(
+        buffer, count, [handle, offset](const char* p, std::size_t n, std::size_t done) {
+            return ::pwrite(handle, p, n, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        });
 }
 
 long raw_seek(int handle, long offset, int origin) {

@@ -19,6 +19,10 @@ int raw_create(const char* path);  // create or truncate, read and write
 int raw_close(int handle);
 long raw_read(int handle, void* buffer, std::size_t count);
 long raw_write(int handle, const void* buffer, std::size_t count);
+// Reads or writes at a byte offset without moving the file position (one call where a
+// seek and a transfer would take two). raw_pread stops early only at the end of the file.
+long raw_pread(int handle, void* buffer, std::size_t count, long offset);
+long raw_pwrite(int handle, const void* buffer, std::size_t count, long offset);
 long raw_seek(int handle, long offset, int origin);
 long raw_tell(int handle);
 long raw_length(int handle);

@@ -27,6 +27,31 @@ TEST(RawFile, WriteSeekReadRoundTrip) {
     EXPECT_EQ(raw_close(h), 0);
 }
 
+TEST(RawFile, PositionalTransfersLeaveThePositionAlone) {
+    test::ScratchDir dir;
+    int h = raw_create((dir.path() + "/data.bin").c_str());
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(raw_write(h, "abcdef", 6), 6);
+    EXPECT_EQ(raw_seek(h, 1, RAW_SET), 1);
+    EXPECT_EQ(raw_pwrite(h, "XY", 2, 4), 2);
+    char buf[8] = {};
+    EXPECT_EQ(raw_pread(h, buf, 3, 3), 3);
+    EXPECT_EQ(std::string(buf, 3), "dXY");
+    EXPECT_EQ(raw_pread(h, buf, 8, 4), 2) << "stops at the end of the file";
+    EXPECT_EQ(raw_tell(h), 1);
+    EXPECT_EQ(raw_pread(h, buf, 1, -1), -1);
+    EXPECT_EQ(raw_pwrite(h, "Z", 1, 8), 1) << "writing past the end extends the file";
+    EXPECT_EQ(raw_length(h), 9);
+    {
+        WriteFailureScope full(1);
+        EXPECT_EQ(raw_pwrite(h, "bc", 2, 0), 1);
+        EXPECT_EQ(raw_pwrite(h, "c", 1, 0), -1);
+        EXPECT_EQ(errno, ENOSPC);
+    }
+    raw_close(h);
+    EXPECT_EQ(dir.read("data.bin"), std::string("bbcdXY\0\0Z", 9));
+}
+
 TEST(RawFile, MissingFileFailsWithErrno) {
     test::ScratchDir dir;
     errno = 0;

@@ -15,7 +15,13 @@ ScratchDir::ScratchDir() {
     static std::atomic<int> counter{0};
     const char* base = std::getenv("TK_BINARY_DIR");
     fs::path root = base ? fs::path(base) / "scratch" : fs::temp_directory_path() / "tk-scratch";
-    fs::path p = root / ("t" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for
+    // "literal" + std::string temporaries.
+    std::string name = "t";
+    name += std::to_string(::getpid());
+    name += '_';
+    name += std::to_string(counter++);
+    fs::path p = root / name;
     fs::remove_all(p);
     fs::create_directories(p);
     path_ = p.string();

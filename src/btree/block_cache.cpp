@@ -1,0 +1,232 @@
+#include "btree/block_cache.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <list>
+#include <new>
+#include <vector>
+
+#include "host/raw_file.h"
+
+namespace tk::bt {
+
+namespace {
+
+// Blocks past this number are never kept, so that a damaged file naming far blocks cannot
+// make the index of a file large (a quarter of a GB of 512-byte blocks is below it).
+constexpr std::size_t kIndexedBlocks = std::size_t{1} << 19;
+
+struct CachedFile;
+
+struct Copy {
+    CachedFile* file;
+    std::int32_t block;
+    std::vector<std::uint8_t> bytes;
+};
+
+using CopyList = std::list<Copy>;
+
+// One file with handles open on it, and where its copies are, by block number.
+struct CachedFile {
+    dev_t device;
+    ino_t inode;
+    int handles;
+    int unit;  // the block size of every copy, 0 before the first transfer
+    std::vector<CopyList::iterator> blocks;
+    std::vector<bool> kept;
+};
+
+struct OpenHandle {
+    int handle;
+    CachedFile* file;
+};
+
+struct Cache {
+    std::size_t limit = kDefaultBlockCacheBytes;
+    std::size_t used = 0;
+    std::list<CachedFile> files;  // stable addresses, as copies point to their file
+    std::vector<OpenHandle> handles;
+    CopyList copies;  // least recently used first
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+CachedFile* file_of(int handle) {
+    for (const OpenHandle& h : cache().handles) {
+        if (h.handle == handle) return h.file;
+    }
+    return nullptr;
+}
+
+bool kept(const CachedFile& f, std::int32_t block) {
+    auto at = static_cast<std::size_t>(block);
+    return at < f.kept.size() && f.kept[at];
+}
+
+void erase(CopyList::iterator it) {
+    Cache& c = cache();
+    c.used -= it->bytes.size();
+    it->file->kept[static_cast<std::size_t>(it->block)] = false;
+    c.copies.erase(it);
+}
+
+void drop_file(CachedFile& f) {
+    Cache& c = cache();
+    for (auto it = c.copies.begin(); it != c.copies.end();) {
+        auto next = std::next(it);
+        if (it->file == &f) erase(it);
+        it = next;
+    }
+    f.blocks.clear();
+    f.kept.clear();
+}
+
+void trim_to(std::size_t bytes) {
+    Cache& c = cache();
+    while (c.used > bytes && !c.copies.empty())
+        erase(c.copies.begin());
+}
+
+void touch(CopyList::iterator it) {
+    CopyList& copies = cache().copies;
+    copies.splice(copies.end(), copies, it);
+}
+
+// Keeps a copy of a block that the file now holds.
+void store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size) {
+    Cache& c = cache();
+    auto n = static_cast<std::size_t>(size);
+    auto at = static_cast<std::size_t>(block);
+    if (kept(f, block)) {
+        std::memcpy(f.blocks[at]->bytes.data(), data, n);
+        touch(f.blocks[at]);
+        return;
+    }
+    if (n > c.limit || at >= kIndexedBlocks) return;
+    trim_to(c.limit - n);
+    try {
+        if (at >= f.kept.size()) {
+            std::size_t grown = std::min(std::max(at + 1, f.kept.size() * 2), kIndexedBlocks);
+            f.blocks.resize(grown);
+            f.kept.resize(grown, false);
+        }
+        c.copies.push_back(Copy{&f, block, std::vector<std::uint8_t>(data, data + n)});
+    } catch (const std::bad_alloc&) {
+        return;  // the block is simply not kept
+    }
+    f.blocks[at] = std::prev(c.copies.end());
+    f.kept[at] = true;
+    c.used += n;
+}
+
+void forget(CachedFile& f, std::int32_t block) {
+    if (kept(f, block)) erase(f.blocks[static_cast<std::size_t>(block)]);
+}
+
+// The cached file a transfer of `size` bytes on the handle may use, or null. A transfer of
+// another block size than the copies have drops them, so that copies never overlap.
+CachedFile* cached_file(int handle, int size) {
+    if (cache().limit == 0) return nullptr;
+    CachedFile* f = file_of(handle);
+    if (f && f->unit != size) {
+        drop_file(*f);
+        f->unit = size;
+    }
+    return f;
+}
+
+bool block_offset(std::int32_t block, int size, long& offset) {
+    long long at = static_cast<long long>(block) * size;
+    if (block < 0 || size <= 0 || at > std::numeric_limits<std::int32_t>::max()) return false;
+    offset = static_cast<long>(at);
+    return true;
+}
+
+}  // namespace
+
+void block_cache_open(int handle) {
+    Cache& c = cache();
+    if (handle < 0) return;
+    block_cache_close(handle);  // a handle number the layer did not see closed
+    // A handle the cache does not know could write a file that others read from their
+    // copies, so a handle that cannot be taken on turns the cache off.
+    struct stat st;
+    if (::fstat(handle, &st) != 0) {
+        block_cache_limit(0);
+        return;
+    }
+    try {
+        c.handles.reserve(c.handles.size() + 1);
+        auto f = std::find_if(c.files.begin(), c.files.end(), [&](const CachedFile& x) {
+            return x.device == st.st_dev && x.inode == st.st_ino;
+        });
+        if (f == c.files.end()) {
+            c.files.push_back(CachedFile{st.st_dev, st.st_ino, 0, 0, {}, {}});
+            f = std::prev(c.files.end());
+        } else {
+            drop_file(*f);
+        }
+        c.handles.push_back(OpenHandle{handle, &*f});
+        ++f->handles;
+    } catch (const std::bad_alloc&) {
+        block_cache_limit(0);
+    }
+}
+
+void block_cache_close(int handle) {
+    Cache& c = cache();
+    auto h = std::find_if(c.handles.begin(), c.handles.end(),
+                          [handle](const OpenHandle& x) { return x.handle == handle; });
+    if (h == c.handles.end()) return;
+    CachedFile* f = h->file;
+    c.handles.erase(h);
+    if (--f->handles > 0) return;
+    drop_file(*f);
+    c.files.remove_if([f](const CachedFile& x) { return &x == f; });
+}
+
+int read_block(int handle, std::int32_t block, int size, std::uint8_t* data) {
+    long offset;
+    if (!block_offset(block, size, offset)) return -1;
+    CachedFile* f = cached_file(handle, size);
+    if (f && kept(*f, block)) {
+        auto it = f->blocks[static_cast<std::size_t>(block)];
+        std::memcpy(data, it->bytes.data(), static_cast<std::size_t>(size));
+        touch(it);
+        return 1;
+    }
+    if (host::raw_pread(handle, data, static_cast<std::size_t>(size), offset) != size) return -1;
+    if (f) store(*f, block, data, size);
+    return 1;
+}
+
+int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data) {
+    long offset;
+    if (!block_offset(block, size, offset)) return -1;
+    CachedFile* f = cached_file(handle, size);
+    bool written = host::raw_pwrite(handle, data, static_cast<std::size_t>(size), offset) == size;
+    if (f) {
+        if (written) {
+            store(*f, block, data, size);
+        } else {
+            forget(*f, block);
+        }
+    }
+    return written ? 1 : -1;
+}
+
+std::size_t block_cache_limit(std::size_t bytes) {
+    Cache& c = cache();
+    std::size_t old = c.limit;
+    c.limit = bytes;
+    trim_to(bytes);
+    return old;
+}
+
+}  // namespace tk::bt

@@ -1,0 +1,191 @@
+// The block cache below the pool: the file's bytes never depend on it, several handles on
+// one file see each other's writes, and a file opened again is read afresh.
+#include "btree/block_cache.h"
+
+#include <random>
+
+#include "btree/btree_fixture.h"
+#include "btree/buffered_file.h"
+#include "host/raw_file.h"
+#include "host/write_fault.h"
+#include "test_support/btree_file_names.h"
+
+namespace tk::test {
+namespace {
+
+// Sets the cache limit for one test and restores the default afterwards.
+class CacheLimit {
+  public:
+    explicit CacheLimit(std::size_t bytes) : old_(bt::block_cache_limit(bytes)) {}
+    ~CacheLimit() { bt::block_cache_limit(old_); }
+    CacheLimit(const CacheLimit&) = delete;
+    CacheLimit& operator=(const CacheLimit&) = delete;
+
+  private:
+    std::size_t old_;
+};
+
+struct CacheRun {
+    const char* name;
+    int block_size;
+    int buffers;
+    int count;
+};
+
+class BlockCacheRuns : public BtreeTest, public ::testing::WithParamInterface<CacheRun> {
+  protected:
+    // The file's bytes after every 50 insertions (nothing flushed) and after closing.
+    std::vector<std::string> snapshots(std::size_t cache_bytes) {
+        const CacheRun& rc = GetParam();
+        CacheLimit limit(cache_bytes);
+        std::vector<std::string> out;
+        EXPECT_EQ(cbinit(static_cast<std::int16_t>(rc.buffers), 512), 1);
+        std::string p = path("t.ndx");
+        TreeHandle* h = cbcreate(p.c_str(), nullptr, static_cast<std::int16_t>(rc.block_size));
+        EXPECT_NE(h, nullptr) << report();
+        if (!h) return out;
+        std::mt19937 rng(21);
+        for (int i = 0; i < rc.count; ++i) {
+            EXPECT_EQ(insert(h, random_file_name(rng), i), 1) << report();
+            if (i % 50 == 49) out.push_back(file_bytes(p));
+        }
+        EXPECT_EQ(cbclose(h), 1);
+        EXPECT_EQ(cbexit(), 1);
+        out.push_back(file_bytes(p));
+        return out;
+    }
+};
+
+TEST_P(BlockCacheRuns, FileBytesAreTheSameWithAndWithoutTheCache) {
+    std::vector<std::string> uncached = snapshots(0);
+    IndexCheck check = check_index_bytes(uncached.back(), cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    ASSERT_EQ(check.pairs.size(), static_cast<std::size_t>(GetParam().count));
+    // A cache that holds every block, and one of a few blocks that keeps replacing them.
+    for (std::size_t bytes : {bt::kDefaultBlockCacheBytes, std::size_t{4 * 512}}) {
+        std::vector<std::string> cached = snapshots(bytes);
+        ASSERT_EQ(cached.size(), uncached.size());
+        for (std::size_t i = 0; i < cached.size(); ++i)
+            ASSERT_TRUE(cached[i] == uncached[i]) << "cache of " << bytes << ", snapshot " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, BlockCacheRuns,
+                         ::testing::Values(CacheRun{"default_pool", 512, 5, 1500},
+                                           CacheRun{"small_blocks", 48, 4, 600},
+                                           CacheRun{"many_buffers", 128, 64, 1000}),
+                         [](const ::testing::TestParamInfo<CacheRun>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class BlockCacheTest : public BtreeTest {
+  protected:
+    // A file of 8 blocks of 64 bytes; block n is filled with byte n past the block size.
+    std::string make_file(const std::string& name, char fill_offset = 0) {
+        std::string bytes;
+        for (int b = 0; b < 8; ++b)
+            bytes.append(64, static_cast<char>(b + fill_offset));
+        bytes[0] = 64;
+        bytes[1] = 0;
+        std::string p = path(name);
+        write_bytes(p, bytes);
+        return p;
+    }
+    // Reads a block and gives it back, so that only the cache below the pool may keep it.
+    int read_byte(BufferedFile* f, std::int32_t block) {
+        std::uint8_t* d = lbfget(f, block);
+        if (!d) return -1;
+        int v = d[10];
+        lbfrelease(f, d);
+        return v;
+    }
+    // Pushes every other block out of a pool of four buffers by reading these four.
+    void cycle_pool(BufferedFile* f, std::initializer_list<std::int32_t> blocks) {
+        for (std::int32_t b : blocks)
+            ASSERT_GE(read_byte(f, b), 0);
+    }
+};
+
+TEST_F(BlockCacheTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
+    std::string p = make_file("shared.dat");
+    BufferPool* pool_a = lbfpool(64, 4);
+    BufferPool* pool_b = lbfpool(64, 4);
+    BufferedFile* a = lbfopen(p.c_str(), pool_a);
+    BufferedFile* b = lbfopen(p.c_str(), pool_b);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(read_byte(b, 3), 3);
+    cycle_pool(b, {4, 5, 6, 7});
+    std::uint8_t* d = lbfget(a, 3);
+    ASSERT_NE(d, nullptr);
+    d[10] = 0x5A;
+    ASSERT_EQ(lbfput(a, d, 1), 1);
+    EXPECT_EQ(read_byte(b, 3), 0x5A) << "b reads what a wrote, not its own old copy";
+    EXPECT_EQ(file_bytes(p)[3 * 64 + 10], 0x5A);
+    // And the other way round, through a delayed write that reaches the file on flush.
+    d = lbfget(b, 5);
+    d[10] = 0x6B;
+    ASSERT_EQ(lbfput(b, d, 0), 1);
+    ASSERT_EQ(lbfflush(b), 1);
+    cycle_pool(a, {1, 2, 4, 6});
+    EXPECT_EQ(read_byte(a, 5), 0x6B);
+    EXPECT_EQ(lbfclose(a), 1);
+    EXPECT_EQ(lbfclose(b), 1);
+    lbffreepool(pool_a);
+    lbffreepool(pool_b);
+}
+
+TEST_F(BlockCacheTest, AFileOpenedAgainIsReadAfresh) {
+    std::string p = make_file("blocks.dat");
+    BufferPool* pool = lbfpool(64, 4);
+    // Closed, changed by someone else and opened again.
+    BufferedFile* f = lbfopen(p.c_str(), pool);
+    EXPECT_EQ(read_byte(f, 2), 2);
+    ASSERT_EQ(lbfclose(f), 1);
+    make_file("blocks.dat", 0x20);
+    f = lbfopen(p.c_str(), pool);
+    EXPECT_EQ(read_byte(f, 2), 0x22);
+    // Re-created while still open, shorter than before, and opened through a second
+    // handle: the first handle reads the new bytes, and blocks past the new end fail.
+    EXPECT_EQ(read_byte(f, 6), 0x26);
+    cycle_pool(f, {1, 3, 4, 5});
+    int fd = host::raw_create(p.c_str());
+    ASSERT_GE(fd, 0);
+    std::string fresh(4 * 64, 'x');
+    fresh[0] = 64;
+    fresh[1] = 0;
+    ASSERT_EQ(host::raw_write(fd, fresh.data(), fresh.size()), static_cast<long>(fresh.size()));
+    host::raw_close(fd);
+    BufferedFile* g = lbfopen(p.c_str(), pool);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(read_byte(f, 2), 'x');
+    EXPECT_EQ(read_byte(f, 6), -1);
+    EXPECT_EQ(lbf_result(), LBF_IO);
+    EXPECT_EQ(lbfclose(g), 1);
+    EXPECT_EQ(lbfclose(f), 1);
+    lbffreepool(pool);
+}
+
+TEST_F(BlockCacheTest, AFailedWriteLeavesNoCopyBehind) {
+    std::string p = make_file("blocks.dat");
+    BufferPool* pool = lbfpool(64, 4);
+    BufferedFile* f = lbfopen(p.c_str(), pool);
+    EXPECT_EQ(read_byte(f, 2), 2);
+    std::uint8_t* d = lbfget(f, 2);
+    std::fill(d, d + 64, std::uint8_t{0x77});
+    {
+        host::WriteFailureScope full(20);  // only the first 20 bytes reach the file
+        EXPECT_EQ(lbfput(f, d, 1), -1);
+    }
+    // Read back once the pool has given the block up: the part that reached the file.
+    cycle_pool(f, {1, 3, 4, 5});
+    std::uint8_t* back = lbfget(f, 2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back[19], 0x77);
+    EXPECT_EQ(back[20], 2);
+    lbfrelease(f, back);
+    EXPECT_EQ(lbfclose(f), 1);
+    lbffreepool(pool);
+}
+
+}  // namespace
+}  // namespace tk::test
