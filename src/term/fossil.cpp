@@ -23,14 +23,16 @@ void install_remote_routines() {
     r.watchdog = fossil_watchdog;
 }
 
-// Standard output is the caller: the local routines get a screen nobody sees, and no
-// local keyboard or console.
+// Standard input and output are the caller: the local routines get a screen nobody sees
+// and no console, and whatever still asks the keyboard gets the caller's keys.
 void detach_local_console() {
     FossilState& s = fossil_state();
     s.detached_screen = std::make_unique<host::HeadlessScreen>();
     host::install_pc_screen(s.detached_screen.get());
     LocalDevices& devices = local_devices();
     devices.screen = s.detached_screen.get();
+    devices.read_key = fossil::get_key;
+    devices.read_key_no_echo = fossil::get_key;
     devices.key_waiting = [] { return 0; };
     devices.console_write = [](std::string_view) {};
 }
