@@ -1,22 +1,23 @@
 // Start-up and the main flow of tarn-kel.
 //
 // Test hook: with TARN_KEL_TEST_EXIT=<code> in the environment the program, after printing
-// its banner, waits for one key and then ends through program_exit with that code. The
-// terminal tests use it to end a run at a known point with any exit code.
+// its banner, waits for one key (local, or from the caller when remote) and then ends
+// through program_exit with that code. The terminal and remote tests use it to end a run
+// at a known point with any exit code.
 #include <cstdlib>
 #include <ctime>
 
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
 #include "driver/startup.h"
-#include "host/keyboard.h"
+#include "term/display.h"
 
 namespace {
 
 void test_exit_hook() {
     const char* code = std::getenv("TARN_KEL_TEST_EXIT");
     if (!code || !*code) return;
-    tk::host::read_key();
+    tk::display().get_key();
     tk::program_exit(std::atoi(code));
 }
 

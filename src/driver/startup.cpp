@@ -14,6 +14,7 @@
 #include "host/keyboard.h"
 #include "host/paths.h"
 #include "term/display.h"
+#include "term/fossil.h"
 #include "text/catalogue.h"
 #include "text/dates.h"
 
@@ -56,7 +57,9 @@ void startup_init_run_state(RunState& rs) {
 void startup_command_line(int argc, char** argv, int pass) {
     parse_command_line(argc, argv, pass);
 }
-void startup_open_fossil() {}
+void startup_open_fossil() {
+    fossil_startup(settings().mode_flags);
+}
 
 void startup_clear_screen() {
     if (display().clear_screen) display().clear_screen();

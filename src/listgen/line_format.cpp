@@ -4,11 +4,12 @@
 #include <cctype>
 
 #include "driver/program_exit.h"
-#include "listgen/list_assert.h"
+#include "text/assertion.h"
 
 namespace tk::listgen {
 namespace {
 
+constexpr const char* kModule = "listgen";
 constexpr std::string_view kLevelLetters = "TDLNWPFECASH";
 constexpr int kExitInternalError = 18;
 constexpr int kMaxRoom = 512;
@@ -96,7 +97,7 @@ int level_index(unsigned char c) {
 }  // namespace
 
 void strip_codes(std::string& text) {
-    TK_LIST_REQUIRE(!text.empty());
+    TK_ASSERT(!text.empty(), kModule);
     std::size_t pos = 0;
     while (pos < text.size()) {
         unsigned char c = byte_at(text, pos);
@@ -115,7 +116,7 @@ void strip_codes(std::string& text) {
 }
 
 void EscapeStripper::strip(std::string& text) {
-    TK_LIST_REQUIRE(!text.empty());
+    TK_ASSERT(!text.empty(), kModule);
     std::size_t in = 0;
     std::size_t out = 0;
     const std::size_t size = text.size();
@@ -162,7 +163,7 @@ std::string group_number(std::uint64_t value) {
 }
 
 std::string centre_line(std::string_view text, int width) {
-    TK_LIST_REQUIRE(!text.empty());
+    TK_ASSERT(!text.empty(), kModule);
     const std::size_t limit = static_cast<std::size_t>(std::clamp(width, 0, 136));
     std::string line;
     if (text.size() < limit) line.assign((limit - text.size()) / 2, ' ');

@@ -1,0 +1,63 @@
+// Which port a number means: TARN_KEL_PORT<n> names a serial device or a descriptor.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "host/env.h"
+#include "host/link.h"
+
+namespace tk::host {
+
+PortSpec parse_port_spec(const std::string& value) {
+    PortSpec spec;
+    if (value.rfind("fd:", 0) == 0) {
+        const char* first = value.data() + 3;
+        const char* last = value.data() + value.size();
+        int fd = -1;
+        auto [end, ec] = std::from_chars(first, last, fd);
+        if (ec == std::errc() && end == last && first != last && fd >= 0) {
+            spec.kind = PortSpec::descriptor;
+            spec.fd = fd;
+        }
+    } else if (!value.empty()) {
+        spec.kind = PortSpec::device;
+        spec.path = value;
+    }
+    return spec;
+}
+
+LinkOpen open_door_descriptor(int fd) {
+    LinkEnds ends;
+    ends.in_fd = fd;
+    ends.out_fd = fd == 0 ? 1 : fd;
+    ends.caller_on_stdio = fd == 0;
+    for (int end : {ends.in_fd, ends.out_fd})
+        if (::fcntl(end, F_GETFD) == -1)
+            return {nullptr, "descriptor " + std::to_string(end) + ": " + std::strerror(errno)};
+    return {std::make_unique<Link>(std::move(ends)), ""};
+}
+
+LinkOpen open_port(int port, int baud) {
+    const std::string name = "TARN_KEL_PORT" + std::to_string(port);
+    std::optional<std::string> value = get_env(name);
+    if (!value) return {nullptr, name + " is not set"};
+    PortSpec spec = parse_port_spec(*value);
+    switch (spec.kind) {
+        case PortSpec::device:
+            return open_serial_device(spec.path, baud);
+        case PortSpec::descriptor:
+            return open_door_descriptor(spec.fd);
+        case PortSpec::invalid:
+            break;
+    }
+    return {nullptr, name + " names no device or descriptor: " + *value};
+}
+
+bool local_terminal_present() {
+    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
+
+}  // namespace tk::host

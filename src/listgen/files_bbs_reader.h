@@ -1,0 +1,31 @@
+// Offering an area's FILES.BBS to the list generator: comment lines, file entries looked up
+// in the area's directory (wildcard entries expand to every matching file), "@" ending the
+// area.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "areas/area.h"
+#include "host/directory_index.h"
+#include "listgen/list_generator.h"
+
+namespace tk::listgen {
+
+// The files a listed name stands for: the one of that name, or every match of a wildcard;
+// nothing for a name that is not a plain file name.
+std::vector<const host::DirEntry*> listed_files(const host::DirectoryIndex& directory,
+                                                std::string_view name);
+
+// Offers the lines that `next_line` yields (without their line ends; false at the end) as
+// the listing of the current area.
+void offer_listing_lines(ListGenerator& generator,
+                         const std::function<bool(std::string&)>& next_line,
+                         const host::DirectoryIndex& directory);
+
+// Reads the area's FILES.BBS and offers its lines; "No files" when it cannot be opened.
+// Always true (an AreaOffer).
+bool offer_files_bbs(ListGenerator& generator, const Area& area);
+
+}  // namespace tk::listgen

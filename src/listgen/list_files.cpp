@@ -1,0 +1,73 @@
+#include "listgen/list_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "host/process.h"
+#include "listgen/list_sink.h"
+#include "text/diagnostics.h"
+
+namespace tk::listgen {
+namespace {
+
+constexpr int kExitListAborted = 9;
+
+std::FILE* log_stream() {
+    std::FILE* log = run_state().log_stream;
+    return log != nullptr ? log : stdout;
+}
+
+std::string command_error(int status) {
+    if (status < 0) return std::strerror(errno);
+    return "exit status " + std::to_string(status);
+}
+
+// A list file that cannot be written: its name and the error text to the log stream.
+[[noreturn]] void abort_list_file(const std::string& name, int error) {
+    std::fprintf(log_stream(), "%s\t%s\n", name.c_str(), std::strerror(error));
+    std::fflush(log_stream());
+    program_exit(kExitListAborted);
+}
+
+// A command that failed: the command and why on the message line.
+[[noreturn]] void abort_command(const std::string& command, int status) {
+    const std::string line = command + "\t" + command_error(status);
+    message_line(line.c_str());
+    program_exit(kExitListAborted);
+}
+
+}  // namespace
+
+void open_list_files(ListGenerator& generator, const std::vector<ListSection>& sections,
+                     std::size_t count) {
+    for (std::size_t i = 0; i < count && i < sections.size(); ++i) {
+        auto sink = std::make_unique<TextFileSink>();
+        if (!sink->open(sections[i].file_name)) {
+            abort_list_file(sections[i].file_name, errno);
+        }
+        generator.add_section(sections[i], std::move(sink));
+    }
+}
+
+void close_list_files(ListGenerator& generator) {
+    generator.finish([](const ListSection& section, bool written) {
+        if (!written) abort_list_file(section.file_name, errno);
+        if (section.command.empty()) return;
+        const int status = host::run_command(section.command);
+        if (status != 0) abort_command(section.command, status);
+    });
+}
+
+std::string processing_time_text(long seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Processing took %02ld:%02ld:%02ld\n", seconds / 3600,
+                  (seconds % 3600) / 60, seconds % 60);
+    return text;
+}
+
+}  // namespace tk::listgen

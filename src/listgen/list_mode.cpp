@@ -1,0 +1,66 @@
+#include "listgen/list_mode.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "areas/area_readers.h"
+#include "config/configuration.h"
+#include "config/settings.h"
+#include "driver/program_exit.h"
+#include "driver/run_state.h"
+#include "listgen/files_bbs_reader.h"
+#include "listgen/list_files.h"
+#include "listgen/list_texts.h"
+#include "term/display.h"
+#include "text/dates.h"
+#include "text/diagnostics.h"
+
+namespace tk::listgen {
+namespace {
+
+constexpr int kExitNoListFile = 15;
+
+}  // namespace
+
+void generate_lists(const AreaLineSource& source) {
+    heap_report(heap_fill_zero());
+    Settings& config = settings();
+    GeneratorSetup setup;
+    setup.date_line = date_line();
+    if (area_table().empty()) {
+        if (!config.quiet) screen_print("%s\n", processing_prm_text().c_str());
+        load_configuration();
+    }
+    setup.version_kind = config.bbs_kind;
+    setup.highest_area = config.highest_area;
+    setup.database_in_use = source.database_in_use;
+    setup.cutoff_date = days_before_today;
+
+    ListGenerator generator(std::move(setup));
+    open_list_files(generator, config.sections, config.section_count);
+    generator.start();
+    const AreaOffer offer = source.offer_area ? source.offer_area : AreaOffer(offer_files_bbs);
+    for (Area& area : area_table()) {
+        if (!area.has(AREA_CHECKED) && check_area(area) != 0) continue;
+        if (!source.database_in_use && !area.has(AREA_FILES_BBS)) continue;
+        if (!config.quiet) {
+            screen_print("%s\n", processing_area_text(area.number, area.directory).c_str());
+        }
+        generator.list_area(area, offer);
+    }
+    close_list_files(generator);
+}
+
+void run_list_mode(const AreaLineSource& source) {
+    if (settings().section_count == 0) program_exit(kExitNoListFile);
+    generate_lists(source);
+    // Through the screen, like the progress lines before it: when standard output is not a
+    // terminal both go out in one plain stream, in order.
+    screen_print(
+        "%s", processing_time_text(static_cast<long>(std::time(nullptr) - run_state().start_time))
+                  .c_str());
+    program_exit(0);
+}
+
+}  // namespace tk::listgen

@@ -1,0 +1,160 @@
+// The editor run as a door over a socket: the caller picks an area, tags a line, kills the
+// tagged lines and saves, and FILES.BBS on disk shows it; a caller who hangs up instead
+// leaves the area's files as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "remote/door_process.h"
+#include "sample-bbs/sample_bbs.h"
+#include "test_support/remote_peer.h"
+#include "test_support/scratch_dir.h"
+
+namespace tk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The caller's terminal: reads everything the program sends as it comes.
+class CallerTerminal {
+  public:
+    explicit CallerTerminal(const SocketPeer& peer)
+        : peer_(peer), reader_([this] {
+              while (!stop_) {
+                  std::string got = peer_.received(10);
+                  std::lock_guard<std::mutex> lock(mutex_);
+                  seen_ += got;
+              }
+          }) {}
+    ~CallerTerminal() {
+        stop_ = true;
+        reader_.join();
+    }
+
+    // Waits up to three seconds until `text` has been sent after everything seen so far
+    // at the last call.
+    bool shows(const std::string& text) {
+        for (int i = 0; i < 300; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                std::size_t at = seen_.find(text, mark_);
+                if (at != std::string::npos) {
+                    mark_ = at + text.size();
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::string seen() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+  private:
+    const SocketPeer& peer_;
+    std::mutex mutex_;
+    std::string seen_;
+    std::size_t mark_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
+
+// Disabled until the editor (area picker and command loop) is on this branch: without it
+// the run ends after reading the configuration. Enable by dropping the DISABLED_ prefixes.
+class DoorEditor : public ::testing::Test {
+  protected:
+    void SetUp() override { sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10")); }
+
+    DoorOptions door() const {
+        DoorOptions o;
+        o.args = {"-p1", "-b2400"};
+        o.env = {{"TARN_KEL_PORT1", "fd:3"},
+                 {"TARN_KEL_DRIVES", "C=" + dir.path()},
+                 {"TARN", "C:\\TARN"}};
+        o.unset_env = {"TARN-KEL", "HALCYON", "TARN_KEL_TEST_EXIT"};
+        o.directory = dir.path();
+        o.local_terminal = false;  // a door started by the BBS: no console at the machine
+        o.line_fd = peer.program_fd();
+        return o;
+    }
+    std::string uploads(const std::string& name) const {
+        return sample::host_path_in(dir.path(), "C:\\FILES\\UPLOADS\\" + name);
+    }
+    std::string read(const std::string& path) const {
+        std::string text;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+                text.append(buf, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+    std::vector<std::string> uploads_folder() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(uploads("")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchDir dir;
+    SocketPeer peer;
+};
+
+const std::string NEW_UPLOADS_LINE = "\xBA  New uploads   \xBA\r\n";
+
+TEST_F(DoorEditor, DISABLED_CallerTagsKillsAndSaves) {
+    const std::string before = read(uploads("FILES.BBS"));
+    ASSERT_NE(before.find(NEW_UPLOADS_LINE), std::string::npos);
+    DoorProcess run(door());
+    CallerTerminal caller(peer);
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("1\r");
+    ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    // Down with the remote cursor key, tag the comment line, kill the tagged lines, save.
+    peer.send("\x1B[B");
+    peer.send("t");
+    peer.send("\x0B");
+    peer.send("q");
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("q\r");
+    int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.local();
+
+    const std::string after = read(uploads("FILES.BBS"));
+    EXPECT_EQ(after.find(NEW_UPLOADS_LINE), std::string::npos) << after;
+    EXPECT_NE(after.find("TARNKEL.ZIP"), std::string::npos) << after;
+    EXPECT_EQ(read(uploads("FILES.BAK")), before);
+}
+
+TEST_F(DoorEditor, DISABLED_CallerHangingUpLeavesTheAreaAsItWas) {
+    const std::string before = read(uploads("FILES.BBS"));
+    const std::vector<std::string> files = uploads_folder();
+    DoorProcess run(door());
+    {
+        CallerTerminal caller(peer);
+        ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+        peer.send("1\r");
+        ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+        peer.send("t\x0B");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    peer.hang_up();
+    int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_NE(run.local().find("Lost Carrier!"), std::string::npos) << run.local();
+    EXPECT_EQ(read(uploads("FILES.BBS")), before);
+    EXPECT_EQ(uploads_folder(), files);  // no backup, no half-written temporary file
+}
+
+}  // namespace
+}  // namespace tk::test

@@ -1,0 +1,156 @@
+// What a remote caller is sent and what their keys become, over a socket pair.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/keyboard.h"
+#include "remote/remote_fixture.h"
+
+namespace tk::test {
+namespace {
+
+struct OutputCase {
+    const char* name;
+    std::uint16_t mode;
+    std::function<void()> draw;
+    std::string to_caller;
+    std::string echoed;
+};
+
+class RemoteOutput : public RemoteTest, public ::testing::WithParamInterface<OutputCase> {};
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::uint16_t ANSI_COLOUR = DISP_ANSI | DISP_COLOUR;
+
+const OutputCase OUTPUT_CASES[] = {
+    {"AnsiColourCode", ANSI_COLOUR,
+     [] {
+         screen_print(
+             "\x16\x01\x1E"
+             "Hi");
+     },
+     "\033[1;44;33mHi", "\033[1;44;33mHi"},
+    {"AnsiMonochromeBackground", DISP_ANSI,
+     [] {
+         screen_print(
+             "\x16\x01\x4F"
+             "x");
+     },
+     "\033[7;47;30mx", "\033[7;47;30mx"},
+    {"LineFeedGoesOutAsCrLf", ANSI_COLOUR, [] { screen_print("a\nb"); }, "a\r\nb", "a\nb"},
+    {"PutCharLineFeed", ANSI_COLOUR, [] { display().put_char('\n'); }, "\r\n", "\n"},
+    {"CodePageBytesUnchanged", ANSI_COLOUR, [] { screen_print("\xC9\xCD\xBB"); }, "\xC9\xCD\xBB",
+     "\xC9\xCD\xBB"},
+    {"AnsiMove", ANSI_COLOUR, [] { display().move_to(4, 9); }, "\033[5;10H", "\033[5;10H"},
+    {"AnsiMoveClearEol", ANSI_COLOUR, [] { display().move_clear_eol(23, 0); }, "\033[24;1H\033[K",
+     "\033[24;1H\033[K"},
+    {"AnsiClearScreen", ANSI_COLOUR, [] { display().clear_screen(); }, "\033[H\033[0;30;36m\033[2J",
+     "\033[H\033[0;30;36m\033[2J"},
+    {"AnsiPositionCode", ANSI_COLOUR, [] { screen_print("\x16\x08\x05\x0A"); }, "\033[5;10f",
+     "\033[5;10f"},
+    // AVATAR cursor commands go to the caller only; colour codes only change cur_attr.
+    {"AvatarMove", DISP_AVATAR, [] { display().move_to(4, 9); }, "\x16\x08\x05\x0A", ""},
+    {"AvatarMoveClearEol", DISP_AVATAR, [] { display().move_clear_eol(4, 9); },
+     "\x16\x08\x05\x0A\x16\x07", ""},
+    {"AvatarClearScreen", DISP_AVATAR, [] { display().clear_screen(); }, "\x0C", ""},
+    {"AvatarColourSendsNothing", DISP_AVATAR | DISP_COLOUR,
+     [] {
+         screen_print(
+             "\x16\x01\x1E"
+             "ok\n");
+     },
+     "ok\r\n", "ok\n"},
+};
+
+TEST_P(RemoteOutput, BytesToTheCallerAndTheLocalCopy) {
+    const OutputCase& c = GetParam();
+    go_remote(c.mode);
+    c.draw();
+    EXPECT_EQ(peer.received(), c.to_caller);
+    EXPECT_EQ(FakeConsole::output, c.echoed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remote, RemoteOutput, ::testing::ValuesIn(OUTPUT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteTest, RemoteScreenIs80By25WhateverTheLocalScreen) {
+    pc = FakePcScreen(43, 132);
+    init_display(FakeConsole::devices(pc));
+    go_remote(DISP_ANSI);
+    EXPECT_EQ(screen().last_row, 24);
+    EXPECT_EQ(screen().last_col, 79);
+    EXPECT_EQ(display().put_string, &fossil::put_string);
+    EXPECT_EQ(display().get_key, &fossil::get_key);
+}
+
+TEST_F(RemoteTest, CallerBytesArriveAsTheyAre) {
+    go_remote(ANSI_COLOUR);
+    peer.send("\xFF\x1B[A\x1B[B\x03");
+    EXPECT_EQ(keys(8), (std::vector<int>{0xFF, 0x1B, '[', 'A', 0x1B, '[', 'B', 3}));
+}
+
+TEST_F(RemoteTest, LocalKeyboardComesFirst) {
+    go_remote(ANSI_COLOUR);
+    peer.send("x");
+    ASSERT_EQ(fossil_peek(), 'x');
+    FakeConsole::keys = {host::KEY_UP, 'q'};
+    EXPECT_EQ(keys(3), (std::vector<int>{host::KEY_UP, 'q', 'x'}));
+}
+
+TEST_F(RemoteTest, KeyReadyLooksAtTheCallerOnly) {
+    go_remote(ANSI_COLOUR);
+    FakeConsole::keys = {'l'};
+    EXPECT_EQ(display().key_ready(), 0);
+    peer.send("r");
+    EXPECT_EQ(display().key_ready(), 1);
+    EXPECT_EQ(fossil_peek(), 'r');  // peeking leaves it waiting
+    EXPECT_EQ(fossil_peek(), 'r');
+    EXPECT_EQ(keys(2), (std::vector<int>{'l', 'r'}));
+    EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);
+}
+
+TEST_F(RemoteTest, WithoutLocalSideNothingIsEchoedOrReadLocally) {
+    fossil_open(peer.link(), LocalSide{});
+    select_display(DISP_REMOTE | DISP_ANSI, 0);
+    FakeConsole::keys = {'l'};
+    peer.send("r");
+    screen_print("text\n");
+    EXPECT_EQ(display().get_key(), 'r');
+    EXPECT_EQ(FakeConsole::output, "");
+    EXPECT_EQ(peer.received(), "text\r\n");
+}
+
+TEST_F(RemoteTest, StatusWordBits) {
+    go_remote(ANSI_COLOUR);
+    EXPECT_EQ(fossil_status(), host::LINK_CARRIER | host::LINK_OUTPUT_EMPTY);
+    peer.send("k");
+    EXPECT_EQ(fossil_status(),
+              host::LINK_CARRIER | host::LINK_OUTPUT_EMPTY | host::LINK_DATA_WAITING);
+    EXPECT_TRUE(carrier_present());
+    fossil_purge_input();
+    EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);
+}
+
+TEST_F(RemoteTest, MessageLineGoesToTheCallerWhileTheCarrierIsPresent) {
+    go_remote(ANSI_COLOUR);
+    message_line("\nTARN-KEL: exit(2)\n");
+    EXPECT_EQ(peer.received(), "\r\nTARN-KEL: exit(2)\r\n\r\n");
+    EXPECT_EQ(FakeConsole::output, "");
+}
+
+TEST_F(RemoteTest, ExitStepsPurgeTheLinkAndLeaveTheCallerConnected) {
+    fossil_state().remote = true;
+    go_remote(ANSI_COLOUR);
+    peer.send("typed ahead");
+    fossil_exit_release();
+    EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);
+    EXPECT_TRUE(carrier_present());
+}
+
+}  // namespace
+}  // namespace tk::test
