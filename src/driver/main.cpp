@@ -10,6 +10,8 @@
 #include "driver/program_exit.h"
 #include "driver/run_state.h"
 #include "driver/startup.h"
+#include "editor/editor_run.h"
+#include "listgen/list_mode.h"
 #include "term/display.h"
 
 namespace {
@@ -39,11 +41,7 @@ int main(int argc, char** argv) {
     tk::startup_select_display();
     tk::startup_load_language();
     tk::startup_date_formats();
-    if (rs.list_mode) tk::run_list_mode();
+    if (rs.list_mode) tk::listgen::run_list_mode();
     tk::startup_screen_metrics(rs);
-    if (rs.current_area == -1)
-        tk::run_area_loop();
-    else
-        tk::edit_fixed_area(rs.current_area);
-    tk::program_exit(0);
+    tk::program_exit(tk::run_editor());
 }

@@ -85,23 +85,6 @@ void startup_date_formats() {
     init_dates();
 }
 
-std::string run_time_text(long seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, (seconds % 3600) / 60,
-                  seconds % 60);
-    return text;
-}
-
-// The list sections and their generator come with the control file; until then none
-// is declared.
-void run_list_mode() {
-    const bool have_sections = false;
-    if (!have_sections) program_exit(15);
-    long seconds = static_cast<long>(std::time(nullptr) - run_state().start_time);
-    std::printf("Processing took %s\n", run_time_text(seconds).c_str());
-    program_exit(0);
-}
-
 void compute_screen_metrics(RunState& rs, int last_row, int last_col,
                             std::string_view date_format) {
     const int date_len = static_cast<int>(date_format.size());
@@ -115,17 +98,6 @@ void compute_screen_metrics(RunState& rs, int last_row, int last_col,
 
 void startup_screen_metrics(RunState& rs) {
     compute_screen_metrics(rs, screen().last_row, screen().last_col, settings().date_format);
-}
-
-// The area picker is not part of the program yet: it is quit at once.
-void run_area_loop() {}
-
-// The editor is not part of the program yet: an area that exists and whose directory is
-// there gets its cleared screen, and the run ends.
-void edit_fixed_area(int area_number) {
-    const Area* area = find_area(area_number);
-    if (area == nullptr) program_exit(19);
-    if (area->has(AREA_DIR_EXISTS) && display().clear_screen) display().clear_screen();
 }
 
 }  // namespace tk

@@ -31,21 +31,10 @@ void startup_select_display();
 void startup_load_language();
 void startup_date_formats();
 
-// The -l run: every list section, then the time it took. Ends the program.
-[[noreturn]] void run_list_mode();
-// "hh:mm:ss" of a run of `seconds`, as the -l run reports it.
-std::string run_time_text(long seconds);
-
 // The page, prompt row and description layout for a screen whose last row and column are
 // given, with the editor's date format (empty for no date column).
 void compute_screen_metrics(RunState& rs, int last_row, int last_col, std::string_view date_format);
 // The same for the final display and the editor's date format of the settings.
 void startup_screen_metrics(RunState& rs);
-
-// The editor: the area picker until it is quit, or the one area fixed by -a or the
-// last-user record.
-void run_area_loop();
-// Ends the program with code 19 when no area has the number; returns otherwise.
-void edit_fixed_area(int area_number);
 
 }  // namespace tk

@@ -31,8 +31,6 @@ bool load_area(int number) {
 }
 
 int run_editor() {
-    compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
-                           settings().date_format);
     const int fixed = run_state().current_area;
     if (fixed == -1) {
         for (;;) {

@@ -8,7 +8,7 @@ namespace tk {
 // True when the editor may run on it.
 bool load_area(int number);
 
-// Computes the screen metrics and runs the editor: the area loop with the picker while
+// Runs the editor (start-up has computed the screen metrics): the area loop with the picker while
 // no area is fixed, else the fixed area once. The exit code to end with: 0, or 19 when
 // the fixed area does not exist.
 int run_editor();

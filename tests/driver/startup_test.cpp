@@ -68,33 +68,6 @@ TEST(Startup, LineCountOfTheCommandLineIsApplied) {
     screen().line_mode = 0;
 }
 
-TEST(Startup, FixedAreaMustExist) {
-    release_areas();
-    find_or_make_area(7).flags = 0;  // directory not accessible
-    find_or_make_area(9).flags = AREA_DIR_EXISTS;
-    static test::FakePcScreen pc(25, 80);
-    init_display(test::FakeConsole::devices(pc));
-
-    test::ChildResult r = test::run_child([] {
-        edit_fixed_area(8);
-        std::exit(0);
-    });
-    EXPECT_EQ(WEXITSTATUS(r.status), 19);
-    EXPECT_EQ(r.err, "specified area not found\r\n");
-
-    pc.put_cell(0, 0, 'X', 0x07);
-    edit_fixed_area(7);
-    EXPECT_EQ(pc.text(0), "X") << "nothing is shown for an area without its directory";
-    edit_fixed_area(9);
-    EXPECT_EQ(pc.text(0), "");
-    release_areas();
-}
-
-TEST(Startup, RunTimeInHoursMinutesSeconds) {
-    EXPECT_EQ(run_time_text(3727), "01:02:07");
-    EXPECT_EQ(run_time_text(0), "00:00:00");
-}
-
 TEST(Startup, VersionTextAndStartDirectory) {
     RunState rs;
     rs.current_area = 5;

@@ -101,9 +101,9 @@ SampleBbs standard_sample(std::string_view version) {
                      {"NOTES.TXT", "Sysop notes.\r\n"},
                      {"ORPHAN.ARC", std::string(300, 'A')}};
     uploads.files_bbs =
-        "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\n"
-        "\xBA  New uploads   \xBA\n"
-        "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\n"
+        " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\n"
+        " \xBA  New uploads   \xBA\n"
+        " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\n"
         "TARNKEL.ZIP  The Tarn file area manager\n"
         "README.TXT   Read this first\n"
         "GONE.ZIP     A file that is no longer here\n"
