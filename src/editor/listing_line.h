@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tk {
 
@@ -55,10 +56,11 @@ struct LineTextLengths {
 
 constexpr std::size_t LINE_HEAD_SIZE = 40;
 
-// Writes the 40-byte head (little-endian, name cut to 12 characters and zero-padded).
-// Texts longer than their length fields are recorded with the field's maximum.
-void encode_line_head(const ListingLine& line, std::uint8_t* out);
-// Reads a 40-byte head into the line's numeric fields and name; the texts are untouched.
-LineTextLengths decode_line_head(const std::uint8_t* in, ListingLine& line);
+// The 40-byte head (little-endian, name cut to 12 characters and zero-padded). Texts
+// longer than their length fields are recorded with the field's maximum.
+std::string encode_line_head(const ListingLine& line);
+// Reads a head into the line's numeric fields and name (missing bytes count as 0); the
+// texts are untouched.
+LineTextLengths decode_line_head(std::string_view head, ListingLine& line);
 
 }  // namespace tk

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 namespace tk {
 namespace {
 
@@ -91,28 +89,29 @@ TEST(ListingLineHead, EncodesFieldsAtTheirOffsets) {
     line.downloads = 9;
     line.description = "desc";
     line.alternate_path = "C:\\ALT";
-    std::array<std::uint8_t, LINE_HEAD_SIZE> b{};
-    encode_line_head(line, b.data());
-    EXPECT_EQ(b[0], 0xFE);
-    EXPECT_EQ(b[1], 0xFF);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[2])), "LONGNAME1234");
-    EXPECT_EQ(b[14], 0);
-    EXPECT_EQ(b[15], 0x50);
-    EXPECT_EQ(b[16], 0x04);
-    EXPECT_EQ(b[19], 0x01);
-    EXPECT_EQ(b[20], 0x34);
-    EXPECT_EQ(b[23], 0x56);
-    EXPECT_EQ(b[24], 0x01);
-    EXPECT_EQ(b[25], 0x01);
-    EXPECT_EQ(b[26], 0xD0);
-    EXPECT_EQ(b[29], 0xA0);
-    EXPECT_EQ(b[34], 9);
-    EXPECT_EQ(b[36], 4);
-    EXPECT_EQ(b[38], 6);
-    EXPECT_EQ(b[39], 0);
+    const std::string head = encode_line_head(line);
+    ASSERT_EQ(head.size(), LINE_HEAD_SIZE);
+    auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(head[i]); };
+    EXPECT_EQ(b(0), 0xFE);
+    EXPECT_EQ(b(1), 0xFF);
+    EXPECT_EQ(head.substr(2, 13), std::string("LONGNAME1234\0", 13));
+    EXPECT_EQ(b(14), 0);
+    EXPECT_EQ(b(15), 0x50);
+    EXPECT_EQ(b(16), 0x04);
+    EXPECT_EQ(b(19), 0x01);
+    EXPECT_EQ(b(20), 0x34);
+    EXPECT_EQ(b(23), 0x56);
+    EXPECT_EQ(b(24), 0x01);
+    EXPECT_EQ(b(25), 0x01);
+    EXPECT_EQ(b(26), 0xD0);
+    EXPECT_EQ(b(29), 0xA0);
+    EXPECT_EQ(b(34), 9);
+    EXPECT_EQ(b(36), 4);
+    EXPECT_EQ(b(38), 6);
+    EXPECT_EQ(b(39), 0);
 
     ListingLine back;
-    LineTextLengths lengths = decode_line_head(b.data(), back);
+    LineTextLengths lengths = decode_line_head(head, back);
     EXPECT_EQ(back.area, -2);
     EXPECT_EQ(back.name, "LONGNAME1234");
     EXPECT_EQ(back.size, 0x01020304);
@@ -120,6 +119,11 @@ TEST(ListingLineHead, EncodesFieldsAtTheirOffsets) {
     EXPECT_EQ(back.flags, line.flags);
     EXPECT_EQ(lengths.description, 4);
     EXPECT_EQ(lengths.alternate_path, 6);
+
+    ListingLine cut;  // a head that ends early reads as zeros from there on
+    EXPECT_EQ(decode_line_head(head.substr(0, 18), cut).description, 0);
+    EXPECT_EQ(cut.name, "LONGNAME1234");
+    EXPECT_EQ(cut.size, 0x0304);
 }
 
 }  // namespace
