@@ -94,6 +94,12 @@ int read_files_bbs(Area& area) {
     const host::DirectoryIndex dir = read_directory_index(area);
     if (in.open(area.files_bbs)) {
         read_lines(in, dir);
+        if (in.failed()) {
+            // A listing cut short by a read error must never be saved over the file.
+            report_message(0x1424, {area.files_bbs.c_str()});
+            listing().clear();
+            return 0;
+        }
         in.close();
     } else if (!create_files_bbs(area)) {
         return 0;

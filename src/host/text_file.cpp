@@ -89,6 +89,10 @@ bool TextReader::read_line(std::string& line) {
     return !line.empty();
 }
 
+bool TextReader::failed() const {
+    return file_ != nullptr && std::ferror(file_) != 0;
+}
+
 void TextReader::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;

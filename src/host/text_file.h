@@ -16,8 +16,12 @@ class TextReader {
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
     bool open(std::string_view dos_path);  // false with errno set
-    // One line without its line end; false at end of file. A last line without LF counts.
+    // One line without its line end; false at end of file or when reading failed. A last
+    // line without LF counts.
     bool read_line(std::string& line);
+    // True when a read failed (errno is set then): what was read so far is not the whole
+    // file.
+    bool failed() const;
     void close();
 
   private:

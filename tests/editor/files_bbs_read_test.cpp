@@ -103,6 +103,17 @@ TEST_F(FilesBbsRead, DecliningTheCreateQuestionLeavesTheAreaUnedited) {
     EXPECT_FALSE(exists("FILES.BBS"));
 }
 
+TEST_F(FilesBbsRead, ReadErrorIsReportedAndTheAreaIsNotEdited) {
+    file("A.ZIP");
+    std::filesystem::create_directory(path("FILES.BBS"));  // opens, but every read fails
+    term_.capture_at_key(1);
+    term_.type("\r");  // the error line waits for a key
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(term_.captured_row(23).find("Read error on file " + area_->files_bbs),
+              std::string::npos);
+    EXPECT_EQ(lines(), "");
+}
+
 TEST_F(FilesBbsRead, CreateFailureIsReported) {
     area_->files_bbs = dir_ + "/NO/SUCH/FILES.BBS";
     term_.type("\r").type("\r");  // create: yes; the error line waits for a key
