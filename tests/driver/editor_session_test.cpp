@@ -1,0 +1,62 @@
+// A sysop's session with the real program on a pseudo-terminal and the sample BBS: pick an
+// area, tag a line and kill it, edit a description, leave saving with Q, quit the picker;
+// then FILES.BBS and its backup on disk, and the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/child_run.h"
+#include "sample-bbs/sample_bbs.h"
+#include "test_support/pty_session.h"
+#include "test_support/scratch_dir.h"
+
+namespace tk {
+namespace {
+
+const std::string kUp = "\033[A", kDown = "\033[B", kEnd = "\033[F";
+
+TEST(EditorSession, TagKillEditAndSaveOnTheSampleBbs) {
+    test::ScratchDir dir;
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+    const std::string files_bbs = "FILES/UPLOADS/FILES.BBS";
+    const std::string original = dir.read(files_bbs);
+    ASSERT_NE(original.find("GONE.ZIP"), std::string::npos);
+
+    test::PtySession s(test::tarn_kel_binary(),
+                       {{}, {{"TARN_KEL_DRIVES", "C=" + dir.path()}}, dir.path()});
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    s.type("1\r");
+    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+
+    // Lines: three box comments, TARNKEL.ZIP, README.TXT, GONE.ZIP (missing), ...
+    // Keys are read in order, so only the questions are waited for.
+    s.type(kDown + kDown + kDown + kDown + kDown);
+    s.type("t");  // tag GONE.ZIP; the current line moves on to the next
+    s.type("k");  // kill tagged: confirm each or go for the whole thing
+    ASSERT_TRUE(s.wait_for("[C,g]")) << s.shown();
+    s.type("g");
+
+    s.type(kUp + kUp + kUp);  // TARNKEL.ZIP
+    s.type("e");
+    ASSERT_TRUE(s.wait_for("OVER WRITE")) << s.shown();
+    s.type(kEnd + ", version 2\r");
+    s.type("q");
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    s.type("q\r");
+    int status = s.wait_end();
+    ASSERT_TRUE(WIFEXITED(status)) << s.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(test::same_terminal_settings(s.settings(), s.before()));
+
+    const std::string saved = dir.read(files_bbs);
+    EXPECT_EQ(saved.find("GONE.ZIP"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("TARNKEL.ZIP  The Tarn file area manager, version 2\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("README.TXT   Read this first\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(dir.read("FILES/UPLOADS/FILES.BAK"), original);
+}
+
+}  // namespace
+}  // namespace tk
