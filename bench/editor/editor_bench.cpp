@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,6 +88,15 @@ void BM_LoadArea(benchmark::State& state) {
     tk::listing().clear();
 }
 BENCHMARK(BM_LoadArea)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The yardstick for loading: `ls -l` over the same directory, in the same run.
+void BM_LsLong(benchmark::State& state) {
+    const tk::Area& area = area_of(static_cast<int>(state.range(0)));
+    const std::string command = "ls -l '" + area.directory + "' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(BM_LsLong)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // A listing of n entries in memory, shown from its top.
 void listing_of(int n) {
