@@ -21,7 +21,7 @@ namespace {
 class SampleDirectory {
   public:
     SampleDirectory() {
-        char pattern[] = "/tmp/fuzz_files_bbs_XXXXXX";
+        char pattern[] = "/tmp/fuzz_list_files_bbs_XXXXXX";
         if (mkdtemp(pattern) == nullptr) return;
         path_ = pattern;
         for (const char* name : {"A.ZIP", "B.ZIP", "EMPTY.TXT", "README"}) {
