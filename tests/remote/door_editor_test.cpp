@@ -66,8 +66,6 @@ class CallerTerminal {
     std::thread reader_;
 };
 
-// Disabled until the editor (area picker and command loop) is on this branch: without it
-// the run ends after reading the configuration. Enable by dropping the DISABLED_ prefixes.
 class DoorEditor : public ::testing::Test {
   protected:
     void SetUp() override { sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10")); }
@@ -112,7 +110,7 @@ class DoorEditor : public ::testing::Test {
 
 const std::string NEW_UPLOADS_LINE = "\xBA  New uploads   \xBA\r\n";
 
-TEST_F(DoorEditor, DISABLED_CallerTagsKillsAndSaves) {
+TEST_F(DoorEditor, CallerTagsKillsAndSaves) {
     const std::string before = read(uploads("FILES.BBS"));
     ASSERT_NE(before.find(NEW_UPLOADS_LINE), std::string::npos);
     DoorProcess run(door());
@@ -136,7 +134,7 @@ TEST_F(DoorEditor, DISABLED_CallerTagsKillsAndSaves) {
     EXPECT_EQ(read(uploads("FILES.BAK")), before);
 }
 
-TEST_F(DoorEditor, DISABLED_CallerHangingUpLeavesTheAreaAsItWas) {
+TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     const std::string before = read(uploads("FILES.BBS"));
     const std::vector<std::string> files = uploads_folder();
     DoorProcess run(door());
