@@ -95,7 +95,9 @@ class PtySession {
         int status = 0;
         ::waitpid(pid_, &status, 0);
         ended_ = true;
-        read_some(50);
+        while (read_some(50)) {
+            // everything the program wrote before it ended
+        }
         return status;
     }
 
@@ -108,12 +110,15 @@ class PtySession {
     const std::string& shown() const { return shown_; }
 
   private:
-    void read_some(int timeout_ms) {
+    // False when nothing came within the time.
+    bool read_some(int timeout_ms) {
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, timeout_ms) <= 0) return;
+        if (::poll(&p, 1, timeout_ms) <= 0) return false;
         char buf[4096];
         ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n > 0) shown_.append(buf, static_cast<std::size_t>(n));
+        if (n <= 0) return false;
+        shown_.append(buf, static_cast<std::size_t>(n));
+        return true;
     }
 
     int master_ = -1, slave_ = -1;
