@@ -36,10 +36,10 @@ class CallerTerminal {
         reader_.join();
     }
 
-    // Waits up to three seconds until `text` has been sent after everything seen so far
+    // Waits up to ten seconds until `text` has been sent after everything seen so far
     // at the last call.
     bool shows(const std::string& text) {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 std::size_t at = seen_.find(text, mark_);

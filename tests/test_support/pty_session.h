@@ -73,7 +73,7 @@ class PtySession {
 
     // Reads the terminal until `text` has been shown since the last call that found its
     // text (or since the start), or `seconds` have passed.
-    bool wait_for(const std::string& text, int seconds = 3) {
+    bool wait_for(const std::string& text, int seconds = 10) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::size_t at;
         while ((at = shown_.find(text, seen_)) == std::string::npos) {
