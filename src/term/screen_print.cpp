@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "term/display.h"
@@ -55,14 +56,35 @@ class Printer {
 
     void run() {
         unsigned char byte;
-        while (in_.next(byte))
-            if (!handle(byte)) return;
+        while (in_.next(byte)) {
+            if (!ordinary(byte)) send_run();
+            if (!handle(byte)) break;
+        }
+        send_run();
     }
 
   private:
     bool ansi_style() const { return screen().active_flags & DISP_ANSI; }
     bool colour() const { return screen().active_flags & DISP_COLOUR; }
     void put(unsigned char ch) { display().put_char(ch); }
+
+    // Bytes shown as they are, with no code of their own.
+    static bool ordinary(unsigned char b) {
+        return b == 14 || in_range(b, 17, 21) || b == 23 || b >= 26;
+    }
+    // To a remote caller a run of ordinary characters goes out in one send rather than one
+    // send (and one wait for the line) per character; the bytes are the same.
+    void put_ordinary(unsigned char ch) {
+        if (screen().active_flags & DISP_REMOTE)
+            run_ += static_cast<char>(ch);
+        else
+            put(ch);
+    }
+    void send_run() {
+        if (run_.empty()) return;
+        display().put_string(run_.c_str());
+        run_.clear();
+    }
     void put(unsigned char a, unsigned char b) {
         put(a);
         put(b);
@@ -120,7 +142,7 @@ class Printer {
             case 25:
                 return repeat();
             default:
-                put(byte);
+                put_ordinary(byte);
                 if (ansi_style() && ++s.cur_col > s.last_col) {
                     s.cur_col = 0;
                     ++s.cur_row;
@@ -231,6 +253,7 @@ class Printer {
     }
 
     TextReader in_;
+    std::string run_;
 };
 
 }  // namespace
