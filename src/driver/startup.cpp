@@ -74,8 +74,6 @@ void startup_read_configuration() {
     load_configuration();
 }
 void startup_select_display() {
-    const int requested = run_state().requested_last_row;
-    if (requested != 0) screen().line_mode = static_cast<std::uint8_t>(requested);
     select_display(settings().mode_flags, settings().local_flags);
 }
 void startup_load_language() {

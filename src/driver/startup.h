@@ -24,8 +24,9 @@ void startup_print_banner();
 // The control file or its cache, the BBS parameter file, the files database and the area
 // table.
 void startup_read_configuration();
-// The final display routines for the configured local or remote mode; a line count asked
-// for with -2 or -4 overrides the control file's.
+// The final display routines for the configured local or remote mode (a line count asked
+// for with -2 or -4 has already replaced the control file's in the second command-line
+// pass).
 void startup_select_display();
 // Message language "EN".
 void startup_load_language();

@@ -5,6 +5,7 @@
 #include "areas/area.h"
 #include "config/settings.h"
 #include "driver/child_run.h"
+#include "driver/command_line.h"
 #include "term/display.h"
 #include "test_support/term_fake_devices.h"
 
@@ -57,7 +58,12 @@ TEST(Startup, LineCountOfTheCommandLineIsApplied) {
         screen().line_mode = c.control_file_mode;
         settings().mode_flags = 0;
         settings().local_flags = DISP_BIOS | DISP_COLOUR;
-        run_state().requested_last_row = c.requested;
+        // The second pass over the command line comes after the control file.
+        if (c.requested != 0) {
+            char program[] = "tarn-kel", option[] = "-4";
+            char* argv[] = {program, option, nullptr};
+            parse_command_line(2, argv, 2);
+        }
         startup_select_display();
         EXPECT_EQ(screen().last_row, c.last_row) << c.requested;
         EXPECT_EQ(pc.rows(), c.rows) << c.requested;
