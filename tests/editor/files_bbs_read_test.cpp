@@ -109,8 +109,13 @@ TEST_F(FilesBbsRead, ReadErrorIsReportedAndTheAreaIsNotEdited) {
     term_.capture_at_key(1);
     term_.type("\r");  // the error line waits for a key
     EXPECT_EQ(load(), 0);
-    EXPECT_NE(term_.captured_row(23).find("Read error on file " + area_->files_bbs),
-              std::string::npos);
+    // The path fills a field of 65 characters (a longer one shows as asterisks), and the
+    // row ends at column 80.
+    const std::string& name = area_->files_bbs;
+    const std::string text =
+        "Read error on file " + (name.size() <= 65 ? name : std::string(65, '*'));
+    EXPECT_NE(term_.captured_row(23).find(text.substr(0, 79)), std::string::npos)
+        << term_.captured_row(23);
     EXPECT_EQ(lines(), "");
 }
 

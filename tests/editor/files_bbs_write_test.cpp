@@ -90,7 +90,7 @@ TEST_F(FilesBbsWrite, DiskFullLeavesOldFileAndKeepsChanges) {
         host::WriteFailureScope full(10);
         EXPECT_EQ(write_files_bbs(*area_), 0);
     }
-    EXPECT_EQ(term_.captured_row(23).substr(0, 22), std::string("\aWrite error on file /"));
+    EXPECT_EQ(term_.captured_row(23).substr(0, 21), std::string("\aWrite error on file "));
     EXPECT_EQ(term_.captured_row(24).substr(0, 23), "No space left on device");
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);

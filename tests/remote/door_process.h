@@ -126,7 +126,10 @@ class DoorProcess {
                 ::dup2(o.line_fd, 3);
             }
         }
-        for (int fd = 4; fd < 64; ++fd)
+        // Nothing else of the test's goes across: a pseudo-terminal's master held open by the
+        // run itself would keep its carrier up.
+        const bool line_on_3 = o.line_fd >= 0 && !o.line_on_stdio;
+        for (int fd = line_on_3 ? 4 : 3; fd < 64; ++fd)
             ::close(fd);
         if (!o.directory.empty() && ::chdir(o.directory.c_str()) != 0) ::_exit(126);
         for (const auto& [name, value] : o.env)
