@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <list>
@@ -24,6 +25,7 @@ struct CachedFile;
 struct Copy {
     CachedFile* file;
     std::int32_t block;
+    bool waiting;  // holds bytes the file has not been given yet
     std::vector<std::uint8_t> bytes;
 };
 
@@ -34,7 +36,9 @@ struct CachedFile {
     dev_t device;
     ino_t inode;
     int handles;
-    int unit;  // the block size of every copy, 0 before the first transfer
+    int writer;        // an open handle on the file, for writing waiting blocks out
+    long long length;  // bytes the file holds, as far as this run has seen
+    int unit;          // the block size of every copy, 0 before the first transfer
     std::vector<CopyList::iterator> blocks;
     std::vector<bool> kept;
 };
@@ -69,6 +73,23 @@ bool kept(const CachedFile& f, std::int32_t block) {
     return at < f.kept.size() && f.kept[at];
 }
 
+long long offset_of(const Copy& c) {
+    return static_cast<long long>(c.block) * c.file->unit;
+}
+
+// Gives the file a waiting copy's bytes; false (errno set) when the write failed.
+bool write_out(Copy& c) {
+    const auto n = c.bytes.size();
+    errno = 0;
+    if (host::raw_pwrite(c.file->writer, c.bytes.data(), n, static_cast<long>(offset_of(c))) !=
+        static_cast<long>(n)) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    c.waiting = false;
+    return true;
+}
+
 void erase(CopyList::iterator it) {
     Cache& c = cache();
     c.used -= it->bytes.size();
@@ -76,21 +97,44 @@ void erase(CopyList::iterator it) {
     c.copies.erase(it);
 }
 
-void drop_file(CachedFile& f) {
-    Cache& c = cache();
-    for (auto it = c.copies.begin(); it != c.copies.end();) {
-        auto next = std::next(it);
-        if (it->file == &f) erase(it);
-        it = next;
+// Writes the file's waiting copies in block order; 1, or -1 with errno of the first failure.
+int flush_file(CachedFile& f) {
+    int rc = 1, error = 0;
+    for (std::size_t at = 0; at < f.kept.size(); ++at) {
+        if (!f.kept[at]) continue;
+        Copy& c = *f.blocks[at];
+        if (c.waiting && !write_out(c) && rc == 1) {
+            rc = -1;
+            error = errno;
+        }
     }
-    f.blocks.clear();
-    f.kept.clear();
+    if (rc < 0) errno = error;
+    return rc;
 }
 
+// Writes the file's waiting copies and drops every copy; a copy that could not be written
+// stays, so that its bytes are not lost.
+int drop_file(CachedFile& f) {
+    int rc = flush_file(f);
+    for (std::size_t at = 0; at < f.kept.size(); ++at) {
+        if (f.kept[at] && !f.blocks[at]->waiting) erase(f.blocks[at]);
+    }
+    if (rc == 1) {
+        f.blocks.clear();
+        f.kept.clear();
+    }
+    return rc;
+}
+
+// Drops the least recently used copies until no more than `bytes` are kept, writing out
+// waiting ones first; one that cannot be written stays for the next flush to report.
 void trim_to(std::size_t bytes) {
     Cache& c = cache();
-    while (c.used > bytes && !c.copies.empty())
-        erase(c.copies.begin());
+    for (auto it = c.copies.begin(); c.used > bytes && it != c.copies.end();) {
+        auto next = std::next(it);
+        if (!it->waiting || write_out(*it)) erase(it);
+        it = next;
+    }
 }
 
 void touch(CopyList::iterator it) {
@@ -98,17 +142,20 @@ void touch(CopyList::iterator it) {
     copies.splice(copies.end(), copies, it);
 }
 
-// Keeps a copy of a block that the file now holds.
-void store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size) {
+// Keeps a copy of a block: one the file holds, or with `waiting` one it is still to be
+// given. False when the block could not be kept (too far, no room or no memory).
+bool store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size, bool waiting) {
     Cache& c = cache();
     auto n = static_cast<std::size_t>(size);
     auto at = static_cast<std::size_t>(block);
     if (kept(f, block)) {
-        std::memcpy(f.blocks[at]->bytes.data(), data, n);
+        Copy& copy = *f.blocks[at];
+        std::memcpy(copy.bytes.data(), data, n);
+        copy.waiting = waiting;
         touch(f.blocks[at]);
-        return;
+        return true;
     }
-    if (n > c.limit || at >= kIndexedBlocks) return;
+    if (n > c.limit || at >= kIndexedBlocks) return false;
     trim_to(c.limit - n);
     try {
         if (at >= f.kept.size()) {
@@ -116,13 +163,14 @@ void store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size
             f.blocks.resize(grown);
             f.kept.resize(grown, false);
         }
-        c.copies.push_back(Copy{&f, block, std::vector<std::uint8_t>(data, data + n)});
+        c.copies.push_back(Copy{&f, block, waiting, std::vector<std::uint8_t>(data, data + n)});
     } catch (const std::bad_alloc&) {
-        return;  // the block is simply not kept
+        return false;
     }
     f.blocks[at] = std::prev(c.copies.end());
     f.kept[at] = true;
     c.used += n;
+    return true;
 }
 
 void forget(CachedFile& f, std::int32_t block) {
@@ -132,10 +180,9 @@ void forget(CachedFile& f, std::int32_t block) {
 // The cached file a transfer of `size` bytes on the handle may use, or null. A transfer of
 // another block size than the copies have drops them, so that copies never overlap.
 CachedFile* cached_file(int handle, int size) {
-    if (cache().limit == 0) return nullptr;
     CachedFile* f = file_of(handle);
     if (f && f->unit != size) {
-        drop_file(*f);
+        if (drop_file(*f) < 0) return nullptr;  // an unwritten copy of the old size remains
         f->unit = size;
     }
     return f;
@@ -167,11 +214,13 @@ void block_cache_open(int handle) {
             return x.device == st.st_dev && x.inode == st.st_ino;
         });
         if (f == c.files.end()) {
-            c.files.push_back(CachedFile{st.st_dev, st.st_ino, 0, 0, {}, {}});
+            c.files.push_back(CachedFile{st.st_dev, st.st_ino, 0, handle, 0, 0, {}, {}});
             f = std::prev(c.files.end());
         } else {
             drop_file(*f);
+            if (::fstat(handle, &st) != 0) st.st_size = 0;
         }
+        f->length = std::max<long long>(f->length, st.st_size);
         c.handles.push_back(OpenHandle{handle, &*f});
         ++f->handles;
     } catch (const std::bad_alloc&) {
@@ -179,16 +228,29 @@ void block_cache_open(int handle) {
     }
 }
 
-void block_cache_close(int handle) {
+int block_cache_close(int handle) {
     Cache& c = cache();
     auto h = std::find_if(c.handles.begin(), c.handles.end(),
                           [handle](const OpenHandle& x) { return x.handle == handle; });
-    if (h == c.handles.end()) return;
+    if (h == c.handles.end()) return 1;
     CachedFile* f = h->file;
     c.handles.erase(h);
-    if (--f->handles > 0) return;
-    drop_file(*f);
+    if (--f->handles > 0) {
+        if (f->writer == handle) {
+            for (const OpenHandle& other : c.handles)
+                if (other.file == f) f->writer = other.handle;
+        }
+        return 1;
+    }
+    int rc = flush_file(*f);
+    // Whatever could not be written goes with the last handle, as the pool's own buffers do.
+    for (auto it = c.copies.begin(); it != c.copies.end();) {
+        auto next = std::next(it);
+        if (it->file == f) erase(it);
+        it = next;
+    }
     c.files.remove_if([f](const CachedFile& x) { return &x == f; });
+    return rc;
 }
 
 int read_block(int handle, std::int32_t block, int size, std::uint8_t* data) {
@@ -202,23 +264,33 @@ int read_block(int handle, std::int32_t block, int size, std::uint8_t* data) {
         return 1;
     }
     if (host::raw_pread(handle, data, static_cast<std::size_t>(size), offset) != size) return -1;
-    if (f) store(*f, block, data, size);
+    if (f) store(*f, block, data, size, false);
     return 1;
 }
 
-int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data) {
+int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data, Write when) {
     long offset;
     if (!block_offset(block, size, offset)) return -1;
     CachedFile* f = cached_file(handle, size);
+    const long long end = static_cast<long long>(offset) + size;
+    // A block inside the file may wait in the cache; one that extends it is written now.
+    if (f && when == Write::may_wait && end <= f->length && store(*f, block, data, size, true))
+        return 1;
     bool written = host::raw_pwrite(handle, data, static_cast<std::size_t>(size), offset) == size;
     if (f) {
         if (written) {
-            store(*f, block, data, size);
+            f->length = std::max(f->length, end);
+            if (!store(*f, block, data, size, false)) forget(*f, block);
         } else {
             forget(*f, block);
         }
     }
     return written ? 1 : -1;
+}
+
+int block_cache_flush(int handle) {
+    CachedFile* f = file_of(handle);
+    return f ? flush_file(*f) : 1;
 }
 
 std::size_t block_cache_limit(std::size_t bytes) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "btree/block_cache.h"
 #include "host/raw_file.h"
@@ -63,8 +64,8 @@ bool file_known(const BufferedFile* file) {
     return true;
 }
 
-int write_back(PoolBuffer& b) {
-    if (bt::write_block(b.owner, b.block, b.block_size, b.data.data()) < 0) return -1;
+int write_back(PoolBuffer& b, bt::Write when = bt::Write::at_once) {
+    if (bt::write_block(b.owner, b.block, b.block_size, b.data.data(), when) < 0) return -1;
     b.dirty = 0;
     return 1;
 }
@@ -73,6 +74,7 @@ void make_free(PoolBuffer& b) {
     b.owner = -1;
     b.block = -1;
     b.dirty = 0;
+    b.checked = false;
 }
 
 void touch(BufferPool& pool, std::list<PoolBuffer>::iterator it) {
@@ -85,6 +87,7 @@ void assign(PoolBuffer& b, const BufferedFile& file, std::int32_t block) {
     b.block = block;
     b.block_size = file.block_size;
     b.dirty = 0;
+    b.checked = false;
 }
 
 std::uint8_t* pin(BufferPool& pool, std::list<PoolBuffer>::iterator it) {
@@ -97,7 +100,8 @@ std::uint8_t* pin(BufferPool& pool, std::list<PoolBuffer>::iterator it) {
 std::list<PoolBuffer>::iterator choose_victim(BufferPool& pool) {
     for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
         if (it->pins > 0) continue;
-        if (it->dirty && write_back(*it) < 0) {
+        // Only to free the buffer: the block may wait below for the file's next flush.
+        if (it->dirty && write_back(*it, bt::Write::may_wait) < 0) {
             set_result(LBF_IO);
             continue;
         }
@@ -180,8 +184,19 @@ int lbffreepool(BufferPool* pool) {
     if (!pool_known(pool)) return set_result(LBF_NO_POOL), -1;
     set_result(LBF_OK);
     int rc = 1;
+    std::vector<int> written;
     for (auto& b : pool->buffers) {
-        if (b.dirty && b.owner >= 0 && write_back(b) < 0) {
+        if (!b.dirty || b.owner < 0) continue;
+        if (write_back(b) < 0) {
+            set_result(LBF_IO);
+            rc = -1;
+        } else if (std::find(written.begin(), written.end(), b.owner) == written.end()) {
+            written.push_back(b.owner);
+        }
+    }
+    // The files stay open, so what the pool wrote is handed on to them now.
+    for (int handle : written) {
+        if (bt::block_cache_flush(handle) < 0) {
             set_result(LBF_IO);
             rc = -1;
         }
@@ -251,7 +266,10 @@ int lbfclose(BufferedFile* file) {
             make_free(b);
         }
     }
-    bt::block_cache_close(file->handle);
+    if (bt::block_cache_close(file->handle) < 0) {
+        set_result(LBF_IO);
+        rc = -1;
+    }
     if (host::raw_close(file->handle) < 0) {
         set_result(LBF_IO);
         rc = -1;
@@ -314,7 +332,22 @@ int lbfrelease(BufferedFile* file, std::uint8_t* data) {
 
 int lbfflush(BufferedFile* file) {
     if (!file_known(file)) return -1;
-    return flush_file(*file);
+    int rc = flush_file(*file);
+    if (bt::block_cache_flush(file->handle) < 0) {
+        set_result(LBF_IO);
+        rc = -1;
+    }
+    return rc;
+}
+
+bool lbf_checked(BufferedFile* file, const std::uint8_t* data) {
+    auto it = find_data(*file, data);
+    return it != file->pool->buffers.end() && it->checked;
+}
+
+void lbf_mark_checked(BufferedFile* file, const std::uint8_t* data) {
+    auto it = find_data(*file, data);
+    if (it != file->pool->buffers.end()) it->checked = true;
 }
 
 }  // namespace tk

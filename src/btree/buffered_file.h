@@ -25,6 +25,7 @@ struct PoolBuffer {
     std::int32_t block = -1;
     std::int16_t block_size = 0;
     std::int16_t dirty = 0;
+    bool checked = false;  // the engine found a sound node in it; cleared with each new block
     std::vector<std::uint8_t> data;  // pool buffer size bytes
 };
 
@@ -53,5 +54,10 @@ int lbfflush(BufferedFile* file);
 
 // The result code of the most recent layer operation.
 int lbf_result();
+
+// For the engine: whether it has checked the node in a buffer it holds since the buffer took
+// that block, and marking it checked. Neither sets the result code.
+bool lbf_checked(BufferedFile* file, const std::uint8_t* data);
+void lbf_mark_checked(BufferedFile* file, const std::uint8_t* data);
 
 }  // namespace tk

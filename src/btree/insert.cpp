@@ -55,7 +55,6 @@ class Inserter {
   public:
     Inserter(TreeHandle& h) : tree_(*h.tree), cmp_(h.compare), size_(h.tree->control.block_size) {
         pinned_.clear();
-        checked_.clear();
     }
 
     int insert(const Entry& req, bool dups);
@@ -104,9 +103,6 @@ class Inserter {
     // Kept from one insertion to the next (one runs at a time), so that an insertion
     // allocates nothing for them.
     static inline std::vector<std::int32_t> pinned_;  // blocks this insertion holds
-    // Blocks whose layout this insertion has checked and not changed since, with the buffer
-    // they were in. A buffer the pool fills again with the same block gets the same bytes.
-    static inline std::vector<std::pair<std::int32_t, const std::uint8_t*>> checked_;
 };
 
 bool Inserter::within_walk(int steps) {
@@ -147,13 +143,14 @@ bool Inserter::fetch(Pin& pin, std::int32_t block, int context) {
         return false;
     }
     adopt(pin, p, block);
-    std::pair<std::int32_t, const std::uint8_t*> seen{block, p};
-    if (std::find(checked_.begin(), checked_.end(), seen) != checked_.end()) return true;
+    // A node is checked once after it comes into the pool; the engine's own changes keep
+    // its layout sound.
+    if (lbf_checked(tree_.file, p)) return true;
     if (!pin.node().well_formed()) {
         corrupt(context);
         return false;
     }
-    checked_.push_back(seen);
+    lbf_mark_checked(tree_.file, p);
     return true;
 }
 
@@ -168,7 +165,6 @@ int Inserter::put(Pin& pin, int context) {
     std::uint8_t* p = pin.data_;
     pin.data_ = nullptr;
     forget(pinned_, pin.block_);
-    std::erase_if(checked_, [&pin](const auto& c) { return c.first == pin.block_; });
     return lbfput(tree_.file, p, 0) < 0 ? fail(ERR_PUT_BLOCK, context) : 1;
 }
 

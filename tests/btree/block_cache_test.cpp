@@ -1,5 +1,6 @@
-// The block cache below the pool: the file's bytes never depend on it, several handles on
-// one file see each other's writes, and a file opened again is read afresh.
+// The block cache below the pool: a flushed file's bytes never depend on it, between flushes
+// the file keeps its flushed tree, several handles on one file see each other's writes, and
+// a file opened again is read afresh.
 #include "btree/block_cache.h"
 
 #include <random>
@@ -13,18 +14,6 @@
 namespace tk::test {
 namespace {
 
-// Sets the cache limit for one test and restores the default afterwards.
-class CacheLimit {
-  public:
-    explicit CacheLimit(std::size_t bytes) : old_(bt::block_cache_limit(bytes)) {}
-    ~CacheLimit() { bt::block_cache_limit(old_); }
-    CacheLimit(const CacheLimit&) = delete;
-    CacheLimit& operator=(const CacheLimit&) = delete;
-
-  private:
-    std::size_t old_;
-};
-
 struct CacheRun {
     const char* name;
     int block_size;
@@ -34,11 +23,14 @@ struct CacheRun {
 
 class BlockCacheRuns : public BtreeTest, public ::testing::WithParamInterface<CacheRun> {
   protected:
-    // The file's bytes after every 50 insertions (nothing flushed) and after closing.
-    std::vector<std::string> snapshots(std::size_t cache_bytes) {
+    struct Snapshots {
+        std::vector<std::string> before_flush;  // after every 50 insertions
+        std::vector<std::string> flushed;       // then after flushing them, and after closing
+    };
+    Snapshots snapshots(std::size_t cache_bytes) {
         const CacheRun& rc = GetParam();
         CacheLimit limit(cache_bytes);
-        std::vector<std::string> out;
+        Snapshots out;
         EXPECT_EQ(cbinit(static_cast<std::int16_t>(rc.buffers), 512), 1);
         std::string p = path("t.ndx");
         TreeHandle* h = cbcreate(p.c_str(), nullptr, static_cast<std::int16_t>(rc.block_size));
@@ -47,26 +39,44 @@ class BlockCacheRuns : public BtreeTest, public ::testing::WithParamInterface<Ca
         std::mt19937 rng(21);
         for (int i = 0; i < rc.count; ++i) {
             EXPECT_EQ(insert(h, random_file_name(rng), i), 1) << report();
-            if (i % 50 == 49) out.push_back(file_bytes(p));
+            if (i % 50 == 49) {
+                out.before_flush.push_back(file_bytes(p));
+                EXPECT_EQ(cbflush(h), 1) << report();
+                out.flushed.push_back(file_bytes(p));
+            }
         }
         EXPECT_EQ(cbclose(h), 1);
         EXPECT_EQ(cbexit(), 1);
-        out.push_back(file_bytes(p));
+        out.flushed.push_back(file_bytes(p));
         return out;
     }
 };
 
-TEST_P(BlockCacheRuns, FileBytesAreTheSameWithAndWithoutTheCache) {
-    std::vector<std::string> uncached = snapshots(0);
-    IndexCheck check = check_index_bytes(uncached.back(), cb_default_compare);
+TEST_P(BlockCacheRuns, FlushedFilesAreTheSameWithAndWithoutTheCache) {
+    Snapshots uncached = snapshots(0);
+    IndexCheck check = check_index_bytes(uncached.flushed.back(), cb_default_compare);
     ASSERT_TRUE(check.ok()) << check.report();
     ASSERT_EQ(check.pairs.size(), static_cast<std::size_t>(GetParam().count));
     // A cache that holds every block, and one of a few blocks that keeps replacing them.
     for (std::size_t bytes : {bt::kDefaultBlockCacheBytes, std::size_t{4 * 512}}) {
-        std::vector<std::string> cached = snapshots(bytes);
-        ASSERT_EQ(cached.size(), uncached.size());
-        for (std::size_t i = 0; i < cached.size(); ++i)
-            ASSERT_TRUE(cached[i] == uncached[i]) << "cache of " << bytes << ", snapshot " << i;
+        Snapshots cached = snapshots(bytes);
+        ASSERT_EQ(cached.flushed.size(), uncached.flushed.size());
+        for (std::size_t i = 0; i < cached.flushed.size(); ++i)
+            ASSERT_TRUE(cached.flushed[i] == uncached.flushed[i])
+                << "cache of " << bytes << ", flush " << i;
+    }
+}
+
+TEST_P(BlockCacheRuns, BetweenFlushesTheFileKeepsTheFlushedTree) {
+    Snapshots s = snapshots(bt::kDefaultBlockCacheBytes);
+    ASSERT_FALSE(s.before_flush.empty());
+    // Only new blocks, still zero, have reached the file since the flush before.
+    for (std::size_t i = 1; i < s.before_flush.size(); ++i) {
+        const std::string& was = s.flushed[i - 1];
+        const std::string& now = s.before_flush[i];
+        ASSERT_GE(now.size(), was.size());
+        ASSERT_TRUE(now.compare(0, was.size(), was) == 0) << "flush " << i;
+        ASSERT_EQ(now.find_first_not_of('\0', was.size()), std::string::npos) << "flush " << i;
     }
 }
 
@@ -121,13 +131,17 @@ TEST_F(BlockCacheTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
     ASSERT_EQ(lbfput(a, d, 1), 1);
     EXPECT_EQ(read_byte(b, 3), 0x5A) << "b reads what a wrote, not its own old copy";
     EXPECT_EQ(file_bytes(p)[3 * 64 + 10], 0x5A);
-    // And the other way round, through a delayed write that reaches the file on flush.
+    // And the other way round, through a delayed write that b's pool gives up: it waits
+    // below the pool, a reads it from there, and it reaches the file on b's flush.
     d = lbfget(b, 5);
     d[10] = 0x6B;
     ASSERT_EQ(lbfput(b, d, 0), 1);
-    ASSERT_EQ(lbfflush(b), 1);
+    cycle_pool(b, {1, 2, 4, 6});
+    EXPECT_EQ(file_bytes(p)[5 * 64 + 10], 5);
     cycle_pool(a, {1, 2, 4, 6});
     EXPECT_EQ(read_byte(a, 5), 0x6B);
+    ASSERT_EQ(lbfflush(b), 1);
+    EXPECT_EQ(file_bytes(p)[5 * 64 + 10], 0x6B);
     EXPECT_EQ(lbfclose(a), 1);
     EXPECT_EQ(lbfclose(b), 1);
     lbffreepool(pool_a);
@@ -183,6 +197,42 @@ TEST_F(BlockCacheTest, AFailedWriteLeavesNoCopyBehind) {
     EXPECT_EQ(back[19], 0x77);
     EXPECT_EQ(back[20], 2);
     lbfrelease(f, back);
+    EXPECT_EQ(lbfclose(f), 1);
+    lbffreepool(pool);
+}
+
+TEST_F(BlockCacheTest, AWaitingWriteThatFailsFailsTheFlushAndIsTriedAgain) {
+    std::string p = make_file("blocks.dat");
+    BufferPool* pool = lbfpool(64, 4);
+    BufferedFile* f = lbfopen(p.c_str(), pool);
+    std::uint8_t* d = lbfget(f, 2);
+    d[10] = 0x42;
+    ASSERT_EQ(lbfput(f, d, 0), 1);
+    cycle_pool(f, {1, 3, 4, 5});  // block 2 now waits below the pool
+    EXPECT_EQ(file_bytes(p)[2 * 64 + 10], 2);
+    {
+        host::WriteFailureScope full(0);
+        EXPECT_EQ(lbfflush(f), -1);
+        EXPECT_EQ(lbf_result(), LBF_IO);
+    }
+    EXPECT_EQ(read_byte(f, 2), 0x42) << "the copy is kept";
+    cycle_pool(f, {1, 3, 4, 5});
+    {
+        host::WriteFailureScope full(0);
+        EXPECT_EQ(lbfclose(f), -1) << "nor did closing reach the file";
+    }
+    EXPECT_EQ(file_bytes(p)[2 * 64 + 10], 2);
+    f = lbfopen(p.c_str(), pool);
+    d = lbfget(f, 2);
+    d[10] = 0x43;
+    ASSERT_EQ(lbfput(f, d, 0), 1);
+    cycle_pool(f, {1, 3, 4, 5});
+    {
+        host::WriteFailureScope full(0);
+        EXPECT_EQ(lbfflush(f), -1);
+    }
+    EXPECT_EQ(lbfflush(f), 1);
+    EXPECT_EQ(file_bytes(p)[2 * 64 + 10], 0x43);
     EXPECT_EQ(lbfclose(f), 1);
     lbffreepool(pool);
 }

@@ -9,12 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "btree/block_cache.h"
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
 #include "test_support/btree_checker.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk::test {
+
+// Sets the limit of the cache below the pool for one scope and restores it afterwards.
+class CacheLimit {
+  public:
+    explicit CacheLimit(std::size_t bytes) : old_(bt::block_cache_limit(bytes)) {}
+    ~CacheLimit() { bt::block_cache_limit(old_); }
+    CacheLimit(const CacheLimit&) = delete;
+    CacheLimit& operator=(const CacheLimit&) = delete;
+
+  private:
+    std::size_t old_;
+};
 
 class BtreeTest : public ::testing::Test {
   protected:

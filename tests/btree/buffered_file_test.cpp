@@ -67,6 +67,7 @@ TEST_F(BufferedFileTest, RepeatedGetsShareOneBufferAndPinIt) {
 }
 
 TEST_F(BufferedFileTest, VictimIsLeastRecentlyUsedAndWrittenBackWhenDirty) {
+    CacheLimit no_cache(0);  // the layer's own writes, straight into the file
     BufferPool* p = pool(64, 4);
     std::string path = make_file(64, 8);
     BufferedFile* f = open(path, p);
