@@ -159,15 +159,17 @@ int check_area(Area& area) {
         area.files_bbs.clear();
         return 1;
     }
-    if (settings().bbs_kind == BBS_KIND_170) return 0;
-    int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
-    if (handle < 0) {
-        message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
-                                 std::strerror(errno))
-                         .c_str());
-        return 1;
+    // With the files database the entries are its records: FILES.BBS is not looked for.
+    if (settings().bbs_kind != BBS_KIND_170) {
+        int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
+        if (handle < 0) {
+            message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
+                                     std::strerror(errno))
+                             .c_str());
+            return 1;
+        }
+        host::raw_close(handle);
     }
-    host::raw_close(handle);
     area.flags |= AREA_FILES_BBS;
     return 0;
 }

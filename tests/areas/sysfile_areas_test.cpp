@@ -20,7 +20,7 @@ TEST(SysfileAreas, RecordsAreReadUntilOneRunsPastTheFile) {
     test::CapturedDisplay display;
     run_state().list_mode = true;
     settings().bbs_kind = BBS_KIND_170;
-    dir.write("FILES/ONE/FILES.BBS", "");
+    dir.write("FILES/ONE/README", "");  // no FILES.BBS: the files database holds the entries
     std::string past = sample::sysfile_record(9, 0x50, 0, "Cut", "", "C:\\FILES\\ONE");
     put_u16(past, 36, 2000);
     std::string no_tail = sample::sysfile_record(4, 0x60, 0, "", "", "");
@@ -39,6 +39,8 @@ TEST(SysfileAreas, RecordsAreReadUntilOneRunsPastTheFile) {
     EXPECT_EQ(one->description, "One");
     EXPECT_EQ(one->locks, 5u);
     EXPECT_TRUE(one->has(AREA_DIR_EXISTS));
+    EXPECT_TRUE(one->has(AREA_FILES_BBS));  // not looked for, and listed
+    EXPECT_EQ(display.text().find("area"), std::string::npos);
     ASSERT_NE(find_area(4), nullptr);
     EXPECT_EQ(find_area(4)->privilege, 0x60);
     ASSERT_NE(find_area(9), nullptr);

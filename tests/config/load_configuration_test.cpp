@@ -78,9 +78,7 @@ TEST_P(EveryVersion, FirstStartBuildsTheCacheAndTheNextReadsIt) {
         EXPECT_EQ(find_area(1)->description, "New uploads");
     } else {
         EXPECT_EQ(again, "");
-        // From the cache; with the files database FILES.BBS is not looked for.
-        EXPECT_EQ(find_area(1)->flags,
-                  version == "1.10" ? AREA_DIR_EXISTS | AREA_FILES_BBS : AREA_DIR_EXISTS);
+        EXPECT_EQ(find_area(1)->flags, AREA_DIR_EXISTS | AREA_FILES_BBS);  // from the cache
         EXPECT_EQ(find_area(1)->description, "New uploads");
         EXPECT_EQ(settings().sections[1].file_name, "NEWFILES.TXT");
     }
