@@ -316,6 +316,7 @@ int unpin(BufferedFile* file, std::uint8_t* data, int mode) {
     if (it == file->pool->buffers.end() || it->pins <= 0) return set_result(LBF_NO_BUFFER), -1;
     --it->pins;
     touch(*file->pool, it);
+    if (mode != 0) it->checked = false;  // changed: checked again when next fetched
     if (mode == 1) it->dirty = 1;
     if (mode == 2 && write_back(*it) < 0) return set_result(LBF_IO), -1;
     return 1;

@@ -25,7 +25,7 @@ struct PoolBuffer {
     std::int32_t block = -1;
     std::int16_t block_size = 0;
     std::int16_t dirty = 0;
-    bool checked = false;  // the engine found a sound node in it; cleared with each new block
+    bool checked = false;  // the engine found a sound node here; cleared by a new block or a put
     std::vector<std::uint8_t> data;  // pool buffer size bytes
 };
 
@@ -56,7 +56,7 @@ int lbfflush(BufferedFile* file);
 int lbf_result();
 
 // For the engine: whether it has checked the node in a buffer it holds since the buffer took
-// that block, and marking it checked. Neither sets the result code.
+// that block or was last put back, and marking it checked. Neither sets the result code.
 bool lbf_checked(BufferedFile* file, const std::uint8_t* data);
 void lbf_mark_checked(BufferedFile* file, const std::uint8_t* data);
 

@@ -143,8 +143,8 @@ bool Inserter::fetch(Pin& pin, std::int32_t block, int context) {
         return false;
     }
     adopt(pin, p, block);
-    // A node is checked once after it comes into the pool; the engine's own changes keep
-    // its layout sound.
+    // A node is checked when it comes into the pool and after each change put back, not on
+    // every fetch in between.
     if (lbf_checked(tree_.file, p)) return true;
     if (!pin.node().well_formed()) {
         corrupt(context);

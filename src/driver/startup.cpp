@@ -75,6 +75,7 @@ void startup_read_configuration() {
 }
 void startup_select_display() {
     select_display(settings().mode_flags, settings().local_flags);
+    fossil_final_mode_flags(settings().mode_flags);
 }
 void startup_load_language() {
     msg_language("EN");

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "driver/program_exit.h"
 #include "term/display.h"
+#include "term/fossil.h"
 #include "text/catalogue.h"
 #include "text/diagnostics.h"
 
@@ -41,7 +42,7 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
     for (;;) {
         const int key = display().get_key();
         if (key == 'q' || key == 'Q' || key == KEY_ESC) return -1;
-        bool done = false;
+        bool done = false, ignored = false;
         if (key == KEY_BACKSPACE) {
             std::size_t len = answer.find('\0');
             if (len > 0) answer[len - 1] = '\0';
@@ -52,9 +53,8 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
             done = true;
         } else if (!valid_key(type, key)) {
             screen_print("%s", BELL_TEXT);
-            show_question();
-            display().move_to(row, col + static_cast<int>(answer.find('\0')));
-            continue;
+            show_question();  // the bell may have left a mark on the row
+            ignored = true;
         } else {
             answer[pos] = static_cast<char>(key);
             if (pos < length) ++pos;
@@ -64,7 +64,7 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
         display().move_to(row, col);
         screen_print("%s", typed.c_str());
         display().move_to(row, col + static_cast<int>(typed.size()));
-        if (done || (type == 'c' && length == 1)) break;
+        if (done || (type == 'c' && length == 1 && !ignored)) break;
     }
     if (type == 'c') return std::toupper(static_cast<unsigned char>(answer[0]));
     return static_cast<int>(std::strtol(answer.c_str(), nullptr, type == 'h' ? 16 : 10));
@@ -85,14 +85,19 @@ int page_pause(int& counter, int& limit) {
     int result = 1;
     if (screen().active_flags & DISP_REMOTE) {
         if (diagnostics().carrier_present && !diagnostics().carrier_present()) program_exit(3);
-        if (display().key_ready && display().key_ready() && display().get_key() == CTRL_C)
+        // Only a ^C is taken from the caller's input; anything else stays for later.
+        if (fossil_peek() == CTRL_C) {
+            fossil_link()->receive();
             result = 0;
+        }
     }
     if (counter <= limit) return result;
     const int answer = more_prompt();
     display().put_char('\n');
-    if (answer == 2) limit = 32000;
-    counter = 0;
+    if (answer == 2)
+        limit = 32000;
+    else
+        counter = 0;
     return answer == 0 ? 0 : result;
 }
 

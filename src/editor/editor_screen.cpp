@@ -106,9 +106,12 @@ void show_line(int index, int window_line) {
     Painter p(index == editor().current);
     const char mark = line.has(LINE_TAGGED) ? static_cast<char>(TAG_MARK) : ' ';
 
+    // The line ends in plain 0x03 even when highlighted, so that a later clear to the end
+    // of a row (ANSI, AVATAR) does not paint it blue.
     if (line.is_comment()) {
         p.colour(0x0F).add(mark).add(fit(shown_text(line.description), screen().last_col));
-        p.colour(0x03).print();
+        p.print();
+        screen_print("%s", colour_code(0x03).c_str());
         return;
     }
     const std::string& date_format = settings().date_format;

@@ -13,6 +13,11 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// What separates an entry's name from its description (a lone CR or a form feed as well).
+bool is_space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
 bool is_control(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
@@ -52,10 +57,10 @@ ParsedLine parse_files_bbs_line(std::string_view line, std::size_t trim_width) {
     }
 
     std::size_t name_end = 1;
-    while (name_end < line.size() && !is_blank(line[name_end]))
+    while (name_end < line.size() && !is_space(line[name_end]))
         ++name_end;
     std::size_t desc = name_end;
-    while (desc < line.size() && is_blank(line[desc]))
+    while (desc < line.size() && is_space(line[desc]))
         ++desc;
     out.flags = LINE_FILE;
     out.name.assign(line.substr(0, name_end));

@@ -35,8 +35,10 @@ void show_orphan_search(const host::DirectoryIndex& dir) {
     add_orphans(listing(), dir);
 }
 
-// Offers to create a missing FILES.BBS; true when there is one now.
+// Offers to create a FILES.BBS that could not be opened (errno says why); true when there
+// is one now. One that is there but cannot be read is never replaced.
 bool create_files_bbs(Area& area) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
     const int prompt = run_state().prompt_row;
     display().move_clear_eol(prompt - 1, 0);
     show_error_text(area.files_bbs.c_str());
@@ -44,7 +46,7 @@ bool create_files_bbs(Area& area) {
     display().move_clear_eol(prompt, 0);
     if (answer == 'N') return false;
     host::AtomicTextWriter out;
-    if (!out.open(area.files_bbs) || !out.write("\n") || !out.commit()) {
+    if (!missing || !out.open(area.files_bbs) || !out.write("\n") || !out.commit()) {
         error_line(" Unable to create ", area.files_bbs.c_str(), 0);
         return false;
     }

@@ -72,9 +72,12 @@ bool delete_file(const ListingLine& line) {
 
 void toggle_line(ListingLine& line) {
     if (!line.has(LINE_MATCH)) line.flags ^= LINE_ORPHAN;
-    if (editor().mode & MODE_EDIT)
+    if (editor().mode & MODE_EDIT) {
+        // A match being edited becomes an entry of its own too: a match is never written,
+        // so its new description would be lost at the next save.
         line.description.clear();
-    else if (line.has(LINE_ORPHAN))
+        line.flags &= ~LINE_MATCH;
+    } else if (line.has(LINE_ORPHAN))
         line.description = "ORPHAN";
     else if (line.has(LINE_MATCH))
         line.flags &= ~LINE_MATCH;

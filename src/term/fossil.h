@@ -50,8 +50,11 @@ void fossil_watchdog(bool on);
 // installs the remote routines (80 x 25, buffers purged, watchdog on with -w); locally
 // with -d, lowers DTR when no carrier is present. Also sets the exit routine's FOSSIL steps.
 void fossil_startup(std::uint16_t mode_flags);
+// The display-mode flags once the configuration is read: the control file's "dtr" also
+// has DTR raised at exit.
+void fossil_final_mode_flags(std::uint16_t mode_flags);
 // The exit routine's steps: purge, release and watchdog off when running remote; DTR up
-// again with -d.
+// again with -d or "dtr".
 void fossil_exit_release();
 void fossil_exit_raise_dtr();
 

@@ -39,6 +39,10 @@ void fossil_startup(std::uint16_t mode_flags) {
     }
 }
 
+void fossil_final_mode_flags(std::uint16_t mode_flags) {
+    fossil_state().mode_flags |= mode_flags & DISP_DTR;
+}
+
 void fossil_exit_release() {
     const FossilState& s = fossil_state();
     if (!s.remote) return;

@@ -221,16 +221,20 @@ class Printer {
     }
 
     // One step of the cursor: the ANSI sequence, or in plain style the tracked position
-    // moved and kept on the screen.
+    // moved along one axis, up and left not below 0, down and right not beyond the last
+    // row or column. The other axis stays as it is.
     void step(const CursorStep& to) {
         ScreenState& s = screen();
         if (ansi_style()) {
             display().put_string(to.ansi);
             return;
         }
-        s.cur_row = static_cast<std::int16_t>(std::clamp(s.cur_row + to.rows, 0, +s.last_row));
-        s.cur_col = static_cast<std::int16_t>(std::clamp(s.cur_col + to.cols, 0, +s.last_col));
+        if (to.rows) s.cur_row = stepped(s.cur_row, to.rows, s.last_row);
+        if (to.cols) s.cur_col = stepped(s.cur_col, to.cols, s.last_col);
         display().move_to(s.cur_row, s.cur_col);
+    }
+    static std::int16_t stepped(int at, int by, int last) {
+        return static_cast<std::int16_t>(by < 0 ? std::max(at + by, 0) : std::min(at + by, last));
     }
 
     bool set_attribute() {

@@ -8,6 +8,9 @@
 #include "editor/editor_fixture.h"
 #include "host/keyboard.h"
 #include "term/display.h"
+#include "term/fossil.h"
+#include "term/fossil_state.h"
+#include "test_support/remote_peer.h"
 #include "text/diagnostics.h"
 
 namespace tk::test {
@@ -50,9 +53,11 @@ TEST_F(Dialogs, AskKeepsFiveDigitsAndShowsTheSixth) {
     EXPECT_EQ(term_.captured_row(23).substr(40), "123456");
 }
 
-TEST_F(Dialogs, InvalidKeyKeepsWaiting) {
-    term_.type("a7\r");
-    EXPECT_EQ(ask(0x1438, 'i', 23, 37, 3), 7);
+TEST_F(Dialogs, InvalidKeyKeepsWaitingAndTheAnswerShowing) {
+    term_.capture_at_key(3);
+    term_.type("1a7\r");
+    EXPECT_EQ(ask(0x1438, 'i', 23, 37, 3), 17);
+    EXPECT_EQ(term_.captured_row(23).substr(37), "1__");
 }
 
 TEST_F(Dialogs, MorePrompt) {
@@ -63,27 +68,41 @@ TEST_F(Dialogs, MorePrompt) {
         term_.key(c.key);
         EXPECT_EQ(more_prompt(), c.result);
     }
-    int counter = 30, limit = 20;
-    term_.key('=');
+    int counter = 21, limit = 20;
+    term_.key('y');
+    EXPECT_EQ(page_pause(counter, limit), 1);
+    EXPECT_EQ(counter, 0);
+    counter = 30;
+    term_.key('=');  // no further stops: the limit goes up, the count goes on
     EXPECT_EQ(page_pause(counter, limit), 1);
     EXPECT_EQ(limit, 32000);
-    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(counter, 30);
     counter = 5;
     EXPECT_EQ(page_pause(counter, limit), 1);
     counter = 40000;
     term_.key('n');
     EXPECT_EQ(page_pause(counter, limit), 0);
+    EXPECT_EQ(counter, 0);
 }
 
 TEST_F(Dialogs, PagePauseWhileRemote) {
+    SocketPeer peer;
+    fossil_open(peer.link(), LocalSide{});
     screen().active_flags = DISP_REMOTE | DISP_ANSI;
     int counter = 1, limit = 20;
-    term_.key(3);  // a waiting ^C stops the listing
+    peer.send("x");  // another key the caller typed ahead stays waiting
+    EXPECT_EQ(page_pause(counter, limit), 1);
+    EXPECT_EQ(fossil_peek(), 'x');
+    fossil_link()->receive();
+    peer.send("\x03");  // a waiting ^C stops the listing and is taken
     EXPECT_EQ(page_pause(counter, limit), 0);
+    EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);
     EXPECT_EQ(page_pause(counter, limit), 1);
     diagnostics().carrier_present = [] { return false; };
     EXPECT_EXIT(page_pause(counter, limit), ::testing::ExitedWithCode(3), "");
     diagnostics().carrier_present = nullptr;
+    diagnostics().remote_send = nullptr;
+    fossil_state() = FossilState{};
 }
 
 class Picker : public EditorFixture {

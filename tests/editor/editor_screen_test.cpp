@@ -9,6 +9,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
+#include "term/display.h"
 
 namespace tk::test {
 namespace {
@@ -56,6 +57,14 @@ TEST_F(EditorScreen, MissingWildcardMatchAndCommentLines) {
     EXPECT_EQ(term_.attr(5, 31), 0x0C);
     EXPECT_EQ(term_.row(6), "   -- comment --");
     expect_attr(6, 0, 79, 0x0F);
+    // Highlighted, it ends in plain text colour as a file entry does.
+    editor().current = 4;
+    show_line(4, 5);
+    expect_attr(6, 0, 79, 0x1F);
+    EXPECT_EQ(screen().cur_attr, 0x03);
+    editor().current = 0;
+    show_line(0, 1);
+    EXPECT_EQ(screen().cur_attr, 0x03);
 }
 
 TEST_F(EditorScreen, TaggedOrphanAndAlternatePath) {

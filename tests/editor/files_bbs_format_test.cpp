@@ -17,6 +17,8 @@ TEST(FilesBbsFormat, ClassifiesCleanedLines) {
         {"readme.txt   Read me first", LINE_FILE, "README.TXT", "Read me first"},
         {"FOO.ZIP\tTabbed  text \t ", LINE_FILE, "FOO.ZIP", "Tabbed  text"},
         {"ONLYNAME", LINE_FILE, "ONLYNAME", ""},
+        {"CR.ZIP\r\fAfter a lone CR", LINE_FILE, "CR.ZIP", "After a lone CR"},
+        {"NAME\r", LINE_FILE, "NAME", ""},
         {"   indented", LINE_COMMENT, "", "   indented"},
         {"-----", LINE_COMMENT, "", "-----"},
         {"@header", LINE_COMMENT, "", "@header"},

@@ -125,5 +125,14 @@ TEST_F(FilesBbsRead, CreateFailureIsReported) {
     EXPECT_EQ(load(), 0);
 }
 
+TEST_F(FilesBbsRead, FilesBbsThatIsThereButCannotBeOpenedIsNeverReplaced) {
+    std::filesystem::create_symlink("FILES.BBS", path("FILES.BBS"));  // opening it loops
+    term_.capture_at_key(2);
+    term_.type("Y").type("\r");  // create: yes; the error line waits for a key
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(term_.captured_row(23).find("Unable to create"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("FILES.BBS")));
+}
+
 }  // namespace
 }  // namespace tk::test

@@ -144,6 +144,13 @@ TEST_F(LineCommands, WildcardMatchBecomesAnEntryOfItsOwn) {
     EXPECT_EQ(delete_line(0, 'Y'), 0);  // no longer followed by its match
 }
 
+TEST_F(LineCommands, EditingAWildcardMatchMakesItAnEntryOfItsOwn) {
+    file("A.TXT");
+    files_bbs("*.TXT Texts\n");
+    edit("+eOwn\rq");
+    EXPECT_EQ(files_bbs_on_disk(), "*.TXT        Texts\nA.TXT        Own\n");
+}
+
 TEST_F(LineCommands, WildcardEntryWithMatchesCannotBeDeleted) {
     file("A.TXT");
     files_bbs("*.TXT Texts\n");
