@@ -35,8 +35,9 @@ struct ParentPlace {
     int count = 0;
 };
 
-// A block pinned through the buffered-file layer, released when it goes out of scope
-// unless it was put or released explicitly.
+// A block pinned through the buffered-file layer. When it goes out of scope without being
+// put or released explicitly (a failure on the way), it is put if it was changed, so that
+// the change reaches the file like any other, and released otherwise.
 class Pin {
   public:
     explicit Pin(Inserter& ins) : ins_(ins) {}
@@ -46,6 +47,7 @@ class Pin {
     Node node() const;
     std::uint8_t* data_ = nullptr;
     std::int32_t block_ = 0;
+    bool changed_ = false;
 
   private:
     Inserter& ins_;
@@ -60,12 +62,12 @@ class Inserter {
     int insert(const Entry& req, bool dups);
 
     int block_size() const { return size_; }
+    int put(Pin& pin, int context);
     int release(Pin& pin, int context);
 
   private:
     bool fetch(Pin& pin, std::int32_t block, int context);
     void adopt(Pin& pin, std::uint8_t* data, std::int32_t block);
-    int put(Pin& pin, int context);
     int insert_into_node(const Entry& req, bool dups, std::int32_t block, std::int32_t parent);
     int descend(const Entry& req, bool dups, std::int32_t block, std::int32_t parent, int level);
     int locate(const Node& n, const Entry& req, int& pos);
@@ -116,7 +118,12 @@ bool Inserter::within_walk(int steps) {
 }
 
 Pin::~Pin() {
-    if (data_) ins_.release(*this, 0);
+    if (!data_) return;
+    if (changed_) {
+        ins_.put(*this, 0);
+    } else {
+        ins_.release(*this, 0);
+    }
 }
 
 Node Pin::node() const {
@@ -165,7 +172,8 @@ int Inserter::put(Pin& pin, int context) {
     std::uint8_t* p = pin.data_;
     pin.data_ = nullptr;
     forget(pinned_, pin.block_);
-    return lbfput(tree_.file, p, 0) < 0 ? fail(ERR_PUT_BLOCK, context) : 1;
+    if (lbfput(tree_.file, p, 0) < 0) return context ? fail(ERR_PUT_BLOCK, context) : -1;
+    return 1;
 }
 
 int Inserter::release(Pin& pin, int context) {
@@ -269,6 +277,7 @@ int Inserter::insert_into_node(const Entry& req, bool dups, std::int32_t block,
         return fail(ERR_DUP_KEY, CTX_INSERT_NODE);
     }
     int result = INS_OK;
+    x.changed_ = true;
     if (fits(n, pos, req)) {
         if (!place(n, pos, req)) return -1;
     } else {
@@ -383,6 +392,7 @@ int Inserter::shift_right(Node& n, int pos, const Entry& req) {
         Entry e = n.entry(i);
         if (!fits(s, s.leaf() ? 0 : -1, e)) break;
         if (!place(s, s.leaf() ? 0 : -1, e)) return -1;
+        sp.changed_ = true;
         remove_entry(n, i);
         moved = true;
         if (fits(n, pos, req)) {
@@ -392,6 +402,7 @@ int Inserter::shift_right(Node& n, int pos, const Entry& req) {
     }
     if (!done && pos == n.count() && fits(s, s.leaf() ? 0 : -1, req)) {
         if (!place(s, s.leaf() ? 0 : -1, req)) return -1;
+        sp.changed_ = true;
         done = INS_DONE_IN_SHIFT;
     }
     return finish_shift(sp, moved, done, CTX_SHIFT_RIGHT);
@@ -420,6 +431,7 @@ int Inserter::shift_left(Node& n, int pos, const Entry& req) {
         }
         if (!entry_fits(s, cmp_, s.count(), front.view())) break;
         insert_entry(s, cmp_, s.count(), front.view());
+        sp.changed_ = true;
         if (n.leaf()) {
             remove_entry(n, 0);
         } else if (n.count() == 0) {
@@ -437,6 +449,7 @@ int Inserter::shift_left(Node& n, int pos, const Entry& req) {
     }
     if (!done && pos == last && entry_fits(s, cmp_, s.count(), req)) {
         insert_entry(s, cmp_, s.count(), req);
+        sp.changed_ = true;
         done = INS_DONE_IN_SHIFT;
     }
     return finish_shift(sp, moved, done, CTX_SHIFT_LEFT);
@@ -449,21 +462,27 @@ struct SplitPoint {
     bool request_right;
 };
 
-// Bytes each half would hold (header included) for a split point; shared keys at the
-// request are not counted as shared, so the figures never fall short.
+// Bytes each half would hold (header included) for a split point. In a leaf the request
+// shares the key of an equal neighbour on its side; in an internal node its key is always
+// counted, so the figures never fall short.
 struct SplitSizes {
     int left;
     int right;
 };
 
-SplitSizes split_sizes(const Node& n, const Entry& req, int pos, SplitPoint sp, int low_key_len) {
+SplitSizes split_sizes(const Node& n, CompareFn cmp, const Entry& req, int pos, SplitPoint sp,
+                       int low_key_len) {
     int count = n.count();
     int s = sp.first;
     int req_bytes = n.entry_size() + (pos < 0 ? low_key_len : req.len);
     SplitSizes z{kNodeHeader + n.bytes_of(0, s - 1), kNodeHeader};
     if (n.leaf()) {
+        auto same = [&](int i) { return cmp(req.key, req.len, n.key(i), n.key_len(i)) == 0; };
+        // Entries pos-1 and pos lie beside the request; entries s.. go right.
+        bool shared = sp.request_right ? (pos < count && same(pos)) || (s < pos && same(pos - 1))
+                                       : (pos > 0 && same(pos - 1)) || (pos < s && same(pos));
         z.right += n.bytes_of(s, count - 1);
-        (sp.request_right ? z.right : z.left) += req_bytes;
+        (sp.request_right ? z.right : z.left) += shared ? kLeafEntry : req_bytes;
     } else if (sp.request_right && s == pos) {
         z.right += n.bytes_of(s, count - 1);  // the request becomes the low path
     } else {
@@ -525,7 +544,7 @@ bool choose_split(const Node& n, CompareFn cmp, const Entry& req, int pos, int l
                   SplitPoint& out) {
     auto ok = [&](SplitPoint sp) {
         if (!split_valid(n, pos, sp)) return false;
-        SplitSizes z = split_sizes(n, req, pos, sp, low_key_len);
+        SplitSizes z = split_sizes(n, cmp, req, pos, sp, low_key_len);
         return z.left <= n.block_size() && z.right <= n.block_size();
     };
     if (n.leaf()) {
@@ -537,7 +556,7 @@ bool choose_split(const Node& n, CompareFn cmp, const Entry& req, int pos, int l
         for (bool r : {false, true}) {
             SplitPoint sp{s, r};
             if (!ok(sp)) continue;
-            SplitSizes z = split_sizes(n, req, pos, sp, low_key_len);
+            SplitSizes z = split_sizes(n, cmp, req, pos, sp, low_key_len);
             int diff = std::abs(z.left - z.right);
             if (best < 0 || diff < best) {
                 best = diff;
@@ -586,6 +605,7 @@ bool Inserter::new_right_sibling(Node& n, std::int32_t block, Pin& sibling) {
     std::uint8_t* p = get_unused_or_new_block(tree_, nb);
     if (!p) return false;
     adopt(sibling, p, nb);
+    sibling.changed_ = true;
     Node s = sibling.node();
     if (n.leaf()) {
         s.init_leaf(block, n.right());

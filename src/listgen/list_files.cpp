@@ -36,7 +36,7 @@ std::string command_error(int status) {
 
 // A command that failed: the command and why on the message line.
 [[noreturn]] void abort_command(const std::string& command, int status) {
-    const std::string line = command + "\t" + command_error(status);
+    const std::string line = command + "\t" + command_error(status) + "\n";
     message_line(line.c_str());
     program_exit(kExitListAborted);
 }

@@ -225,7 +225,8 @@ void SectionList::count_line() {
 
 bool section_lists_area(const ListSection& options, const Area& area) {
     if (area.privilege >= options.privilege) return false;
-    if (options.area_choice == LIST_ALL_AREAS) return true;
+    // An area or xarea line without numbers chooses nothing.
+    if (options.area_choice == LIST_ALL_AREAS || options.areas.empty()) return true;
     const bool found =
         std::find(options.areas.begin(), options.areas.end(), area.number) != options.areas.end();
     return options.area_choice == LIST_ALL_BUT_LISTED ? !found : found;

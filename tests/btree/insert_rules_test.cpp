@@ -3,6 +3,7 @@
 
 #include "btree/btree_fixture.h"
 #include "btree/little_endian.h"
+#include "host/write_fault.h"
 
 namespace tk::test {
 namespace {
@@ -125,6 +126,58 @@ TEST_F(InsertRules, RootLeafSplitsAndANewRootIsMade) {
     EXPECT_EQ(root.pairs[0], c.levels[1][1].pairs[0]);
     EXPECT_EQ(control_field(10), 1);
     EXPECT_EQ(control_field(14), c.levels[1][1].block);
+}
+
+// A root leaf that overflows splits where the byte counts of its halves are most even,
+// a key shared by equal neighbours counted once on the side it ends up.
+TEST_F(InsertRules, LeafSplitPointBalancesTheBytesOfBothHalves) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;  // the last one overflows the leaf
+        std::size_t left, right;
+    };
+    const std::string dup(20, 'd');
+    for (const Case& c : std::vector<Case>{
+             {"appended", {"k10", "k20", "k30", "k40", "k50"}, 2, 3},
+             {"in front", {"k20", "k30", "k40", "k50", "k10"}, 3, 2},
+             {"shared key", {dup, dup, dup, dup}, 2, 2},
+         }) {
+        TreeHandle* h = create(64);
+        for (std::size_t i = 0; i < c.keys.size(); ++i)
+            ASSERT_EQ(insert(h, c.keys[i], static_cast<std::int32_t>(i)), 1) << c.what;
+        IndexCheck chk = check(h);
+        ASSERT_EQ(chk.depth, 2) << c.what;
+        ASSERT_EQ(chk.levels[1].size(), 2u) << c.what;
+        EXPECT_EQ(chk.levels[1][0].pairs.size(), c.left) << c.what;
+        EXPECT_EQ(chk.levels[1][1].pairs.size(), c.right) << c.what;
+        ASSERT_EQ(cbclose(h), 1);
+        ASSERT_EQ(cbexit(), 1);
+    }
+}
+
+// An insertion that fails halfway is not undone: the nodes it changed stay changed and
+// reach the file with the next flush, so no pair is left in two leaves.
+TEST_F(InsertRules, NodesChangedBeforeAFailureReachTheFile) {
+    TreeHandle* h = create(64, 8);
+    for (const char* k : {"k10", "k20", "k30", "k40", "k50", "k11", "k12"})
+        ASSERT_EQ(insert(h, k, 0), 1);
+    IndexCheck c = check(h);
+    ASSERT_EQ(c.levels[1].size(), 2u);
+    ASSERT_EQ(c.levels[1][0].pairs.size(), 4u) << "the low-path leaf is full";
+    std::int32_t low = c.levels[1][0].block;
+    {
+        // k20 moves into the right neighbour, which has no room left for the long key; the
+        // leaf must split, and the new block cannot be written.
+        host::WriteFailureScope full(0);
+        EXPECT_EQ(insert(h, "k15-long-key", 0), -1);
+    }
+    EXPECT_EQ(report(),
+              "context: getting unused or new empty block, function: cbinsert\n"
+              "error putting disk block\n");
+    ASSERT_EQ(cbflush(h), 1) << report();
+    std::string b = file_bytes(file_);
+    EXPECT_EQ(bt::get16(reinterpret_cast<const std::uint8_t*>(b.data()) + low * 64 + 12), 3)
+        << "the leaf gave k20 to its neighbour";
 }
 
 // Leaves next to each other under different parents never exchange entries: the last

@@ -73,7 +73,8 @@ TEST(ListFilesDeathTest, FailingCommandAbortsWithTheCommand) {
     ListSection section = section_writing(dir.path() + "/ALL.LST");
     section.command = "exit 3";
     EXPECT_EXIT(run_lists({section}), testing::ExitedWithCode(9),
-                testing::HasSubstr("exit 3\texit status 3"));
+                // The line ends with its own line end before the message line's; then the exit.
+                testing::HasSubstr("exit 3\texit status 3\n\n\nTARN-KEL: exit(9)"));
 }
 
 TEST(ListFiles, ProcessingTimeInHoursMinutesSeconds) {

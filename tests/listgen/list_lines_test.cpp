@@ -165,6 +165,34 @@ TEST(ListLines, ListedNameForms) {
     EXPECT_TRUE(listed_files(index, "NONE.ZIP").empty());
 }
 
+TEST(ListLines, SectionListsAreasBelowItsLevelAndByItsAreaChoice) {
+    struct ChoiceCase {
+        std::uint8_t privilege;  // priv_list of the section
+        std::uint8_t choice;
+        std::vector<std::uint16_t> numbers;
+        std::uint16_t area;
+        bool listed;
+    };
+    const std::vector<ChoiceCase> cases = {
+        {0xB0, LIST_ALL_AREAS, {}, 3, true},        {0x50, LIST_ALL_AREAS, {}, 3, false},
+        {0x51, LIST_ALL_AREAS, {}, 3, true},        {0xB0, LIST_ONLY_LISTED, {3, 5}, 5, true},
+        {0xB0, LIST_ONLY_LISTED, {3, 5}, 4, false}, {0xB0, LIST_ALL_BUT_LISTED, {3}, 3, false},
+        {0xB0, LIST_ALL_BUT_LISTED, {3}, 4, true},  {0xB0, LIST_ONLY_LISTED, {}, 4, true},
+        {0xB0, LIST_ALL_BUT_LISTED, {}, 4, true},   {0x50, LIST_ONLY_LISTED, {3}, 3, false},
+    };
+    for (const auto& c : cases) {
+        ListSection section;
+        section.privilege = c.privilege;
+        section.area_choice = c.choice;
+        section.areas = c.numbers;
+        Area area;
+        area.number = c.area;
+        area.privilege = 0x50;
+        EXPECT_EQ(section_lists_area(section, area), c.listed)
+            << int(c.privilege) << " " << int(c.choice) << " area " << c.area;
+    }
+}
+
 TEST(ListLines, AreaNumberPrefixFollowsTheBbsVersion) {
     struct PrefixCase {
         int kind;
