@@ -1,5 +1,6 @@
 #include "text/format.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -114,8 +115,8 @@ TEST(MsgFormat, ClockPlaceholder) {
     const int dummy = 0;
     const Formatted full = format("<^01T022>", {&dummy});
     ASSERT_EQ(full.status, 0);
-    EXPECT_EQ(full.text.size(), 2u + 18u);  // "yyyy/mm/dd hhmm:ss"
-    EXPECT_EQ(full.text[5], '/');
+    EXPECT_THAT(full.text, testing::MatchesRegex("<[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{4}:[0-9]{2}>"));
+    EXPECT_THAT(format("<^01T110>", {&dummy}).text, testing::MatchesRegex("<[0-9]{4}:[0-9]{2}>"));
     EXPECT_EQ(format("<^01T104>", {&dummy}).text.size(), 2u + 4u);  // cut, no asterisks
     EXPECT_EQ(format("<^01T104>").text, "<>");
 }
