@@ -9,7 +9,7 @@ namespace tk::fossil {
 namespace {
 
 constexpr int KEY_WAIT_MS = 100;  // longest wait between looks at the carrier
-constexpr int ESC = 0x1B;
+constexpr int ESC = 0x1B, KEY_BACKSPACE = 0x08, KEY_DEL = 0x7F;
 
 void echo(std::string_view bytes) {
     if (fossil_state().local.echo) local_devices().console_write(bytes);
@@ -42,6 +42,8 @@ int get_key() {
         if (s.local.keyboard && devices.key_waiting()) return devices.read_key();
         if (fossil_peek() != host::LINK_NOTHING_WAITING) {
             int byte = s.link->receive();
+            // Most terminals send DEL for their Backspace key; the editor knows ^H.
+            if (byte == KEY_DEL) return KEY_BACKSPACE;
             if (byte >= 0) return byte;
         } else if (s.link) {
             s.link->wait_input(KEY_WAIT_MS, s.local.keyboard ? 0 : -1);

@@ -7,6 +7,7 @@
 
 #include "host/keyboard.h"
 #include "remote/remote_fixture.h"
+#include "text/wait_enter.h"
 
 namespace tk::test {
 namespace {
@@ -88,10 +89,10 @@ TEST_F(RemoteTest, RemoteScreenIs80By25WhateverTheLocalScreen) {
     EXPECT_EQ(display().get_key, &fossil::get_key);
 }
 
-TEST_F(RemoteTest, CallerBytesArriveAsTheyAre) {
+TEST_F(RemoteTest, CallerBytesArriveAsTheyAreButDelIsBackspace) {
     go_remote(ANSI_COLOUR);
-    peer.send("\xFF\x1B[A\x1B[B\x03");
-    EXPECT_EQ(keys(8), (std::vector<int>{0xFF, 0x1B, '[', 'A', 0x1B, '[', 'B', 3}));
+    peer.send("\xFF\x1B[A\x1B[B\x03\x7F\x08");
+    EXPECT_EQ(keys(10), (std::vector<int>{0xFF, 0x1B, '[', 'A', 0x1B, '[', 'B', 3, 8, 8}));
 }
 
 TEST_F(RemoteTest, LocalKeyboardComesFirst) {
@@ -134,6 +135,17 @@ TEST_F(RemoteTest, StatusWordBits) {
     EXPECT_TRUE(carrier_present());
     fossil_purge_input();
     EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);
+}
+
+TEST_F(RemoteTest, PressEnterPromptGoesToTheCallersLastRow) {
+    go_remote(ANSI_COLOUR);
+    screen().cur_row = 3;
+    peer.send("\r");
+    wait_enter();
+    const std::string sent = peer.received();
+    EXPECT_EQ(sent.substr(0, 8), "\033[25;1H\t");
+    EXPECT_NE(sent.find("Press ENTER to continue."), std::string::npos) << sent;
+    EXPECT_EQ(screen().cur_row, 3);
 }
 
 TEST_F(RemoteTest, MessageLineGoesToTheCallerWhileTheCarrierIsPresent) {
