@@ -38,31 +38,59 @@ ExitHooks& exit_hooks() {
     return hooks;
 }
 
-void program_exit(int code) {
-    // A step that fails fatally calls program_exit again: the steps are not run twice,
-    // the terminal is still restored and the later code reported.
-    static bool exiting = false;
-    if (exiting) finish(code);
-    exiting = true;
+namespace {
 
+void close_log() {
     RunState& rs = run_state();
-    ExitHooks& h = exit_hooks();
-    run(h.cursor_on);
-    if (code != -1) run(h.reindex_held_areas);
-    if (code > 0) {
-        char text[40];
-        std::snprintf(text, sizeof text, "\nTARN-KEL: exit(%d)\n", code);
-        message_line(text);
-    }
     if (rs.log_stream && rs.log_stream != stdout) {
         std::fclose(rs.log_stream);
         rs.log_stream = stdout;
     }
-    run(h.release_fossil);
-    if (!rs.start_directory.empty()) host::dos_chdir(rs.start_directory);
-    if (!rs.list_mode) run(h.restore_line_count);
-    run(h.raise_dtr);
-    run(h.cbexit);
+}
+
+}  // namespace
+
+void program_exit(int code) {
+    // A step that fails fatally calls program_exit again with its own code: that call goes
+    // on with the steps after the failing one (each step runs once) and ends with its code.
+    static int next_step = 0;
+    RunState& rs = run_state();
+    ExitHooks& h = exit_hooks();
+    while (next_step < 9) {
+        switch (next_step++) {
+            case 0:
+                run(h.cursor_on);
+                break;
+            case 1:
+                if (code != -1) run(h.reindex_held_areas);
+                break;
+            case 2:
+                if (code > 0) {
+                    char text[40];
+                    std::snprintf(text, sizeof text, "\nTARN-KEL: exit(%d)\n", code);
+                    message_line(text);
+                }
+                break;
+            case 3:
+                close_log();
+                break;
+            case 4:
+                run(h.release_fossil);
+                break;
+            case 5:
+                if (!rs.start_directory.empty()) host::dos_chdir(rs.start_directory);
+                break;
+            case 6:
+                if (!rs.list_mode) run(h.restore_line_count);
+                break;
+            case 7:
+                run(h.raise_dtr);
+                break;
+            case 8:
+                run(h.cbexit);
+                break;
+        }
+    }
     finish(code);
 }
 

@@ -89,15 +89,30 @@ TEST(ProgramExit, RunsItsStepsInOrderAndSkipsReindexingForMinusOne) {
     EXPECT_EQ(WEXITSTATUS(r.status), 255);
 }
 
-TEST(ProgramExit, AFatalErrorInsideAStepEndsWithItsCodeWithoutRunningStepsTwice) {
+TEST(ProgramExit, AFatalErrorInsideAStepRunsTheStepsAfterItOnceAndEndsWithItsCode) {
     test::ChildResult r = test::run_child([] {
-        exit_hooks().reindex_held_areas = [] {
+        ExitHooks& h = exit_hooks();
+        h.reindex_held_areas = [] {
             std::fputs("reindex ", stdout);
             program_exit(22);
         };
+        h.release_fossil = [] { std::fputs("fossil ", stdout); };
+        h.raise_dtr = [] {
+            std::fputs("dtr ", stdout);
+            program_exit(3);  // the caller hung up meanwhile
+        };
+        h.cbexit = [] { std::fputs("cbexit", stdout); };
         program_exit(0);
     });
-    EXPECT_EQ(r.out, "reindex ");
+    // The re-indexing's code is reported by the step after it.
+    EXPECT_EQ(r.out, "reindex \nTARN-KEL: exit(22)\n\nfossil dtr cbexit");
+    EXPECT_EQ(WEXITSTATUS(r.status), 3);
+    EXPECT_EQ(r.err, "Lost Carrier!\r\n");
+
+    r = test::run_child([] {
+        exit_hooks().reindex_held_areas = [] { program_exit(22); };
+        program_exit(0);
+    });
     EXPECT_EQ(WEXITSTATUS(r.status), 22);
     EXPECT_EQ(r.err, "realloc failed - not enough memory\r\n");
 }
