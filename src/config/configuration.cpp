@@ -86,10 +86,12 @@ void load_configuration() {
         // The parse starts from the defaults: what the first command-line pass or a
         // last-user record set belongs to this run and must not reach the cache. What
         // init_display found of the local screen (a colour adapter) is part of local_flags
-        // from the start, and stays.
+        // from the start, and stays. The line mode an old cache gave the screen goes too:
+        // only the control file's "ega" sets it now (the command line's -2/-4 come later).
         Settings fresh;
         fresh.local_flags = screen().adapter_flags;
         settings() = std::move(fresh);
+        screen().line_mode = 0;
         release_areas();
         parse_control_file(run.control_file, section_counter);
     }

@@ -135,6 +135,21 @@ TEST_F(LoadConfiguration, ScreenBitsFoundAtStartSurviveTheParseAndTheCache) {
     }
 }
 
+TEST_F(LoadConfiguration, ARemovedEgaLineNoLongerSetsTheLineMode) {
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+    const std::string control = dir.read("Tarn-Kel.cfg");
+    dir.write("Tarn-Kel.cfg", control + "ega 43\n");
+    make_newer("C:\\Tarn-Kel.cfg");
+    start();
+    EXPECT_EQ(screen().line_mode, 42);
+    EXPECT_EQ(dir.read("Tarn-Kel.prm")[36], 42);
+    dir.write("Tarn-Kel.cfg", control);
+    shift_time("C:\\Tarn-Kel.cfg", 20);
+    EXPECT_EQ(start(), UPDATED);
+    EXPECT_EQ(screen().line_mode, 0);
+    EXPECT_EQ(dir.read("Tarn-Kel.prm")[36], 0);
+}
+
 TEST_F(LoadConfiguration, NewerAreaFileIsReadAgain) {
     sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
     start();
