@@ -26,6 +26,7 @@ struct Copy {
     CachedFile* file;
     std::int32_t block;
     bool waiting;  // holds bytes the file has not been given yet
+    bool sound;    // the layer found these bytes to be a sound node
     std::vector<std::uint8_t> bytes;
 };
 
@@ -144,7 +145,8 @@ void touch(CopyList::iterator it) {
 
 // Keeps a copy of a block: one the file holds, or with `waiting` one it is still to be
 // given. False when the block could not be kept (too far, no room or no memory).
-bool store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size, bool waiting) {
+bool store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size, bool waiting,
+           bool sound) {
     Cache& c = cache();
     auto n = static_cast<std::size_t>(size);
     auto at = static_cast<std::size_t>(block);
@@ -152,6 +154,7 @@ bool store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size
         Copy& copy = *f.blocks[at];
         std::memcpy(copy.bytes.data(), data, n);
         copy.waiting = waiting;
+        copy.sound = sound;
         touch(f.blocks[at]);
         return true;
     }
@@ -163,7 +166,8 @@ bool store(CachedFile& f, std::int32_t block, const std::uint8_t* data, int size
             f.blocks.resize(grown);
             f.kept.resize(grown, false);
         }
-        c.copies.push_back(Copy{&f, block, waiting, std::vector<std::uint8_t>(data, data + n)});
+        c.copies.push_back(
+            Copy{&f, block, waiting, sound, std::vector<std::uint8_t>(data, data + n)});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -253,39 +257,50 @@ int block_cache_close(int handle) {
     return rc;
 }
 
-int read_block(int handle, std::int32_t block, int size, std::uint8_t* data) {
+int read_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool* sound) {
+    if (sound) *sound = false;
     long offset;
     if (!block_offset(block, size, offset)) return -1;
     CachedFile* f = cached_file(handle, size);
     if (f && kept(*f, block)) {
         auto it = f->blocks[static_cast<std::size_t>(block)];
         std::memcpy(data, it->bytes.data(), static_cast<std::size_t>(size));
+        if (sound) *sound = it->sound;
         touch(it);
         return 1;
     }
     if (host::raw_pread(handle, data, static_cast<std::size_t>(size), offset) != size) return -1;
-    if (f) store(*f, block, data, size, false);
+    if (f) store(*f, block, data, size, false, false);
     return 1;
 }
 
-int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data, Write when) {
+int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data, Write when,
+                bool sound) {
     long offset;
     if (!block_offset(block, size, offset)) return -1;
     CachedFile* f = cached_file(handle, size);
     const long long end = static_cast<long long>(offset) + size;
     // A block inside the file may wait in the cache; one that extends it is written now.
-    if (f && when == Write::may_wait && end <= f->length && store(*f, block, data, size, true))
+    if (f && when == Write::may_wait && end <= f->length &&
+        store(*f, block, data, size, true, sound))
         return 1;
     bool written = host::raw_pwrite(handle, data, static_cast<std::size_t>(size), offset) == size;
     if (f) {
         if (written) {
             f->length = std::max(f->length, end);
-            if (!store(*f, block, data, size, false)) forget(*f, block);
+            if (!store(*f, block, data, size, false, sound)) forget(*f, block);
         } else {
             forget(*f, block);
         }
     }
     return written ? 1 : -1;
+}
+
+void block_cache_mark_sound(int handle, std::int32_t block, int size, const std::uint8_t* data) {
+    CachedFile* f = file_of(handle);
+    if (!f || f->unit != size || !kept(*f, block)) return;
+    Copy& copy = *f->blocks[static_cast<std::size_t>(block)];
+    if (std::memcmp(copy.bytes.data(), data, copy.bytes.size()) == 0) copy.sound = true;
 }
 
 int block_cache_flush(int handle) {

@@ -31,10 +31,14 @@ int block_cache_close(int handle);
 
 // Transfer exactly size bytes at block * size (an offset that must fit in 32 bits); 1 or
 // -1. A failed or short write drops the cached copy, as the file's bytes are then unknown.
-int read_block(int handle, std::int32_t block, int size, std::uint8_t* data);
+// `sound` travels with a copy: the layer says so of bytes the engine has found to be a sound
+// node, and a read from the copy gives it back (a read from the file gives false).
+int read_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool* sound = nullptr);
 enum class Write { at_once, may_wait };
 int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data,
-                Write when = Write::at_once);
+                Write when = Write::at_once, bool sound = false);
+// Marks the copy of a block sound when it holds exactly these bytes.
+void block_cache_mark_sound(int handle, std::int32_t block, int size, const std::uint8_t* data);
 
 // Writes the waiting blocks of the handle's file, in block order: 1, or -1 (errno set)
 // when one could not be written; that one keeps waiting.

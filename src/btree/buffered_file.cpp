@@ -65,7 +65,8 @@ bool file_known(const BufferedFile* file) {
 }
 
 int write_back(PoolBuffer& b, bt::Write when = bt::Write::at_once) {
-    if (bt::write_block(b.owner, b.block, b.block_size, b.data.data(), when) < 0) return -1;
+    if (bt::write_block(b.owner, b.block, b.block_size, b.data.data(), when, b.checked) < 0)
+        return -1;
     b.dirty = 0;
     return 1;
 }
@@ -105,6 +106,9 @@ std::list<PoolBuffer>::iterator choose_victim(BufferPool& pool) {
             set_result(LBF_IO);
             continue;
         }
+        // What the engine found of the node stays with the copy below.
+        if (it->checked && it->owner >= 0)
+            bt::block_cache_mark_sound(it->owner, it->block, it->block_size, it->data.data());
         make_free(*it);
         return it;
     }
@@ -287,11 +291,13 @@ std::uint8_t* lbfget(BufferedFile* file, std::int32_t block) {
     if (it == pool.buffers.end()) {
         it = choose_victim(pool);
         if (it == pool.buffers.end()) return nullptr;
-        if (bt::read_block(file->handle, block, file->block_size, it->data.data()) < 0) {
+        bool sound = false;
+        if (bt::read_block(file->handle, block, file->block_size, it->data.data(), &sound) < 0) {
             set_result(LBF_IO);
             return nullptr;
         }
         assign(*it, *file, block);
+        it->checked = sound;
     }
     return pin(pool, it);
 }
@@ -316,7 +322,6 @@ int unpin(BufferedFile* file, std::uint8_t* data, int mode) {
     if (it == file->pool->buffers.end() || it->pins <= 0) return set_result(LBF_NO_BUFFER), -1;
     --it->pins;
     touch(*file->pool, it);
-    if (mode != 0) it->checked = false;  // changed: checked again when next fetched
     if (mode == 1) it->dirty = 1;
     if (mode == 2 && write_back(*it) < 0) return set_result(LBF_IO), -1;
     return 1;

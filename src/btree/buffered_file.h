@@ -25,7 +25,7 @@ struct PoolBuffer {
     std::int32_t block = -1;
     std::int16_t block_size = 0;
     std::int16_t dirty = 0;
-    bool checked = false;  // the engine found a sound node here; cleared by a new block or a put
+    bool checked = false;  // the engine found a sound node here (or in the copy it came from)
     std::vector<std::uint8_t> data;  // pool buffer size bytes
 };
 
@@ -55,8 +55,8 @@ int lbfflush(BufferedFile* file);
 // The result code of the most recent layer operation.
 int lbf_result();
 
-// For the engine: whether it has checked the node in a buffer it holds since the buffer took
-// that block or was last put back, and marking it checked. Neither sets the result code.
+// For the engine: whether the node in a buffer it holds has been found sound since the block
+// was read from the file, and marking it so. Neither sets the result code.
 bool lbf_checked(BufferedFile* file, const std::uint8_t* data);
 void lbf_mark_checked(BufferedFile* file, const std::uint8_t* data);
 

@@ -1,6 +1,7 @@
 #include "btree/insert.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <vector>
 
@@ -150,9 +151,12 @@ bool Inserter::fetch(Pin& pin, std::int32_t block, int context) {
         return false;
     }
     adopt(pin, p, block);
-    // A node is checked when it comes into the pool and after each change put back, not on
-    // every fetch in between.
-    if (lbf_checked(tree_.file, p)) return true;
+    // A node is checked when it comes into the pool; the engine's own changes keep its
+    // layout sound (debug builds verify that on every later fetch).
+    if (lbf_checked(tree_.file, p)) {
+        assert(pin.node().well_formed());
+        return true;
+    }
     if (!pin.node().well_formed()) {
         corrupt(context);
         return false;

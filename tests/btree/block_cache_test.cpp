@@ -237,5 +237,32 @@ TEST_F(BlockCacheTest, AWaitingWriteThatFailsFailsTheFlushAndIsTriedAgain) {
     lbffreepool(pool);
 }
 
+TEST_F(BlockCacheTest, AFoundSoundNodeStaysSoOnlyInTheCopyOfItsOwnBytes) {
+    std::string p = make_file("blocks.dat");
+    BufferPool* pool = lbfpool(64, 4);
+    BufferedFile* f = lbfopen(p.c_str(), pool);
+    auto checked = [&](std::int32_t block) {
+        std::uint8_t* d = lbfget(f, block);
+        bool c = d && lbf_checked(f, d);
+        if (d) lbfrelease(f, d);
+        return c;
+    };
+    std::uint8_t* d = lbfget(f, 3);
+    EXPECT_FALSE(lbf_checked(f, d)) << "bytes from the file are checked first";
+    lbf_mark_checked(f, d);
+    lbfrelease(f, d);
+    d = lbfget(f, 4);
+    d[10] = 0x44;  // changed by something that did not find it sound
+    ASSERT_EQ(lbfput(f, d, 0), 1);
+    cycle_pool(f, {1, 2, 5, 6});
+    EXPECT_TRUE(checked(3)) << "back from the copy the pool gave up";
+    EXPECT_FALSE(checked(4));
+    ASSERT_EQ(lbfclose(f), 1);
+    f = lbfopen(p.c_str(), pool);
+    EXPECT_FALSE(checked(3)) << "a file opened again is read and checked afresh";
+    EXPECT_EQ(lbfclose(f), 1);
+    lbffreepool(pool);
+}
+
 }  // namespace
 }  // namespace tk::test
