@@ -289,9 +289,11 @@ int write_block(int handle, std::int32_t block, int size, const std::uint8_t* da
         if (written) {
             f->length = std::max(f->length, end);
             if (!store(*f, block, data, size, false, sound)) forget(*f, block);
-        } else {
+        } else if (!kept(*f, block) || !f->blocks[static_cast<std::size_t>(block)]->waiting) {
             forget(*f, block);
         }
+        // A waiting copy stays: its write was taken, and the next flush puts those bytes
+        // back over whatever part of the failed one reached the file.
     }
     return written ? 1 : -1;
 }

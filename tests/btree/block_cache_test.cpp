@@ -231,8 +231,18 @@ TEST_F(BlockCacheTest, AWaitingWriteThatFailsFailsTheFlushAndIsTriedAgain) {
         host::WriteFailureScope full(0);
         EXPECT_EQ(lbfflush(f), -1);
     }
+    // A later write of the block that fails half-way does not lose the one that waits.
+    d = lbfget(f, 2);
+    std::fill(d, d + 64, std::uint8_t{0x77});
+    {
+        host::WriteFailureScope full(20);
+        EXPECT_EQ(lbfput(f, d, 1), -1);
+    }
+    EXPECT_EQ(file_bytes(p)[2 * 64 + 19], 0x77);
+    cycle_pool(f, {1, 3, 4, 5});
     EXPECT_EQ(lbfflush(f), 1);
     EXPECT_EQ(file_bytes(p)[2 * 64 + 10], 0x43);
+    EXPECT_EQ(file_bytes(p)[2 * 64 + 19], 2);
     EXPECT_EQ(lbfclose(f), 1);
     lbffreepool(pool);
 }
