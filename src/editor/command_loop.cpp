@@ -19,7 +19,7 @@ namespace tk {
 
 namespace {
 
-constexpr int KEY_ESC = 0x1B;
+using host::KEY_ESC;
 constexpr int CTRL_B = 2, CTRL_C = 3, CTRL_E = 5, CTRL_K = 11, CTRL_R = 18, CTRL_W = 23,
               CTRL_X = 24, CTRL_Z = 26;
 

@@ -6,6 +6,7 @@
 
 #include "config/settings.h"
 #include "driver/program_exit.h"
+#include "host/keyboard.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "text/catalogue.h"
@@ -15,7 +16,8 @@ namespace tk {
 
 namespace {
 
-constexpr int KEY_ENTER = '\r', KEY_ESC = 0x1B, KEY_BACKSPACE = 8, CTRL_C = 3;
+using host::KEY_BACKSPACE, host::KEY_ENTER, host::KEY_ESC;
+constexpr int CTRL_C = 3;
 
 bool valid_key(char type, int key) {
     if (type == 'c') return key < 128;

@@ -10,7 +10,7 @@ namespace tk {
 
 namespace {
 
-constexpr int KEY_ENTER = '\r', KEY_ESC = 0x1B, KEY_BACKSPACE = 8, KEY_TAB = 9;
+using host::KEY_BACKSPACE, host::KEY_ENTER, host::KEY_ESC, host::KEY_TAB;
 constexpr int CTRL_D = 4, CTRL_G = 7, CTRL_K = 11, CTRL_S = 19, CTRL_V = 22, CTRL_W = 23,
               CTRL_Y = 25, CTRL_Z = 26;
 constexpr int SCROLL_STEP = 20, TAB_STEP = 8;

@@ -6,7 +6,7 @@
 namespace tk::host {
 namespace {
 
-constexpr int KEY_ESC = 0x1B, KEY_BACKSPACE = 0x08, KEY_CTRL_AT = 0x103;
+constexpr int KEY_CTRL_AT = 0x103;
 constexpr int KEY_CTRL_HOME = 0x177, KEY_CTRL_END = 0x175, KEY_CTRL_PGUP = 0x184,
               KEY_CTRL_PGDN = 0x176, KEY_F1 = 0x13B, KEY_F11 = 0x185, KEY_F12 = 0x186;
 // Longest escape sequence taken apart; anything longer is dropped as noise.

@@ -16,7 +16,6 @@ namespace {
 
 // How long the rest of an escape sequence may take before ESC counts as the ESC key.
 constexpr int kEscapeWaitMs = 50;
-constexpr int KEY_ESC = 0x1B;
 // After the input has ended, this many reads get ESC (questions are answered "cancel")
 // before the end-of-input handler is called, so that no wait for a key goes on forever.
 constexpr int kEscapesAtEnd = 16;

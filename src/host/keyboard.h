@@ -5,6 +5,9 @@
 
 namespace tk::host {
 
+// Keys with a character code.
+constexpr int KEY_BACKSPACE = 0x08, KEY_TAB = 0x09, KEY_ENTER = '\r', KEY_ESC = 0x1B;
+// Keys without one: 256 + scan code.
 constexpr int KEY_HOME = 0x147, KEY_UP = 0x148, KEY_PGUP = 0x149, KEY_LEFT = 0x14B,
               KEY_RIGHT = 0x14D, KEY_END = 0x14F, KEY_DOWN = 0x150, KEY_PGDN = 0x151,
               KEY_INS = 0x152, KEY_DEL = 0x153, KEY_SHIFT_TAB = 0x10F, KEY_CTRL_LEFT = 0x173,

@@ -1,6 +1,7 @@
 // The remote slot routines: output to the caller with its local copy, keys from the local
 // keyboard first and then from the caller.
 #include "host/console.h"
+#include "host/keyboard.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "term/fossil_state.h"
@@ -9,7 +10,7 @@ namespace tk::fossil {
 namespace {
 
 constexpr int KEY_WAIT_MS = 100;  // longest wait between looks at the carrier
-constexpr int ESC = 0x1B, KEY_BACKSPACE = 0x08, KEY_DEL = 0x7F;
+constexpr int ASCII_DEL = 0x7F;
 
 void echo(std::string_view bytes) {
     if (fossil_state().local.echo) local_devices().console_write(bytes);
@@ -36,14 +37,14 @@ int get_key() {
     for (;;) {
         if (!carrier_present()) {
             lost_carrier();
-            return ESC;  // only when the run is already ending for the lost carrier
+            return host::KEY_ESC;  // only when the run is already ending for the lost carrier
         }
         const LocalDevices& devices = local_devices();
         if (s.local.keyboard && devices.key_waiting()) return devices.read_key();
         if (fossil_peek() != host::LINK_NOTHING_WAITING) {
             int byte = s.link->receive();
             // Most terminals send DEL for their Backspace key; the editor knows ^H.
-            if (byte == KEY_DEL) return KEY_BACKSPACE;
+            if (byte == ASCII_DEL) return host::KEY_BACKSPACE;
             if (byte >= 0) return byte;
         } else if (s.link) {
             s.link->wait_input(KEY_WAIT_MS, s.local.keyboard ? 0 : -1);
