@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "config/control_parser.h"
+#include "areas/area_cache.h"
 #include "config/param_cache.h"
 #include "sample-bbs/sample_bbs.h"
 

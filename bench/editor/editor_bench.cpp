@@ -11,8 +11,8 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
-#include "driver/startup.h"
+#include "runtime/run_state.h"
+#include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"

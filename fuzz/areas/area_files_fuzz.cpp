@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "areas/area_readers.h"
-#include "database/sysfile.h"
-#include "driver/run_state.h"
+#include "areas/sysfile.h"
+#include "runtime/run_state.h"
 #include "host/raw_file.h"
 #include "term/display.h"
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "areas/area_cache.h"
 #include "config/param_cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,21 +4,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "areas/privileges.h"
+#include "config/privileges.h"
 #include "config/file_io.h"
 #include "config/little_endian.h"
 #include "config/settings.h"
 #include "config/text_format.h"
-#include "database/sysfile.h"
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "areas/sysfile.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "host/dir_search.h"
 #include "host/dos_time.h"
 #include "host/keyboard.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "term/display.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "areas/privileges.h"
+#include "config/rights.h"
+#include "config/privileges.h"
 #include "config/little_endian.h"
 #include "config/settings.h"
 #include "config/text_format.h"
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "host/raw_file.h"
 #include "term/display.h"
 

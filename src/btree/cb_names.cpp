@@ -3,7 +3,7 @@
 #include <array>
 
 #include "btree/cbtree.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 

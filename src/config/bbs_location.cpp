@@ -5,11 +5,11 @@
 #include "config/file_io.h"
 #include "config/little_endian.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "host/env.h"
 #include "host/paths.h"
 #include "term/display.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 

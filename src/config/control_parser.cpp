@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
-#include "areas/privileges.h"
+#include "config/privileges.h"
+#include "config/rights.h"
 #include "config/file_io.h"
 #include "config/log_stream.h"
 #include "config/value_parsers.h"
-#include "driver/program_exit.h"
+#include "runtime/program_exit.h"
 #include "term/display.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 
@@ -432,7 +433,7 @@ void ControlParser::close_section() {
     next.areas.clear();
     next.file_name.clear();
     next.command.clear();
-    next.prefixed = 0;
+    next.run_time.prefixed = 0;
     s_.sections.push_back(std::move(next));
     ++s_.section_count;
 }

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "host/paths.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 

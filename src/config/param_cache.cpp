@@ -1,54 +1,22 @@
 #include "config/param_cache.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "config/file_io.h"
 #include "config/little_endian.h"
-#include "driver/program_exit.h"
-#include "host/raw_file.h"
-#include "term/display.h"
 
 namespace tk {
-
 namespace {
 
-constexpr std::size_t AREA_IMAGE_SIZE = 14;
 constexpr std::uint16_t OLDEST_FORMAT = 79;  // caches of this format number or lower are ignored
-
-// Texts carry a one-byte length in the cache.
-std::string_view cached(std::string_view text) {
-    return text.substr(0, 255);
-}
-std::uint8_t cached_length(std::string_view text) {
-    return static_cast<std::uint8_t>(cached(text).size());
-}
-
-// Reads the cache front to back; every read says whether all its bytes came.
-class CacheReader {
-  public:
-    explicit CacheReader(std::string_view bytes) : bytes_(bytes) {}
-    // Up to n bytes; the count that came is last_count().
-    std::string_view take(std::size_t n) {
-        std::string_view part = bytes_.substr(pos_, n);
-        pos_ += part.size();
-        last_ = part.size();
-        return part;
-    }
-    std::size_t last_count() const { return last_; }
-
-  private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-    std::size_t last_ = 0;
-};
 
 void decode_section_image(std::string_view b, ListSection& sec) {
     sec.lines_per_page = get_u16(b, 0);
     sec.columns = get_u16(b, 2);
     sec.new_days = get_u16(b, 4);
-    sec.cutoff_date = get_u16(b, 6);
-    for (std::size_t i = 0; i < sec.area_prefix.size(); ++i)
-        sec.area_prefix[i] = b[8 + i];
+    sec.run_time.cutoff_date = get_u16(b, 6);
+    for (std::size_t i = 0; i < sec.run_time.area_prefix.size(); ++i)
+        sec.run_time.area_prefix[i] = b[8 + i];
     sec.area_choice = get_u8(b, 15);
     sec.level = get_u8(b, 16);
     sec.date_format = get_text(b, 17, 12);
@@ -57,17 +25,17 @@ void decode_section_image(std::string_view b, ListSection& sec) {
     sec.comments = get_u8(b, 31);
     sec.sorted = get_u8(b, 32);
     sec.wrap = get_u8(b, 33);
-    sec.prefixed = get_u8(b, 34);
+    sec.run_time.prefixed = get_u8(b, 34);
     sec.totals = get_u8(b, 35);
     sec.headup = get_u8(b, 36);
-    sec.area_skipped = get_u8(b, 37);
+    sec.run_time.area_skipped = get_u8(b, 37);
     sec.missing = get_u8(b, 38);
     sec.zero = get_u8(b, 39);
-    sec.area_files = get_u16(b, 40);
-    sec.total_files = get_u16(b, 42);
-    sec.page_lines = get_u16(b, 44);
-    sec.area_bytes = get_u32(b, 46);
-    sec.total_bytes = get_u32(b, 50);
+    sec.run_time.area_files = get_u16(b, 40);
+    sec.run_time.total_files = get_u16(b, 42);
+    sec.run_time.page_lines = get_u16(b, 44);
+    sec.run_time.area_bytes = get_u32(b, 46);
+    sec.run_time.total_bytes = get_u32(b, 50);
     sec.downloads = get_u8(b, 61);
     sec.uploader = get_u8(b, 62);
 }
@@ -97,23 +65,6 @@ bool read_section(CacheReader& in, ListSection& sec) {
     return true;
 }
 
-bool header_valid(std::string_view image) {
-    return image.size() == SETTINGS_IMAGE_SIZE && image.substr(0, 2) == "QK" &&
-           image.substr(83, 2) == "ZX" && get_u16(image, 2) > OLDEST_FORMAT;
-}
-
-std::string encode_area_image(const Area& a) {
-    std::string b(AREA_IMAGE_SIZE, '\0');
-    put_u16(b, 0, a.number);
-    put_u16(b, 2, a.name_offset);
-    put_u8(b, 4, a.privilege);
-    put_u32(b, 5, a.locks);
-    put_u16(b, 9, a.flags);
-    put_u8(b, 11, cached_length(a.directory));
-    put_u8(b, 12, cached_length(a.files_bbs));
-    put_u8(b, 13, cached_length(a.description));
-    return b;
-}
 
 }  // namespace
 
@@ -156,9 +107,9 @@ std::string encode_section_image(const ListSection& sec) {
     put_u16(b, 0, sec.lines_per_page);
     put_u16(b, 2, sec.columns);
     put_u16(b, 4, sec.new_days);
-    put_u16(b, 6, sec.cutoff_date);
-    for (std::size_t i = 0; i < sec.area_prefix.size(); ++i)
-        b[8 + i] = sec.area_prefix[i];
+    put_u16(b, 6, sec.run_time.cutoff_date);
+    for (std::size_t i = 0; i < sec.run_time.area_prefix.size(); ++i)
+        b[8 + i] = sec.run_time.area_prefix[i];
     put_u8(b, 15, sec.area_choice);
     put_u8(b, 16, sec.level);
     put_text(b, 17, 12, sec.date_format);
@@ -167,17 +118,17 @@ std::string encode_section_image(const ListSection& sec) {
     put_u8(b, 31, sec.comments);
     put_u8(b, 32, sec.sorted);
     put_u8(b, 33, sec.wrap);
-    put_u8(b, 34, sec.prefixed);
+    put_u8(b, 34, sec.run_time.prefixed);
     put_u8(b, 35, sec.totals);
     put_u8(b, 36, sec.headup);
-    put_u8(b, 37, sec.area_skipped);
+    put_u8(b, 37, sec.run_time.area_skipped);
     put_u8(b, 38, sec.missing);
     put_u8(b, 39, sec.zero);
-    put_u16(b, 40, sec.area_files);
-    put_u16(b, 42, sec.total_files);
-    put_u16(b, 44, sec.page_lines);
-    put_u32(b, 46, sec.area_bytes);
-    put_u32(b, 50, sec.total_bytes);
+    put_u16(b, 40, sec.run_time.area_files);
+    put_u16(b, 42, sec.run_time.total_files);
+    put_u16(b, 44, sec.run_time.page_lines);
+    put_u32(b, 46, sec.run_time.area_bytes);
+    put_u32(b, 50, sec.run_time.total_bytes);
     for (int i = 0; i < 3; ++i)
         put_u8(b, 54 + i, cached_length(sec.headers[i]));
     put_u8(b, 57, cached_length(sec.file_name));
@@ -188,7 +139,12 @@ std::string encode_section_image(const ListSection& sec) {
     return b;
 }
 
-std::string encode_cache(const Settings& s, const AreaTable& areas) {
+bool cache_header_valid(std::string_view image) {
+    return image.size() == SETTINGS_IMAGE_SIZE && image.substr(0, 2) == "QK" &&
+           image.substr(83, 2) == "ZX" && get_u16(image, 2) > OLDEST_FORMAT;
+}
+
+std::string encode_cache_head(const Settings& s) {
     std::string out = encode_settings_image(s);
     out += cached(s.log_file);
     out += cached(s.root_path);
@@ -207,22 +163,12 @@ std::string encode_cache(const Settings& s, const AreaTable& areas) {
             out += numbers;
         }
     }
-    for (const Area& a : areas) {
-        if (!a.has(AREA_DIR_EXISTS)) continue;
-        out += encode_area_image(a);
-        out += cached(a.directory);
-        out += cached(a.files_bbs);
-        out += cached(a.description);
-    }
-    out += "\xFF\xFF";
     return out;
 }
 
-int decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& area_count) {
-    CacheReader in(bytes);
-    area_count = 0;
+int decode_cache_head(CacheReader& in, Settings& s) {
     std::string_view image = in.take(SETTINGS_IMAGE_SIZE);
-    if (!header_valid(image)) return -1;
+    if (!cache_header_valid(image)) return -1;
 
     Settings r;
     r.format_number = get_u16(image, 2);
@@ -260,48 +206,8 @@ int decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& are
         if (!read_section(in, r.sections.back())) return -1;
     }
 
-    for (;;) {
-        std::string_view head = in.take(AREA_IMAGE_SIZE);
-        if (head.empty()) return -1;
-        if (head.size() < AREA_IMAGE_SIZE || (get_u16(head, 0) & 0x8000)) break;
-        Area& a = areas.find_or_make(get_u16(head, 0));
-        a.name_offset = get_u16(head, 2);
-        a.privilege = get_u8(head, 4);
-        a.locks = get_u32(head, 5);
-        a.flags = get_u16(head, 9) & ~AREA_CHECKED;
-        ++area_count;
-        std::size_t lengths[3] = {get_u8(head, 11), get_u8(head, 12), get_u8(head, 13)};
-        std::string_view texts = in.take(lengths[0] + lengths[1] + lengths[2]);
-        if (texts.size() != lengths[0] + lengths[1] + lengths[2]) return -1;
-        a.directory = std::string(texts.substr(0, lengths[0]));
-        a.files_bbs = std::string(texts.substr(lengths[0], lengths[1]));
-        a.description = std::string(texts.substr(lengths[0] + lengths[1]));
-    }
-    if (in.last_count() != 2 || get_u16(bytes, bytes.size() - 2) != CACHE_END_MARKER) return -1;
     s = std::move(r);
     return 1;
-}
-
-int read_cache(int handle, int& area_count) {
-    std::string bytes;
-    char buffer[8192];
-    long n;
-    while ((n = host::raw_read(handle, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0) return -1;
-    std::string_view head = std::string_view(bytes).substr(0, SETTINGS_IMAGE_SIZE);
-    if (header_valid(head) && get_u16(head, 36) > 0)
-        screen().line_mode = static_cast<std::uint8_t>(get_u16(head, 36));
-    return decode_cache(bytes, settings(), area_table(), area_count);
-}
-
-void write_cache(const std::string& path) {
-    Settings& s = settings();
-    s.format_number = CACHE_FORMAT_NUMBER;
-    s.line_mode = screen().line_mode;
-    int r = write_file_replacing(path, encode_cache(s, area_table()));
-    if (r == -1) program_exit(5);
-    if (r < 0) program_exit(6);
 }
 
 }  // namespace tk

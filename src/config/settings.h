@@ -18,7 +18,9 @@ constexpr std::uint16_t RIGHT_ABANDON = 0x0010;        // may abandon files
 constexpr std::uint16_t RIGHT_ADOPT = 0x0020;          // may adopt orphans
 constexpr std::uint16_t RIGHT_RAWDIR = 0x0040;         // may list raw directories
 constexpr std::uint16_t RIGHT_AREA = 0x0080;           // may change areas
-constexpr std::uint16_t OPT_LISTING_CHANGED = 0x0100;  // listing_changed: unsaved changes
+// 0x0100 was listing_changed; the editor keeps that flag with its listing now, and the bit
+// is carried in the cache's option word as it was read.
+constexpr std::uint16_t OPT_LISTING_CHANGED = 0x0100;
 constexpr std::uint16_t OPT_CALLER = 0x0200;           // a last-user record has been read
 constexpr std::uint16_t OPT_AREA_GIVEN = 0x0400;       // an area was fixed on the command line
 constexpr std::uint16_t OPT_TRIM = 0x0800;             // trim comment lines

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "areas/privileges.h"
+#include "config/privileges.h"
 
 namespace tk {
 

@@ -6,12 +6,13 @@
 
 #include "areas/last_user.h"
 #include "config/settings.h"
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "host/paths.h"
 #include "term/display.h"
+#include "term/msg_print.h"
 #include "text/catalogue.h"
-#include "text/wait_enter.h"
+#include "term/wait_enter.h"
 
 namespace tk {
 

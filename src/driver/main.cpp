@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
+#include "driver/configuration_loader.h"
 #include "driver/startup.h"
 #include "editor/editor_run.h"
 #include "listgen/list_mode.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 
 namespace {
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     tk::RunState& rs = tk::run_state();
     rs.start_time = std::time(nullptr);
     rs.log_stream = stdout;
+    tk::install_exit_reports();
     tk::startup_install_display();
     tk::startup_init_run_state(rs);
     if (argc > 1) tk::startup_command_line(argc, argv, 1);
@@ -41,7 +44,11 @@ int main(int argc, char** argv) {
     tk::startup_select_display();
     tk::startup_load_language();
     tk::startup_date_formats();
-    if (rs.list_mode) tk::listgen::run_list_mode();
+    if (rs.list_mode) {
+        tk::listgen::AreaLineSource source;
+        source.load_configuration = tk::load_configuration;
+        tk::listgen::run_list_mode(source);
+    }
     tk::startup_screen_metrics(rs);
     tk::program_exit(tk::run_editor());
 }

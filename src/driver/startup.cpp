@@ -5,11 +5,12 @@
 
 #include "areas/area.h"
 #include "btree/cbtree.h"
-#include "config/configuration.h"
+#include "driver/configuration_loader.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
-#include "driver/exit_hooks.h"
-#include "driver/program_exit.h"
+#include "editor/editor_metrics.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/program_exit.h"
 #include "host/console.h"
 #include "host/keyboard.h"
 #include "host/paths.h"
@@ -28,11 +29,6 @@ void end_of_input() {
     program_exit(0);
 }
 
-std::string field_format(int width) {
-    std::string w = std::to_string(width);
-    return "%-" + w + "." + w + "s";
-}
-
 }  // namespace
 
 void startup_install_display() {
@@ -43,10 +39,9 @@ void startup_install_display() {
 }
 
 void startup_init_run_state(RunState& rs) {
-    rs.current_line = 0;
     rs.current_area = -1;
     rs.control_file.clear();
-    rs.version_text = "Tarn-Kel v0." + std::to_string(kProgramVersion);
+    rs.version_text = program_version_text();
     rs.start_directory = host::current_directory();
     if (rs.start_directory.back() != '/' && rs.start_directory.back() != '\\')
         rs.start_directory += '/';
@@ -66,7 +61,7 @@ void startup_clear_screen() {
 }
 
 void startup_print_banner() {
-    screen_print("TARN File Area Manager v0.%d %s %s\n", kProgramVersion, __DATE__, __TIME__);
+    screen_print("TARN File Area Manager v0.%d %s %s\n", PROGRAM_VERSION, __DATE__, __TIME__);
     screen_print("Linux edition, keeping the file areas of a Tarn BBS in order.\n");
 }
 
@@ -82,17 +77,6 @@ void startup_load_language() {
 }
 void startup_date_formats() {
     init_dates();
-}
-
-void compute_screen_metrics(RunState& rs, int last_row, int last_col,
-                            std::string_view date_format) {
-    const int date_len = static_cast<int>(date_format.size());
-    rs.page = last_row - 11;
-    rs.prompt_row = last_row - 1;
-    rs.description_column = 24 + date_len;
-    rs.description_width = last_col - date_len - 23;
-    rs.description_format = field_format(rs.description_width);
-    rs.full_line_format = field_format(last_col);
 }
 
 void startup_screen_metrics(RunState& rs) {

@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 
 namespace tk {
-
-constexpr int kProgramVersion = 97;
 
 // Raw mode for the run on the terminal, the emulated screen measured, the local display
 // routines installed; before anything is printed.
@@ -32,10 +30,7 @@ void startup_select_display();
 void startup_load_language();
 void startup_date_formats();
 
-// The page, prompt row and description layout for a screen whose last row and column are
-// given, with the editor's date format (empty for no date column).
-void compute_screen_metrics(RunState& rs, int last_row, int last_col, std::string_view date_format);
-// The same for the final display and the editor's date format of the settings.
+// The editor's screen metrics for the final display and the date format of the settings.
 void startup_screen_metrics(RunState& rs);
 
 }  // namespace tk

@@ -5,8 +5,8 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "editor/dialogs.h"
 #include "term/display.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "areas/area.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "editor/description_edit.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"

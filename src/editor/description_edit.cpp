@@ -1,7 +1,8 @@
 #include "editor/description_edit.h"
 
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "editor/editor_metrics.h"
+#include "runtime/run_state.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
@@ -34,7 +35,7 @@ void edit_description() {
     std::string text = line.description.substr(0, DESCRIPTION_MAX);
     TextField field;
     field.row = ed.row + 1;
-    field.col = line.is_comment() ? 1 : run_state().description_column;
+    field.col = line.is_comment() ? 1 : editor_metrics().description_column;
     field.attr = settings().edit_line.attr();
     field.on_insert_toggle = [](bool insert) {
         editor().mode = insert ? editor().mode | MODE_INSERT : editor().mode & ~MODE_INSERT;

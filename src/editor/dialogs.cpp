@@ -5,12 +5,13 @@
 #include <string>
 
 #include "config/settings.h"
-#include "driver/program_exit.h"
+#include "runtime/program_exit.h"
+#include "text/assertion.h"
 #include "host/keyboard.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "text/catalogue.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 

@@ -6,7 +6,8 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "editor/editor_metrics.h"
+#include "runtime/run_state.h"
 #include "editor/dialogs.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
@@ -24,7 +25,7 @@ int last_index() {
     return listing().count() - 1;
 }
 int page() {
-    return run_state().page;
+    return editor_metrics().page;
 }
 
 // Builds a line of coloured text; with highlight on every colour gets a blue background.
@@ -136,10 +137,10 @@ void show_line(int index, int window_line) {
         p.colour(0x03).add(' ');
     p.print();
 
-    display().move_to(row, run_state().description_column);
+    display().move_to(row, editor_metrics().description_column);
     const bool orphan = line.has(LINE_ORPHAN);
     p.colour(orphan ? 0x0C : 0x03)
-        .add(fit(orphan ? "ORPHAN" : shown_text(line.description), run_state().description_width));
+        .add(fit(orphan ? "ORPHAN" : shown_text(line.description), editor_metrics().description_width));
     p.print();
     screen_print("%s", colour_code(0x03).c_str());
 }

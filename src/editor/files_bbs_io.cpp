@@ -4,7 +4,8 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "editor/editor_metrics.h"
+#include "runtime/run_state.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
 #include "editor/files_bbs_format.h"
@@ -14,7 +15,7 @@
 #include "host/paths.h"
 #include "host/text_file.h"
 #include "term/display.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 
@@ -55,7 +56,7 @@ bool create_files_bbs(Area& area) {
 }
 
 void read_lines(host::TextReader& in, const host::DirectoryIndex& dir) {
-    const std::size_t trim = settings().has(OPT_TRIM) ? run_state().description_width : 0;
+    const std::size_t trim = settings().has(OPT_TRIM) ? editor_metrics().description_width : 0;
     std::string text;
     int count = 0;
     while (in.read_line(text)) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "editor/screen_text.h"
 #include "term/display.h"
-#include "text/wait_enter.h"
+#include "term/wait_enter.h"
 
 namespace tk {
 

@@ -7,7 +7,8 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "editor/editor_metrics.h"
+#include "runtime/run_state.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
@@ -16,7 +17,7 @@
 #include "editor/screen_text.h"
 #include "host/paths.h"
 #include "term/display.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 
@@ -33,7 +34,7 @@ ListingLine* current_line() {
 // Shows the line a question is about on the row above the prompt row.
 void show_line_in_question(const ListingLine& line) {
     display().move_clear_eol(run_state().prompt_row - 1, 0);
-    const int width = run_state().description_width;
+    const int width = editor_metrics().description_width;
     std::string text;
     if (line.is_comment()) {
         text = fit(line.description, screen().last_col);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "config/settings.h"
 
 namespace tk {
 
@@ -70,16 +69,6 @@ void Listing::clear() {
     lines_.clear();
     cached_ = -1;
     clear_changed();
-}
-
-bool Listing::changed() const {
-    return settings().has(OPT_LISTING_CHANGED);
-}
-void Listing::mark_changed() {
-    settings().set_flag(OPT_LISTING_CHANGED, true);
-}
-void Listing::clear_changed() {
-    settings().set_flag(OPT_LISTING_CHANGED, false);
 }
 
 void Listing::set_line_defaults(std::int16_t area, std::uint8_t privilege, std::uint32_t locks) {

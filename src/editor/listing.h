@@ -1,7 +1,6 @@
 // The listing of the area being edited: its lines in order, reached by index, with a
 // position cache (the line last looked up) that insertions work from, and the flag that
-// says whether the listing differs from what was loaded or last saved (one listing per
-// run: the flag is listing_changed of the settings).
+// says whether the listing differs from what was loaded or last saved.
 //
 // Lines live in a vector of owned records, so a lookup by index costs the same on any
 // length of listing. Index -1 (and any lookup on an empty listing) gives the head, a blank
@@ -42,10 +41,10 @@ class Listing {
     // Removes every line and clears the changed flag.
     void clear();
 
-    // The changed flag is listing_changed of the settings (OPT_LISTING_CHANGED).
-    bool changed() const;
-    void mark_changed();
-    void clear_changed();
+    // The changed flag (listing_changed): unsaved changes.
+    bool changed() const { return changed_; }
+    void mark_changed() { changed_ = true; }
+    void clear_changed() { changed_ = false; }
 
     // Values new lines take from the area being edited.
     void set_line_defaults(std::int16_t area, std::uint8_t privilege, std::uint32_t locks);
@@ -57,6 +56,7 @@ class Listing {
     ListingLine head_;
     ListingLine defaults_;
     int cached_ = -1;
+    bool changed_ = false;
 };
 
 // The listing of this run.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "driver/program_exit.h"
+#include "runtime/program_exit.h"
 #include "text/assertion.h"
 
 namespace tk::listgen {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "host/process.h"
 #include "listgen/list_sink.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk::listgen {
 namespace {

@@ -5,24 +5,18 @@
 #include <string>
 
 #include "areas/area_readers.h"
-#include "config/configuration.h"
 #include "config/settings.h"
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "listgen/files_bbs_reader.h"
 #include "listgen/list_files.h"
 #include "listgen/list_texts.h"
 #include "term/display.h"
 #include "text/dates.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
+#include "text/memory.h"
 
 namespace tk::listgen {
-namespace {
-
-constexpr int kExitNoListFile = 15;
-
-}  // namespace
-
 void generate_lists(const AreaLineSource& source) {
     heap_report(heap_fill_zero());
     Settings& config = settings();
@@ -30,7 +24,7 @@ void generate_lists(const AreaLineSource& source) {
     setup.date_line = date_line();
     if (area_table().empty()) {
         if (!config.quiet) screen_print("%s\n", processing_prm_text().c_str());
-        load_configuration();
+        if (source.load_configuration) source.load_configuration();
     }
     setup.version_kind = config.bbs_kind;
     setup.highest_area = config.highest_area;
@@ -53,14 +47,14 @@ void generate_lists(const AreaLineSource& source) {
 }
 
 void run_list_mode(const AreaLineSource& source) {
-    if (settings().section_count == 0) program_exit(kExitNoListFile);
+    if (settings().section_count == 0) program_exit(EXIT_NO_LIST_FILE);
     generate_lists(source);
     // Through the screen, like the progress lines before it: when standard output is not a
     // terminal both go out in one plain stream, in order.
     screen_print(
         "%s", processing_time_text(static_cast<long>(std::time(nullptr) - run_state().start_time))
                   .c_str());
-    program_exit(0);
+    program_exit(EXIT_NORMAL);
 }
 
 }  // namespace tk::listgen

@@ -13,6 +13,8 @@ namespace tk::listgen {
 struct AreaLineSource {
     AreaOffer offer_area;
     bool database_in_use = false;  // download counts and uploader names are known
+    // Reads the configuration when the area table is still empty (start-up's loader).
+    std::function<void()> load_configuration;
 };
 
 // Writes the list files of every section of settings() over area_table(). Ends the program

@@ -1,12 +1,12 @@
 // The FOSSIL functions on the link of this run.
 #include "term/fossil.h"
 
-#include "driver/program_exit.h"
+#include "runtime/program_exit.h"
 #include "host/headless_screen.h"
 #include "term/display.h"
 #include "term/fossil_state.h"
 #include "term/remote_routines.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 namespace {

@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "host/link.h"
+#include "runtime/exit_codes.h"
 
 namespace tk {
-
-constexpr int EXIT_LOST_CARRIER = 3;
 
 // The local console beside the caller.
 struct LocalSide {

@@ -1,5 +1,5 @@
 // The FOSSIL steps of start-up and of the exit routine, and the local console check.
-#include "driver/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "term/fossil_state.h"

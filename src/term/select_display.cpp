@@ -1,7 +1,7 @@
 // Installing the display routines: the BIOS ones at start, the final ones once the
 // display-mode flags are known.
-#include "driver/exit_hooks.h"
-#include "driver/program_exit.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/program_exit.h"
 #include "term/display.h"
 #include "term/remote_routines.h"
 #include "term/routines.h"
@@ -10,7 +10,6 @@ namespace tk {
 
 namespace {
 
-constexpr int EXIT_ANSI_NOT_LOADED = 10;
 
 // The last text row as the character-generator information reports it, made one of the
 // line counts the program knows.

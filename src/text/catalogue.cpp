@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "term/display.h"
+#include "runtime/exit_codes.h"
+
 #include "text/assertion.h"
 #include "text/catalogue_table.h"
 #include "text/format.h"
@@ -88,23 +89,6 @@ const char* msg_text(int number, MsgArgs args) {
     return working().text;
 }
 
-void msg_print(int number, MsgArgs args) {
-    const int status = msg_fetch(number, args);
-    msg_show(working().text);
-    if (status != 0) {
-        msg_fetch(status, args);
-        msg_show(working().text);
-        return;
-    }
-    while (working().has_next()) {
-        Key next;
-        std::memcpy(next.text, working().header + 7, MSG_KEY_LENGTH);
-        next.text[MSG_KEY_LENGTH] = '\0';
-        msg_lookup(next.text, {});
-        msg_show(working().text);
-    }
-}
-
 const char* msg_item(int number, int index) {
     if (!fetch(key_of(number).text)) return nullptr;
     char* p = working().text;
@@ -119,8 +103,19 @@ const char* msg_item(int number, int index) {
     }
 }
 
-void msg_show(const char* text) {
+bool msg_fetch_next() {
+    WorkingEntry& w = working();
+    if (!w.has_next()) return false;
+    Key next;
+    std::memcpy(next.text, w.header + 7, MSG_KEY_LENGTH);
+    next.text[MSG_KEY_LENGTH] = '\0';
+    msg_lookup(next.text, {});
+    return true;
+}
+
+std::vector<std::string> msg_lines(const char* text) {
     TK_ASSERT(text != NULL, kModule);
+    std::vector<std::string> lines;
     std::string_view rest = text;
     for (int part = 0; part < 3; ++part) {
         std::string_view line = rest;
@@ -128,14 +123,15 @@ void msg_show(const char* text) {
         const bool split = part < 2 && caret != std::string_view::npos && caret + 1 < rest.size() &&
                            rest[caret + 1] == '/';
         if (split) line = rest.substr(0, caret);
-        screen_print("%s\n", std::string(line).c_str());
-        if (!split) return;
+        lines.emplace_back(line);
+        if (!split) break;
         rest = rest.substr(caret + 2);
     }
+    return lines;
 }
 
 const char* msg_exit_text(int code) {
-    if (code < 1 || code > 23) return nullptr;
+    if (code < EXIT_MESSAGE_FIRST || code > EXIT_MESSAGE_LAST) return nullptr;
     return msg_text(0x1400 + code);
 }
 

@@ -2,6 +2,9 @@
 // number. Texts are returned in one shared working entry and stay valid only until the
 // next catalogue call; callers copy what they keep.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "text/msg_args.h"
 
 namespace tk {
@@ -25,15 +28,15 @@ const char* msg_current_text();
 // "0FFFF", a format error the key of its status ("00873", "00875", "00876").
 const char* msg_text(int number, MsgArgs args = {});
 
-// Prints the message and every continuation entry chained behind it (see msg_show).
-void msg_print(int number, MsgArgs args = {});
+// Fetches the continuation entry chained behind the working entry; false when it has none.
+bool msg_fetch_next();
 
 // Item `index` (from 0) of a "^"-separated list entry, unformatted; an index past the last
 // item gives the last item. Null when the entry does not exist.
 const char* msg_item(int number, int index);
 
-// Prints a text as up to three lines split at "^/" markers, each with "%s\n".
-void msg_show(const char* text);
+// A text as up to three lines, split at "^/" markers (the third line keeps any further ones).
+std::vector<std::string> msg_lines(const char* text);
 
 // The standard-error text of an exit code (message 0x1400 + code) for codes 1 to 23,
 // otherwise null.

@@ -1,9 +1,10 @@
+#include "text/memory.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-#include "driver/program_exit.h"
-#include "text/diagnostics.h"
+#include "runtime/program_exit.h"
 
 namespace tk {
 
@@ -54,7 +55,7 @@ void heap_report(HeapStatus status) {
 void* checked_alloc(std::size_t size) {
     heap_check();
     void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) program_exit(1);
+    if (block == nullptr) program_exit(EXIT_NO_MEMORY);
     return block;
 }
 
@@ -65,7 +66,7 @@ void checked_free(void* block) {
 }
 
 void install_out_of_memory_handler() {
-    std::set_new_handler([] { program_exit(1); });
+    std::set_new_handler([] { program_exit(EXIT_NO_MEMORY); });
 }
 
 }  // namespace tk

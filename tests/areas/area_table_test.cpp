@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "areas/last_user.h"
-#include "areas/privileges.h"
+#include "config/rights.h"
+#include "config/privileges.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/config_state.h"
 

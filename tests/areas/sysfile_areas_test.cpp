@@ -3,7 +3,7 @@
 #include "areas/area_readers.h"
 #include "config/little_endian.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "host/raw_file.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/config_state.h"

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "areas/privileges.h"
+#include "config/rights.h"
+#include "config/privileges.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/config_state.h"
 #include "test_support/scratch_dir.h"

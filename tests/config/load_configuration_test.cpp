@@ -1,4 +1,4 @@
-#include "config/configuration.h"
+#include "driver/configuration_loader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include "areas/area.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "host/paths.h"
 #include "sample-bbs/sample_bbs.h"
 #include "sample-bbs/sample_records.h"

@@ -1,3 +1,4 @@
+#include "areas/area_cache.h"
 #include "config/param_cache.h"
 
 #include <gtest/gtest.h>

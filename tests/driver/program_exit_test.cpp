@@ -1,10 +1,10 @@
-#include "driver/program_exit.h"
+#include "runtime/program_exit.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "driver/child_run.h"
-#include "driver/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 #include "host/headless_screen.h"
 #include "term/display.h"
 #include "text/catalogue.h"

@@ -1,4 +1,5 @@
 #include "driver/startup.h"
+#include "editor/editor_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,18 @@ namespace {
 TEST(Startup, ScreenMetricsOf25And43Lines) {
     RunState rs;
     compute_screen_metrics(rs, 24, 79, "");
-    EXPECT_EQ(rs.page, 13);
+    EXPECT_EQ(editor_metrics().page, 13);
     EXPECT_EQ(rs.prompt_row, 23);
-    EXPECT_EQ(rs.description_column, 24);
-    EXPECT_EQ(rs.description_width, 56);
-    EXPECT_EQ(rs.description_format, "%-56.56s");
-    EXPECT_EQ(rs.full_line_format, "%-79.79s");
+    EXPECT_EQ(editor_metrics().description_column, 24);
+    EXPECT_EQ(editor_metrics().description_width, 56);
+    EXPECT_EQ(editor_metrics().description_format, "%-56.56s");
+    EXPECT_EQ(editor_metrics().full_line_format, "%-79.79s");
 
     compute_screen_metrics(rs, 42, 79, "mm-dd-yy");
-    EXPECT_EQ(rs.page, 31);
-    EXPECT_EQ(rs.description_column, 32);
-    EXPECT_EQ(rs.description_width, 48);
-    EXPECT_EQ(rs.description_format, "%-48.48s");
+    EXPECT_EQ(editor_metrics().page, 31);
+    EXPECT_EQ(editor_metrics().description_column, 32);
+    EXPECT_EQ(editor_metrics().description_width, 48);
+    EXPECT_EQ(editor_metrics().description_format, "%-48.48s");
 }
 
 TEST(Startup, ScreenMetricsTakeTheFinalScreenAndTheEditorsDateFormat) {
@@ -35,13 +36,13 @@ TEST(Startup, ScreenMetricsTakeTheFinalScreenAndTheEditorsDateFormat) {
     screen().last_row = 24;
     screen().last_col = 79;
     startup_screen_metrics(rs);
-    EXPECT_EQ(rs.description_column, 32);
-    EXPECT_EQ(rs.description_width, 48);
-    EXPECT_EQ(rs.full_line_format, "%-79.79s");
+    EXPECT_EQ(editor_metrics().description_column, 32);
+    EXPECT_EQ(editor_metrics().description_width, 48);
+    EXPECT_EQ(editor_metrics().full_line_format, "%-79.79s");
     settings().date_format.clear();
     startup_screen_metrics(rs);
-    EXPECT_EQ(rs.description_column, 24);
-    EXPECT_EQ(rs.description_width, 56);
+    EXPECT_EQ(editor_metrics().description_column, 24);
+    EXPECT_EQ(editor_metrics().description_width, 56);
 }
 
 // -4 (or -2) on the command line asks for the line count; it wins over the control file's.

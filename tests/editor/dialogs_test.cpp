@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "editor/area_picker.h"
 #include "editor/editor_fixture.h"
 #include "host/keyboard.h"
@@ -11,7 +11,7 @@
 #include "term/fossil.h"
 #include "term/fossil_state.h"
 #include "test_support/remote_peer.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "driver/run_state.h"
-#include "driver/startup.h"
+#include "runtime/run_state.h"
+#include "editor/editor_metrics.h"
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
@@ -11,7 +11,7 @@
 #include "host/dos_time.h"
 #include "host/write_fault.h"
 #include "term/display.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk::test {
 

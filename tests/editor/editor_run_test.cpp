@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "editor/editor_fixture.h"
 
 namespace tk::test {

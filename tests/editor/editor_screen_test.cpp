@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "editor/editor_metrics.h"
+#include "runtime/run_state.h"
 #include "driver/startup.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
@@ -85,8 +86,8 @@ TEST_F(EditorScreen, TaggedOrphanAndAlternatePath) {
 TEST_F(EditorScreen, ColumnsWithoutDate) {
     settings().date_format.clear();
     compute_editor_metrics();
-    EXPECT_EQ(run_state().description_column, 24);
-    EXPECT_EQ(run_state().description_width, 56);
+    EXPECT_EQ(editor_metrics().description_column, 24);
+    EXPECT_EQ(editor_metrics().description_width, 56);
     show_window(0, 4);
     EXPECT_EQ(term_.row(2).substr(0, 28), " FOO.ZIP         1234   Foo ");
     EXPECT_EQ(term_.row(3).substr(0, 32), " GONE.ZIP     MISSING   Missing ");
@@ -114,7 +115,7 @@ TEST_F(EditorScreen, StatusBarShowsAreaLineAndMode) {
 
 TEST_F(EditorScreen, HelpLinesUnderTheWindow) {
     show_help();
-    const int first = run_state().page + 4;
+    const int first = editor_metrics().page + 4;
     EXPECT_EQ(term_.row(first).substr(0, 24), " -) Up       +) Down    ");
     EXPECT_EQ(term_.attr(first, 1), 0x1E);
     EXPECT_EQ(term_.attr(first, 2), 0x03);
@@ -133,7 +134,7 @@ class Navigation : public EditorFixture {
         ASSERT_EQ(load(), 1);
     }
     int current_row_on_screen() {  // the highlighted row of the window
-        for (int r = 2; r <= run_state().page + 2; ++r)
+        for (int r = 2; r <= editor_metrics().page + 2; ++r)
             if (term_.attr(r, 1) & 0x10) return r;
         return -1;
     }
@@ -199,7 +200,7 @@ TEST_F(Navigation, JumpToLine) {
 TEST_F(Navigation, FortyThreeRowScreen) {
     FakeTerminal tall(43);
     compute_editor_metrics();
-    EXPECT_EQ(run_state().page, 31);
+    EXPECT_EQ(editor_metrics().page, 31);
     EXPECT_EQ(run_state().prompt_row, 41);
     listing_of(40);
     EXPECT_EQ(editor().bottom, 31);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "editor/description_edit.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_screen.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "host/write_fault.h"
 #include "test_support/listgen_sample_bbs.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk::listgen::test {
 namespace {

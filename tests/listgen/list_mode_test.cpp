@@ -8,9 +8,9 @@
 #include <ctime>
 #include <string>
 
-#include "config/configuration.h"
+#include "driver/configuration_loader.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "host/dos_time.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/config_state.h"

@@ -12,7 +12,7 @@
 #include "term/remote_routines.h"
 #include "test_support/remote_peer.h"
 #include "test_support/term_fake_devices.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk::test {
 

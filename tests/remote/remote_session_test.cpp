@@ -7,7 +7,7 @@
 
 #include "host/keyboard.h"
 #include "remote/remote_fixture.h"
-#include "text/wait_enter.h"
+#include "term/wait_enter.h"
 
 namespace tk::test {
 namespace {

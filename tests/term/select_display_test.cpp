@@ -3,7 +3,7 @@
 #include <string>
 
 #include "display_fixture.h"
-#include "driver/exit_hooks.h"
+#include "runtime/exit_hooks.h"
 #include "term/routines.h"
 
 namespace tk::test {

@@ -1,10 +1,6 @@
 #include "test_support/config_state.h"
 
-#include "areas/area.h"
-#include "database/sysfile.h"
-#include "driver/run_state.h"
-#include "host/keyboard.h"
-#include "text/diagnostics.h"
+#include "test_support/program_state.h"
 
 namespace tk::test {
 
@@ -16,13 +12,7 @@ std::string& captured() {
 }  // namespace
 
 void reset_config_state() {
-    settings() = Settings{};
-    run_state() = RunState{};
-    screen() = ScreenState{};
-    diagnostics().log_file_named = false;
-    release_areas();
-    close_sysfile();
-    host::clear_injected_keys();
+    reset_run_configuration();
 }
 
 CapturedDisplay::CapturedDisplay() : saved_(display()) {

@@ -10,7 +10,8 @@
 
 namespace tk::test {
 
-// Settings, run state, area table and sysfile.dat handle back to their start-up values.
+// A new start within a test: what the configuration load fills back to its start values
+// (see reset_run_configuration); the display stays.
 void reset_config_state();
 
 // Installs display routines that keep what is printed (keys read give Enter); the old

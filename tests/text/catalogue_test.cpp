@@ -1,3 +1,4 @@
+#include "term/msg_print.h"
 #include "text/catalogue.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
+#include "text/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "recording_display.h"
-#include "text/wait_enter.h"
+#include "term/wait_enter.h"
 
 // Huge allocations must come back as failures, also under AddressSanitizer.
 extern "C" const char* __asan_default_options() {

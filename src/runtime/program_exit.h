@@ -1,6 +1,8 @@
 // The one exit routine every end of the program goes through.
 #pragma once
 
+#include "runtime/exit_codes.h"
+
 namespace tk {
 
 [[noreturn]] void program_exit(int code);

@@ -1,4 +1,4 @@
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 
 namespace tk {
 

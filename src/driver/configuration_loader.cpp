@@ -1,26 +1,26 @@
-#include "config/configuration.h"
+#include "driver/configuration_loader.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "areas/area.h"
+#include "areas/area_cache.h"
 #include "areas/area_readers.h"
-#include "areas/privileges.h"
+#include "areas/sysfile.h"
 #include "config/bbs_location.h"
 #include "config/control_parser.h"
 #include "config/file_io.h"
 #include "config/log_stream.h"
-#include "config/param_cache.h"
+#include "config/rights.h"
 #include "config/settings.h"
-#include "database/sysfile.h"
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "host/env.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "term/display.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 
@@ -56,10 +56,6 @@ std::string cache_path_for(const std::string& control_file) {
     return control_file.substr(0, control_file.find('.')) + ".prm";
 }
 
-void release_sections() {
-    settings().sections.resize(1);
-}
-
 void load_configuration() {
     RunState& run = run_state();
     std::string dir = control_directory();
@@ -72,7 +68,7 @@ void load_configuration() {
     if (run.control_file.empty()) run.control_file = DEFAULT_CONTROL_FILE;
     if (!host::dos_exists(run.control_file)) {
         run.control_file = dir + DEFAULT_CONTROL_FILE;
-        if (!host::dos_exists(run.control_file)) program_exit(4);
+        if (!host::dos_exists(run.control_file)) program_exit(EXIT_NO_CONTROL_FILE);
     }
     std::time_t control_time = file_time(run.control_file).value_or(0);
     std::string cache_path = cache_path_for(run.control_file);

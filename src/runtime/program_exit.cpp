@@ -1,15 +1,13 @@
-#include "driver/program_exit.h"
+#include "runtime/program_exit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/exit_hooks.h"
-#include "driver/run_state.h"
 #include "host/console.h"
 #include "host/paths.h"
 #include "host/pc_screen.h"
-#include "text/catalogue.h"
-#include "text/diagnostics.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/run_state.h"
 
 namespace tk {
 namespace {
@@ -23,22 +21,14 @@ void run(void (*hook)()) {
 [[noreturn]] void finish(int code) {
     host::flush_pc_screen();
     host::console_restore();
-    if (const char* text = msg_exit_text(code)) {
+    const ExitHooks& h = exit_hooks();
+    if (const char* text = h.exit_text ? h.exit_text(code) : nullptr) {
         std::fputs(text, stderr);
         std::fputs("\r\n", stderr);
         std::fflush(stderr);
     }
     std::exit(code & 0xFF);  // -1 ends with status 255
 }
-
-}  // namespace
-
-ExitHooks& exit_hooks() {
-    static ExitHooks hooks;
-    return hooks;
-}
-
-namespace {
 
 void close_log() {
     RunState& rs = run_state();
@@ -48,45 +38,64 @@ void close_log() {
     }
 }
 
+// The steps in their order.
+enum Step {
+    STEP_CURSOR_ON,
+    STEP_REINDEX,
+    STEP_REPORT_CODE,
+    STEP_CLOSE_LOG,
+    STEP_RELEASE_FOSSIL,
+    STEP_START_DIRECTORY,
+    STEP_LINE_COUNT,
+    STEP_RAISE_DTR,
+    STEP_CBEXIT,
+    STEP_COUNT
+};
+
 }  // namespace
+
+ExitHooks& exit_hooks() {
+    static ExitHooks hooks;
+    return hooks;
+}
 
 void program_exit(int code) {
     // A step that fails fatally calls program_exit again with its own code: that call goes
     // on with the steps after the failing one (each step runs once) and ends with its code.
-    static int next_step = 0;
+    static int next_step = STEP_CURSOR_ON;
     RunState& rs = run_state();
     ExitHooks& h = exit_hooks();
-    while (next_step < 9) {
+    while (next_step < STEP_COUNT) {
         switch (next_step++) {
-            case 0:
+            case STEP_CURSOR_ON:
                 run(h.cursor_on);
                 break;
-            case 1:
-                if (code != -1) run(h.reindex_held_areas);
+            case STEP_REINDEX:
+                if (code != EXIT_DATABASE_FATAL) run(h.reindex_held_areas);
                 break;
-            case 2:
-                if (code > 0) {
+            case STEP_REPORT_CODE:
+                if (code > 0 && h.report_line) {
                     char text[40];
                     std::snprintf(text, sizeof text, "\nTARN-KEL: exit(%d)\n", code);
-                    message_line(text);
+                    h.report_line(text);
                 }
                 break;
-            case 3:
+            case STEP_CLOSE_LOG:
                 close_log();
                 break;
-            case 4:
+            case STEP_RELEASE_FOSSIL:
                 run(h.release_fossil);
                 break;
-            case 5:
+            case STEP_START_DIRECTORY:
                 if (!rs.start_directory.empty()) host::dos_chdir(rs.start_directory);
                 break;
-            case 6:
+            case STEP_LINE_COUNT:
                 if (!rs.list_mode) run(h.restore_line_count);
                 break;
-            case 7:
+            case STEP_RAISE_DTR:
                 run(h.raise_dtr);
                 break;
-            case 8:
+            case STEP_CBEXIT:
                 run(h.cbexit);
                 break;
         }

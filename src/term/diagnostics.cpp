@@ -1,4 +1,4 @@
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 #include <cerrno>
 #include <chrono>
@@ -6,10 +6,11 @@
 #include <cstring>
 #include <thread>
 
-#include "driver/run_state.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
 #include "text/catalogue.h"
-#include "text/wait_enter.h"
+#include "term/wait_enter.h"
 
 namespace tk {
 namespace {
@@ -56,6 +57,11 @@ void clear_row(int row) {
 DiagnosticsContext& diagnostics() {
     static DiagnosticsContext context;
     return context;
+}
+
+void install_exit_reports() {
+    exit_hooks().report_line = message_line;
+    exit_hooks().exit_text = msg_exit_text;
 }
 
 void message_line(const char* text) {

@@ -1,4 +1,4 @@
-#include "database/sysfile.h"
+#include "areas/sysfile.h"
 
 #include <gtest/gtest.h>
 

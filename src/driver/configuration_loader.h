@@ -12,7 +12,4 @@ std::string cache_path_for(const std::string& control_file);
 // codes 4, 5, 6, 7, 8, 11, 21, -1 and 1.
 void load_configuration();
 
-// Frees every list section after the first and ends the chain there.
-void release_sections();
-
 }  // namespace tk

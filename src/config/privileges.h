@@ -1,5 +1,5 @@
 // Privilege levels (one byte, higher is more privileged), their control-file names and
-// letters, the conversion of the 1.03 BBS codes, and the operator rights.
+// letters, and the conversion of the 1.03 BBS codes.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -35,9 +35,5 @@ std::uint8_t level_from_code(int code);
 char level_letter(std::uint8_t level);
 // The level whose letter has index 0-11 in LEVEL_LETTERS.
 std::uint8_t level_from_index(int index);
-
-// Sets the five right bits of option_flags from the configured levels and the operator's
-// level; with RIGHT_AREA and no area fixed on the command line the current area becomes -1.
-void compute_rights();
 
 }  // namespace tk

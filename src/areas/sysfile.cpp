@@ -1,12 +1,12 @@
-#include "database/sysfile.h"
+#include "areas/sysfile.h"
 
 #include <string>
 
 #include "config/little_endian.h"
-#include "driver/program_exit.h"
-#include "driver/run_state.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "host/raw_file.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 

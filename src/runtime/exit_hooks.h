@@ -1,6 +1,6 @@
-// The steps of the exit routine that belong to subsystems set up during a run (the display,
-// the files database, the FOSSIL link, the B-tree engine). Each subsystem sets its hook
-// when it starts to be used; an empty hook is a step with nothing to do.
+// The exit routine's registry. The routine keeps the order of its steps and their rules;
+// what a step does belongs to a subsystem, which registers it when it starts to be used. An
+// empty hook is a step with nothing to do.
 #pragma once
 
 namespace tk {
@@ -10,6 +10,8 @@ struct ExitHooks {
     // Re-indexes the files database when it is in use and areas are held (not called for
     // code -1).
     void (*reindex_held_areas)() = nullptr;
+    // Sends one text through the message line: the caller, the log file or the screen.
+    void (*report_line)(const char* text) = nullptr;
     // Purges and releases the FOSSIL link when running remote, watchdog off.
     void (*release_fossil)() = nullptr;
     // Puts back the screen's line count of start when a line mode was applied (not called
@@ -19,6 +21,8 @@ struct ExitHooks {
     void (*raise_dtr)() = nullptr;
     // Shuts the B-tree engine down.
     void (*cbexit)() = nullptr;
+    // The standard-error text of an exit code, or null for none.
+    const char* (*exit_text)(int code) = nullptr;
 };
 
 ExitHooks& exit_hooks();

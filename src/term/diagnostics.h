@@ -1,12 +1,11 @@
-// Checked memory and the ways failures are shown: the message line (caller, log file or
-// screen), the error line (two highlighted rows, a bell and a wait), catalogue reports with
-// the system's error text, and the B-tree engine's failure report.
+// The ways failures are shown: the message line (caller, log file or screen), the error
+// line (two highlighted rows, a bell and a wait), catalogue reports with the system's error
+// text, and the B-tree engine's failure report.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "text/assertion.h"
 #include "text/msg_args.h"
 
 namespace tk {
@@ -31,19 +30,9 @@ DiagnosticsContext& diagnostics();
 inline constexpr char ERROR_COLOUR[] = "\x16\x01\x4F";  // white on red
 inline constexpr char BELL_TEXT[] = "\x07";
 
-// Memory that never fails: running out ends the program with exit code 1.
-void* checked_alloc(std::size_t size);
-void checked_free(void* block);
-// Makes failed allocations of the standard library (operator new) end with exit code 1 too.
-void install_out_of_memory_handler();
-
-enum class HeapStatus { fine, empty, end_reached, bad_start, bad_node, bad_pointer, unknown };
-// The heap's consistency; this platform's allocator has no check, so the heap is sound.
-HeapStatus heap_status();
-// Fills the free heap with zeros where the allocator can, and says how the heap is.
-HeapStatus heap_fill_zero();
-void heap_check();
-void heap_report(HeapStatus status);
+// Gives the exit routine its reports: the message line that reports a code and the
+// standard-error text of the code from the catalogue.
+void install_exit_reports();
 
 // One line to the remote caller (remote with carrier), else the log stream (a log file is
 // named), else the screen.

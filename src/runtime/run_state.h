@@ -1,9 +1,11 @@
-// Program-wide state that start-up sets and that lives for the whole run.
+// The state of the run that start-up sets and that lives for the whole run.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+
+#include "runtime/version.h"
 
 namespace tk {
 
@@ -11,11 +13,10 @@ struct RunState {
     std::time_t start_time = 0;       // clock at entry, for the -l run time report
     std::FILE* log_stream = nullptr;  // standard output, or the log file in -l mode
     std::string control_file;         // control-file name (at most 259 characters)
-    std::string version_text = "Tarn-Kel v0.97";
+    std::string version_text = program_version_text();
     std::string start_directory;      // current drive and directory with a trailing backslash
     std::string bbs_root;             // filled by locating the BBS
     std::int16_t current_area = -1;   // -1: none (the area picker runs)
-    std::int16_t current_line = 0;    // index of the editor's current listing line
     bool list_mode = false;           // -l
 
     // Values the command line sets (both passes).
@@ -26,13 +27,9 @@ struct RunState {
     int requested_last_row = 0;       // -2: 24, -4: 42, 0: leave the screen as it is
     int task_number = -1;             // -t, -1 when none
 
-    // Screen metrics computed once after the display driver is final.
-    int page = 0;                 // window lines - 1
+    // The row of questions and of the error line (the last row but one); start-up sets it
+    // once the display is final.
     int prompt_row = 23;
-    int description_column = 24;
-    int description_width = 56;
-    std::string description_format;  // "%-W.Ws"
-    std::string full_line_format;    // "%-C.Cs" with C = last column
 };
 
 RunState& run_state();

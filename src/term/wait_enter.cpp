@@ -1,8 +1,8 @@
-#include "text/wait_enter.h"
+#include "term/wait_enter.h"
 
 #include "term/display.h"
 #include "text/catalogue.h"
-#include "text/diagnostics.h"
+#include "term/diagnostics.h"
 
 namespace tk {
 

@@ -1,0 +1,26 @@
+// Where the editor puts things on a screen of the final size: the listing window, the
+// description column and the formats that pad or cut a text to its field.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "runtime/run_state.h"
+
+namespace tk {
+
+struct EditorMetrics {
+    int page = 0;  // window lines - 1
+    int description_column = 24;
+    int description_width = 56;
+    std::string description_format;  // "%-W.Ws"
+    std::string full_line_format;    // "%-C.Cs" with C = last column
+};
+
+// The metrics of this run.
+EditorMetrics& editor_metrics();
+
+// The metrics for a screen whose last row and column are given, with the editor's date
+// format (empty for no date column); the run state takes the prompt row.
+void compute_screen_metrics(RunState& rs, int last_row, int last_col, std::string_view date_format);
+
+}  // namespace tk

@@ -1,0 +1,51 @@
+#include "test_support/program_state.h"
+
+#include "areas/area.h"
+#include "areas/sysfile.h"
+#include "btree/cbtree.h"
+#include "config/bbs_location.h"
+#include "config/settings.h"
+#include "editor/command_loop.h"
+#include "editor/editor_metrics.h"
+#include "editor/editor_state.h"
+#include "editor/listing.h"
+#include "host/keyboard.h"
+#include "host/write_fault.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/run_state.h"
+#include "term/diagnostics.h"
+#include "term/display.h"
+#include "term/fossil_state.h"
+#include "term/remote_routines.h"
+#include "text/dates.h"
+
+namespace tk::test {
+
+void reset_run_configuration() {
+    settings() = Settings{};
+    run_state() = RunState{};
+    screen() = ScreenState{};
+    diagnostics().log_file_named = false;
+    bbs_parameters() = BbsParameters{};
+    release_areas();
+    close_sysfile();
+    host::clear_injected_keys();
+}
+
+void reset_program_state() {
+    reset_run_configuration();
+    exit_hooks() = ExitHooks{};
+    install_exit_reports();
+    display() = DisplayDriver{};
+    remote_routines() = RemoteRoutines{};
+    fossil_state() = FossilState{};
+    diagnostics() = DiagnosticsContext{};
+    date_settings() = DateSettings{};
+    editor() = EditorState{};
+    editor_metrics() = EditorMetrics{};
+    database_listings() = DatabaseListings{};
+    listing().clear();
+    host::clear_write_failure();
+}
+
+}  // namespace tk::test
