@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/child_run.h"
+#include "test_support/child_run.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/pty_session.h"
 #include "test_support/scratch_dir.h"

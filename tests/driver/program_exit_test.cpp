@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "driver/child_run.h"
+#include "test_support/child_run.h"
 #include "runtime/exit_hooks.h"
 #include "host/headless_screen.h"
 #include "term/display.h"

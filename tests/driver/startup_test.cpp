@@ -5,7 +5,7 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "driver/child_run.h"
+#include "test_support/child_run.h"
 #include "driver/command_line.h"
 #include "term/display.h"
 #include "test_support/term_fake_devices.h"

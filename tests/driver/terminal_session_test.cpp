@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/child_run.h"
+#include "test_support/child_run.h"
 #include "test_support/pty_session.h"
 
 namespace tk {

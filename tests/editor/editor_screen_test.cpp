@@ -6,7 +6,6 @@
 
 #include "editor/editor_metrics.h"
 #include "runtime/run_state.h"
-#include "driver/startup.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "driver/child_run.h"
+#include "test_support/child_run.h"
 #include "remote/remote_fixture.h"
 
 namespace tk::test {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/child_run.h"
+#include "test_support/child_run.h"
 
 namespace tk::test {
 

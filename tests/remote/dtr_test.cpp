@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
-#include "driver/startup.h"
 #include "remote/remote_fixture.h"
 
 namespace tk::test {
@@ -31,7 +30,8 @@ TEST_F(RemoteTest, DtrOptionLocally) {
         EXPECT_EQ(calls, c.at_start) << c.name;
         settings().mode_flags = c.control_file_mode;
         settings().local_flags = DISP_BIOS;
-        startup_select_display();
+        select_display(settings().mode_flags, settings().local_flags);  // as start-up does
+        fossil_final_mode_flags(settings().mode_flags);
         fossil_exit_release();
         fossil_exit_raise_dtr();
         EXPECT_EQ(calls, c.after_exit) << c.name;
