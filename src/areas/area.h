@@ -1,6 +1,6 @@
 // The file areas of the BBS: one Area record per area, all of them in one list in
-// ascending area number (the area table). The first 14 bytes of a record are a file
-// format (the compiled cache stores them); see area_record.h.
+// ascending area number (the area table). The compiled cache stores the records of checked
+// areas; area_cache.h gives their layout there.
 #pragma once
 #include <cstdint>
 #include <list>

@@ -1,5 +1,22 @@
-// A tree node in a block buffer: a 16-byte header, the entry array from offset 16 and the
-// packed key area at the end of the block, shared by adjacent equal keys.
+// A tree node in a block buffer. Every integer is little-endian:
+//
+//   offset 0   int32  low path: -1 marks a leaf; in an internal node the block of the child
+//                     holding every pair below entry 0's pair (0 never occurs in a node of
+//                     the tree: finding it while descending means the tree is corrupted)
+//          4   int32  left sibling on the same level, 0 = none
+//          8   int32  right sibling, 0 = none
+//         12   int16  entry count, signed. In an internal node -1 means it has no low path
+//                     yet (a new right sibling before entries arrive, or a node whose low
+//                     path was moved away); 0 means it has its low path and no entries
+//         14   int16  key area start: the lowest key byte in use; the block size when no key
+//                     bytes are stored
+//         16          the entry array: leaf entries of 8 bytes (key offset int16, key length
+//                     int16, item int32), internal entries of 12 (the same and child int32)
+//
+// The keys are packed from the key area start to the end of the block in entry order (the
+// last entry's key ends at the block end); adjacent entries whose keys compare equal share
+// one copy and the same key offset. Unused space is zero. Pairs are ordered by key, then by
+// item as a signed number.
 #pragma once
 #include <cstdint>
 
