@@ -42,8 +42,6 @@ void take_caller(const CallerRecord& r, bool always_remote) {
         run_state().current_area = static_cast<std::int16_t>(r.last_area);
     if (always_remote || r.baud != 0) {
         s.mode_flags = static_cast<std::uint16_t>((s.mode_flags & ~DISP_BIOS) | DISP_REMOTE);
-        run_state().mode_flags_cmdline =
-            static_cast<std::uint16_t>((run_state().mode_flags_cmdline & ~DISP_BIOS) | DISP_REMOTE);
     }
     s.set_flag(OPT_CALLER, true);
     compute_rights();

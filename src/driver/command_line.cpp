@@ -28,13 +28,10 @@ bool names_control_file(std::string_view arg) {
            (ext[3] | 0x20) == 'g';
 }
 
-// Sets and clears display-mode bits in both the settings and the command line's own copy.
+// Sets and clears display-mode bits of the settings.
 void change_mode(std::uint16_t set, std::uint16_t clear) {
-    auto apply = [&](std::uint16_t& flags) {
-        flags = static_cast<std::uint16_t>((flags | set) & ~clear);
-    };
-    apply(settings().mode_flags);
-    apply(run_state().mode_flags_cmdline);
+    std::uint16_t& flags = settings().mode_flags;
+    flags = static_cast<std::uint16_t>((flags | set) & ~clear);
 }
 
 }  // namespace
@@ -71,7 +68,6 @@ void parse_command_line(int argc, char** argv, int pass) {
                 break;
             case 'a':
                 run.current_area = static_cast<std::int16_t>(value);
-                run.area_given = true;
                 s.set_flag(OPT_AREA_GIVEN, true);
                 break;
             case 'b':

@@ -20,8 +20,6 @@ struct RunState {
     bool list_mode = false;           // -l
 
     // Values the command line sets (both passes).
-    bool area_given = false;          // -a: keeps the operator from the area picker
-    std::uint16_t mode_flags_cmdline = 0;  // display-mode bits given on the command line
     int baud = 0;                     // -b
     int port = 0;                     // -p
     int requested_last_row = 0;       // -2: 24, -4: 42, 0: leave the screen as it is

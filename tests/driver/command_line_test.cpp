@@ -39,14 +39,12 @@ TEST_F(CommandLine, OptionsSetRunStateAndDisplayBits) {
     EXPECT_TRUE(run.list_mode);
     EXPECT_EQ(run.control_file, "MY.CFG");
     EXPECT_EQ(run.current_area, 12);
-    EXPECT_TRUE(run.area_given);
     EXPECT_TRUE(settings().has(OPT_AREA_GIVEN));
     EXPECT_EQ(run.baud, 2400);
     EXPECT_EQ(run.port, 1);
     EXPECT_EQ(run.requested_last_row, 42);
     EXPECT_EQ(screen().line_mode, 42);  // the line count select_display switches to
     EXPECT_EQ(settings().mode_flags, DISP_REMOTE | DISP_WATCHDOG | DISP_DTR | DISP_ANSI);
-    EXPECT_EQ(run.mode_flags_cmdline, DISP_REMOTE | DISP_WATCHDOG | DISP_DTR | DISP_ANSI);
     parse({"-k", "-2"}, 2);
     EXPECT_EQ(settings().mode_flags & (DISP_REMOTE | DISP_BIOS), DISP_BIOS);
     EXPECT_EQ(run.requested_last_row, 24);
