@@ -6,9 +6,9 @@
 #include <string>
 
 #include "editor/dialogs.h"
-#include "editor/line_editor.h"
 #include "host/headless_screen.h"
 #include "term/display.h"
+#include "term/line_editor.h"
 #include "term/local_devices.h"
 
 namespace {

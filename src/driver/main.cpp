@@ -5,14 +5,14 @@
 // through program_exit with that code. The terminal and remote tests use it to end a run
 // at a known point with any exit code.
 #include <cstdlib>
-#include <ctime>
 
-#include "runtime/program_exit.h"
-#include "runtime/run_state.h"
 #include "driver/configuration_loader.h"
 #include "driver/startup.h"
 #include "editor/editor_run.h"
+#include "host/clock.h"
 #include "listgen/list_mode.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 
@@ -29,7 +29,7 @@ void test_exit_hook() {
 
 int main(int argc, char** argv) {
     tk::RunState& rs = tk::run_state();
-    rs.start_time = std::time(nullptr);
+    rs.start_time = tk::host::now();
     rs.log_stream = stdout;
     tk::install_exit_reports();
     tk::startup_install_display();

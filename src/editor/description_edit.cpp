@@ -2,12 +2,12 @@
 
 #include "config/settings.h"
 #include "editor/editor_metrics.h"
-#include "runtime/run_state.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
-#include "editor/line_editor.h"
 #include "editor/listing.h"
+#include "runtime/run_state.h"
+#include "term/line_editor.h"
 
 namespace tk {
 

@@ -6,13 +6,13 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "editor/editor_metrics.h"
-#include "runtime/run_state.h"
 #include "editor/dialogs.h"
+#include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
-#include "editor/screen_text.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
+#include "term/screen_text.h"
 #include "text/dates.h"
 
 namespace tk {
@@ -140,7 +140,8 @@ void show_line(int index, int window_line) {
     display().move_to(row, editor_metrics().description_column);
     const bool orphan = line.has(LINE_ORPHAN);
     p.colour(orphan ? 0x0C : 0x03)
-        .add(fit(orphan ? "ORPHAN" : shown_text(line.description), editor_metrics().description_width));
+        .add(fit(orphan ? "ORPHAN" : shown_text(line.description),
+                 editor_metrics().description_width));
     p.print();
     screen_print("%s", colour_code(0x03).c_str());
 }

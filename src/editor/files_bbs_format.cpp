@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "editor/screen_text.h"
+#include "term/screen_text.h"
 
 namespace tk {
 

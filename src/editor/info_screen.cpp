@@ -4,8 +4,8 @@
 
 #include "config/settings.h"
 #include "runtime/run_state.h"
-#include "editor/screen_text.h"
 #include "term/display.h"
+#include "term/screen_text.h"
 #include "term/wait_enter.h"
 
 namespace tk {

@@ -7,17 +7,17 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "editor/editor_metrics.h"
-#include "runtime/run_state.h"
 #include "editor/dialogs.h"
+#include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
-#include "editor/screen_text.h"
 #include "host/paths.h"
-#include "term/display.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
+#include "term/screen_text.h"
 
 namespace tk {
 

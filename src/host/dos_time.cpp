@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "host/clock.h"
 #include "host/paths.h"
 
 namespace tk::host {
@@ -19,8 +20,8 @@ constexpr DosStamp kLastDosStamp{(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 <
 }  // namespace
 
 DosStamp to_dos(std::time_t t) {
-    std::tm tm{};
-    if (!localtime_r(&t, &tm) || tm.tm_year < 80) return kFirstDosStamp;
+    const std::tm tm = local_time(t);  // all zero, so before 1980, when it cannot be converted
+    if (tm.tm_year < 80) return kFirstDosStamp;
     if (tm.tm_year > 80 + 127) return kLastDosStamp;
     DosStamp s;
     s.date =

@@ -1,19 +1,19 @@
 #include "listgen/list_mode.h"
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "areas/area_readers.h"
 #include "config/settings.h"
-#include "runtime/program_exit.h"
-#include "runtime/run_state.h"
+#include "host/clock.h"
 #include "listgen/files_bbs_reader.h"
 #include "listgen/list_files.h"
 #include "listgen/list_texts.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "text/dates.h"
-#include "term/diagnostics.h"
 #include "text/memory.h"
 
 namespace tk::listgen {
@@ -52,8 +52,8 @@ void run_list_mode(const AreaLineSource& source) {
     // Through the screen, like the progress lines before it: when standard output is not a
     // terminal both go out in one plain stream, in order.
     screen_print(
-        "%s", processing_time_text(static_cast<long>(std::time(nullptr) - run_state().start_time))
-                  .c_str());
+        "%s",
+        processing_time_text(static_cast<long>(host::now() - run_state().start_time)).c_str());
     program_exit(EXIT_NORMAL);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/clock.h"
 #include "text/catalogue.h"
 
 namespace tk {
@@ -13,12 +14,6 @@ constexpr int kMonthNames = 0x00B4;
 
 char date_buffer[DATE_PATTERN_MAX + 1];
 char time_buffer[16];
-
-std::tm local(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
 
 // The run of one field's letters in a date pattern.
 struct Field {
@@ -63,7 +58,7 @@ DateSettings& date_settings() {
 }
 
 void set_today(std::time_t now) {
-    const std::tm tm = local(now);
+    const std::tm tm = host::local_time(now);
     DateSettings& s = date_settings();
     s.today_year = tm.tm_year + 1900;
     s.today_month = tm.tm_mon + 1;
@@ -123,7 +118,7 @@ const char* file_date_text(std::uint16_t dos_date, const char* pattern) {
 }
 
 const char* time_date_text(std::time_t t, const char* pattern) {
-    const std::tm tm = local(t);
+    const std::tm tm = host::local_time(t);
     return format_date(tm.tm_mon + 1, tm.tm_mday, tm.tm_year, pattern);
 }
 
@@ -135,7 +130,7 @@ const char* file_time_text(std::uint16_t dos_time) {
 }
 
 const char* time_text(std::time_t t) {
-    const std::tm tm = local(t);
+    const std::tm tm = host::local_time(t);
     const char sep = date_settings().time_sep;
     std::snprintf(time_buffer, sizeof time_buffer, "%02d%c%02d%c%02d", tm.tm_hour, sep, tm.tm_min,
                   sep, tm.tm_sec);
@@ -143,7 +138,7 @@ const char* time_text(std::time_t t) {
 }
 
 void today_text(char* buffer, std::size_t size) {
-    const std::tm now = local(std::time(nullptr));
+    const std::tm now = host::local_time(host::now());
     const DateSettings& s = date_settings();
     const char* weekday = msg_item(kDayNames, now.tm_wday);
     const int used = std::snprintf(buffer, size, "%3.3s %2d ", weekday, s.today_day);

@@ -1,11 +1,11 @@
-#include <ctime>
-
 #include "text/dates.h"
+
+#include "host/clock.h"
 
 namespace tk {
 
 void init_dates() {
-    set_today(std::time(nullptr));
+    set_today(host::now());
     set_country(host::country_info());
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/clock.h"
 #include "text/assertion.h"
 
 namespace tk {
@@ -116,9 +117,7 @@ std::size_t convert_binary(const Placeholder& ph, std::uint16_t value, char* out
 }
 
 std::size_t convert_clock(const Placeholder& ph, char* out) {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    const std::tm tm = host::local_time(host::now());
     int n;
     if (ph.flag == '0')
         n = std::snprintf(out, kConversionSize, "%4d/%02d/%02d %02d%02d:%02d", tm.tm_year + 1900,

@@ -5,13 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
-#include "driver/configuration_loader.h"
 #include "config/settings.h"
-#include "runtime/run_state.h"
+#include "driver/configuration_loader.h"
+#include "host/clock.h"
 #include "host/dos_time.h"
+#include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/config_state.h"
 #include "test_support/host_env.h"
@@ -188,7 +188,7 @@ TEST_F(ListModeRun, WithoutAListSectionTheRunEndsWithCode15) {
 
 TEST_F(ListModeRun, ListRunEndsWithCodeZero) {
     load("tarn 1.10\nfile C:\\LISTS\\ALL.TXT\n");
-    run_state().start_time = std::time(nullptr);
+    run_state().start_time = host::now();
     EXPECT_EXIT(run_list_mode(), testing::ExitedWithCode(0), "");
 }
 

@@ -9,8 +9,8 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "editor/fake_terminal.h"
 #include "editor/listing.h"
+#include "test_support/fake_terminal.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk::test {

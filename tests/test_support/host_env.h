@@ -2,6 +2,7 @@
 // (for TARN_KEL_DRIVES, TZ, COMSPEC and the like in tests).
 #pragma once
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,22 @@ class ScopedEnv {
   private:
     std::string name_;
     std::optional<std::string> old_;
+};
+
+// Sets the local time zone (TZ, in its POSIX form such as "UTC0" or "CET-1") for the length
+// of a scope; the conversions to local time see it at once and the old zone again after.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* tz) : tz_(std::in_place, "TZ", tz) { ::tzset(); }
+    ~ScopedTimeZone() {
+        tz_.reset();
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    std::optional<ScopedEnv> tz_;
 };
 
 }  // namespace tk::test

@@ -9,6 +9,7 @@
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
+#include "host/clock.h"
 #include "host/keyboard.h"
 #include "host/write_fault.h"
 #include "runtime/exit_hooks.h"
@@ -46,6 +47,7 @@ void reset_program_state() {
     database_listings() = DatabaseListings{};
     listing().clear();
     host::clear_write_failure();
+    host::clear_test_clock();
 }
 
 }  // namespace tk::test

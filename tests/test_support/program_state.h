@@ -9,9 +9,10 @@ namespace tk::test {
 // area table and sysfile.dat handle, and injected keys. The display routines stay.
 void reset_run_configuration();
 
-// All of reset_run_configuration, and the exit routine registry (with the reports start-up installs), display
-// and screen, remote link, diagnostics, dates, area table and sysfile.dat, the editor's
-// state and listing, injected keys and write failures back to their start values.
+// All of reset_run_configuration, and the exit routine registry (with the reports start-up
+// installs), display and screen, remote link, diagnostics, dates, area table and sysfile.dat, the
+// editor's state and listing, injected keys and write failures back to their start values, and the
+// clock free of any fixed test moment.
 void reset_program_state();
 
 }  // namespace tk::test

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "host/clock.h"
+#include "test_support/host_env.h"
+
 namespace tk {
 namespace {
 
@@ -126,6 +129,30 @@ TEST_F(Dates, InitDatesTakesTodayAndTheCountry) {
     EXPECT_EQ(date_settings().today_month, tm.tm_mon + 1);
     EXPECT_EQ(std::strlen(date_settings().default_pattern), 8u);
     EXPECT_EQ(date_settings().date_sep, host::country_info().date_sep);
+}
+
+TEST_F(Dates, TodayAndItsStampComeFromTheClock) {
+    // 2026-11-03 14:27:39 UTC, a Tuesday: hour, minute, day and month all differ.
+    const host::ScopedClock clock(1793716059);
+    struct Case {
+        const char* tz;
+        int year, month, day;
+        const char* stamp;
+    };
+    const Case cases[] = {
+        {"UTC0", 2026, 11, 3, "Tue  3 Nov 2026 14:27"},
+        {"XYZ-10", 2026, 11, 4, "Wed  4 Nov 2026 00:27"},  // the local day is the next one
+    };
+    for (const Case& c : cases) {
+        const test::ScopedTimeZone zone(c.tz);
+        init_dates();
+        EXPECT_EQ(date_settings().today_year, c.year) << c.tz;
+        EXPECT_EQ(date_settings().today_month, c.month) << c.tz;
+        EXPECT_EQ(date_settings().today_day, c.day) << c.tz;
+        char stamp[40];
+        today_text(stamp, sizeof stamp);
+        EXPECT_STREQ(stamp, c.stamp) << c.tz;
+    }
 }
 
 TEST_F(Dates, TodayStamp) {

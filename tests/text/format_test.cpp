@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
+
+#include "host/clock.h"
+#include "test_support/host_env.h"
 
 namespace tk {
 namespace {
@@ -111,14 +115,43 @@ TEST(MsgFormat, Numbers) {
               "***** 1,234 total files in area     7");
 }
 
+// 2026-11-03 14:27:39 UTC: hour, minute, second, day and month all differ, so a field taken
+// for another, or a month counted from 0, shows.
+constexpr std::time_t kClockMoment = 1793716059;
+
 TEST(MsgFormat, ClockPlaceholder) {
+    const test::ScopedTimeZone utc("UTC0");
+    const host::ScopedClock clock(kClockMoment);
     const int dummy = 0;
     const Formatted full = format("<^01T022>", {&dummy});
     ASSERT_EQ(full.status, 0);
     EXPECT_THAT(full.text, testing::MatchesRegex("<[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{4}:[0-9]{2}>"));
+    EXPECT_EQ(full.text, "<2026/11/03 1427:39>");
     EXPECT_THAT(format("<^01T110>", {&dummy}).text, testing::MatchesRegex("<[0-9]{4}:[0-9]{2}>"));
+    EXPECT_EQ(format("<^01T110>", {&dummy}).text, "<1427:39>");
     EXPECT_EQ(format("<^01T104>", {&dummy}).text.size(), 2u + 4u);  // cut, no asterisks
+    EXPECT_EQ(format("<^01T104>", {&dummy}).text, "<1427>");
     EXPECT_EQ(format("<^01T104>").text, "<>");
+}
+
+TEST(MsgFormat, ClockPlaceholderShowsLocalTime) {
+    struct Case {
+        const char* tz;
+        const char* full;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"UTC0", "<2026/11/03 1427:39>", "<1427:39>"},
+        {"EST5", "<2026/11/03 0927:39>", "<0927:39>"},
+        {"XYZ-10", "<2026/11/04 0027:39>", "<0027:39>"},  // the local day is the next one
+    };
+    const host::ScopedClock clock(kClockMoment);
+    const int dummy = 0;
+    for (const Case& c : cases) {
+        const test::ScopedTimeZone zone(c.tz);
+        EXPECT_EQ(format("<^01T022>", {&dummy}).text, c.full) << c.tz;
+        EXPECT_EQ(format("<^01T110>", {&dummy}).text, c.time) << c.tz;
+    }
 }
 
 TEST(MsgFormat, InvalidPlaceholdersFailTheMessage) {

@@ -1,9 +1,9 @@
-#include "editor/line_editor.h"
+#include "term/line_editor.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/fake_terminal.h"
 #include "host/keyboard.h"
+#include "test_support/fake_terminal.h"
 
 namespace tk {
 namespace {

@@ -1,10 +1,10 @@
-#include "editor/line_editor.h"
+#include "term/line_editor.h"
 
 #include <algorithm>
 
-#include "editor/screen_text.h"
 #include "host/keyboard.h"
 #include "term/display.h"
+#include "term/screen_text.h"
 
 namespace tk {
 

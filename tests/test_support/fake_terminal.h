@@ -1,4 +1,4 @@
-// The editor's screen and keyboard in tests: a headless PC screen driven by the display's
+// A screen and keyboard in tests: a headless PC screen driven by the display's
 // BIOS routines and message printer, with scripted keys.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Small text helpers of the editor's screens: colour codes and the clean-up of typed texts.
+// Small text helpers of the screens: colour codes, fixed-width fields and the clean-up of typed
+// texts.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "editor/fake_terminal.h"
+#include "test_support/fake_terminal.h"
 
 #include <gtest/gtest.h>
 

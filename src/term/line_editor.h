@@ -12,8 +12,9 @@ namespace tk {
 struct TextField {
     int row = 0;
     int col = 0;
-    std::uint8_t attr = 0x34;  // the edit-line colour
-    // Called after Ins switched between insert and overwrite (the status bar shows it).
+    std::uint8_t attr = 0x34;  // the field's colour: the caller's edit-line colour
+    // Called after Ins switched between insert and overwrite, for the caller to show it
+    // (the editor on its status bar).
     std::function<void(bool insert)> on_insert_toggle;
 };
 

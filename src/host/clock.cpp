@@ -1,0 +1,29 @@
+#include "host/clock.h"
+
+#include <optional>
+
+namespace tk::host {
+
+namespace {
+std::optional<std::time_t> test_clock;
+}  // namespace
+
+std::time_t now() {
+    return test_clock ? *test_clock : std::time(nullptr);
+}
+
+std::tm local_time(std::time_t t) {
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return std::tm{};
+    return tm;
+}
+
+void set_test_clock(std::time_t t) {
+    test_clock = t;
+}
+
+void clear_test_clock() {
+    test_clock.reset();
+}
+
+}  // namespace tk::host
