@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "config/file_io.h"
 #include "config/param_cache.h"
 #include "host/little_endian.h"
 #include "host/raw_file.h"
+#include "host/text_file.h"
 #include "runtime/program_exit.h"
 #include "term/display.h"
 
@@ -86,9 +86,12 @@ void write_cache(const std::string& path) {
     Settings& s = settings();
     s.format_number = CACHE_FORMAT_NUMBER;
     s.line_mode = screen().line_mode;
-    int r = write_file_replacing(path, encode_cache(s, area_table()));
-    if (r == -1) program_exit(EXIT_CACHE_OPEN);
-    if (r < 0) program_exit(EXIT_CACHE_WRITE);
+    host::AtomicFileWriter out;
+    if (!out.open(path, host::FileMode::binary)) program_exit(EXIT_CACHE_OPEN);
+    // commit() also reports a failed write and removes the temporary file, which must be gone
+    // before program_exit ends the run.
+    out.write(encode_cache(s, area_table()));
+    if (!out.commit()) program_exit(EXIT_CACHE_WRITE);
 }
 
 }  // namespace tk

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "areas/sysfile.h"
-#include "config/file_io.h"
 #include "config/privileges.h"
 #include "config/settings.h"
 #include "config/text_format.h"
 #include "host/dir_search.h"
 #include "host/dos_time.h"
+#include "host/file_io.h"
 #include "host/keyboard.h"
 #include "host/little_endian.h"
 #include "host/paths.h"
@@ -184,7 +184,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         auto number = system_bbs_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = file_time(path);
+        auto time = host::file_time(path);
         bool newer = false;
         if (time) {
             ++counted;
@@ -196,7 +196,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
             continue;
         }
         Area& area = find_or_make_area(*number);
-        auto bytes = read_file(path, SYSTEM_BBS_RECORD_SIZE);
+        auto bytes = host::read_file(path, SYSTEM_BBS_RECORD_SIZE);
         if (!bytes) continue;
         auto record = decode_system_bbs(*bytes);
         if (!record) continue;
@@ -206,7 +206,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         // Directory path + "\DIR.BBS" (a bare drive too: "D:\DIR.BBS").
         std::string dir_bbs =
             area.directory + (area.directory.back() == '\\' ? "DIR.BBS" : "\\DIR.BBS");
-        auto text = read_file(dir_bbs);
+        auto text = host::read_file(dir_bbs);
         if (!text)
             message_line(text_printf("%s not found\n", dir_bbs.c_str()).c_str());
         else
@@ -228,12 +228,12 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
         auto number = system_dat_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = file_time(path);
+        auto time = host::file_time(path);
         bool newer = time && *time > cache_time;
         newer_files += newer;
         if (rebuild <= 0 && !newer) continue;
         Area& area = find_or_make_area(*number);
-        auto bytes = read_file(path, SYSTEM_DAT_RECORD_SIZE);
+        auto bytes = host::read_file(path, SYSTEM_DAT_RECORD_SIZE);
         if (!bytes || bytes->empty()) continue;
         auto record = decode_system_dat(*bytes);
         if (!record) {

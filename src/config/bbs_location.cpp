@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "config/file_io.h"
 #include "config/settings.h"
 #include "host/env.h"
+#include "host/file_io.h"
 #include "host/little_endian.h"
 #include "host/paths.h"
 #include "runtime/run_state.h"
@@ -75,7 +75,7 @@ void locate_bbs() {
         screen_print("unable to locate %s\n", name.c_str());
         return;
     }
-    auto bytes = read_file(name, PARAMETER_FILE_LIMIT);
+    auto bytes = host::read_file(name, PARAMETER_FILE_LIMIT);
     if (!bytes) {
         screen_print("couldn't open `%s'\n", name.c_str());
         show_error_text("");
