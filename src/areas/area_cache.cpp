@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "config/file_io.h"
-#include "config/little_endian.h"
 #include "config/param_cache.h"
+#include "host/little_endian.h"
 #include "host/raw_file.h"
+#include "host/text_file.h"
 #include "runtime/program_exit.h"
 #include "term/display.h"
 
@@ -14,14 +14,14 @@ namespace {
 
 std::string encode_area_image(const Area& a) {
     std::string b(AREA_IMAGE_SIZE, '\0');
-    put_u16(b, 0, a.number);
-    put_u16(b, 2, a.name_offset);
-    put_u8(b, 4, a.privilege);
-    put_u32(b, 5, a.locks);
-    put_u16(b, 9, a.flags);
-    put_u8(b, 11, cached_length(a.directory));
-    put_u8(b, 12, cached_length(a.files_bbs));
-    put_u8(b, 13, cached_length(a.description));
+    host::put_u16(b, 0, a.number);
+    host::put_u16(b, 2, a.name_offset);
+    host::put_u8(b, 4, a.privilege);
+    host::put_u32(b, 5, a.locks);
+    host::put_u16(b, 9, a.flags);
+    host::put_u8(b, 11, cached_length(a.directory));
+    host::put_u8(b, 12, cached_length(a.files_bbs));
+    host::put_u8(b, 13, cached_length(a.description));
     return b;
 }
 
@@ -48,21 +48,23 @@ int decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& are
     for (;;) {
         std::string_view head = in.take(AREA_IMAGE_SIZE);
         if (head.empty()) return -1;
-        if (head.size() < AREA_IMAGE_SIZE || (get_u16(head, 0) & 0x8000)) break;
-        Area& a = areas.find_or_make(get_u16(head, 0));
-        a.name_offset = get_u16(head, 2);
-        a.privilege = get_u8(head, 4);
-        a.locks = get_u32(head, 5);
-        a.flags = get_u16(head, 9) & ~AREA_CHECKED;
+        if (head.size() < AREA_IMAGE_SIZE || (host::get_u16(head, 0) & 0x8000)) break;
+        Area& a = areas.find_or_make(host::get_u16(head, 0));
+        a.name_offset = host::get_u16(head, 2);
+        a.privilege = host::get_u8(head, 4);
+        a.locks = host::get_u32(head, 5);
+        a.flags = host::get_u16(head, 9) & ~AREA_CHECKED;
         ++area_count;
-        std::size_t lengths[3] = {get_u8(head, 11), get_u8(head, 12), get_u8(head, 13)};
+        std::size_t lengths[3] = {host::get_u8(head, 11), host::get_u8(head, 12),
+                                  host::get_u8(head, 13)};
         std::string_view texts = in.take(lengths[0] + lengths[1] + lengths[2]);
         if (texts.size() != lengths[0] + lengths[1] + lengths[2]) return -1;
         a.directory = std::string(texts.substr(0, lengths[0]));
         a.files_bbs = std::string(texts.substr(lengths[0], lengths[1]));
         a.description = std::string(texts.substr(lengths[0] + lengths[1]));
     }
-    if (in.last_count() != 2 || get_u16(bytes, bytes.size() - 2) != CACHE_END_MARKER) return -1;
+    if (in.last_count() != 2 || host::get_u16(bytes, bytes.size() - 2) != CACHE_END_MARKER)
+        return -1;
     s = std::move(r);
     return 1;
 }
@@ -75,8 +77,8 @@ int read_cache(int handle, int& area_count) {
         bytes.append(buffer, static_cast<std::size_t>(n));
     if (n < 0) return -1;
     std::string_view head = std::string_view(bytes).substr(0, SETTINGS_IMAGE_SIZE);
-    if (cache_header_valid(head) && get_u16(head, 36) > 0)
-        screen().line_mode = static_cast<std::uint8_t>(get_u16(head, 36));
+    if (cache_header_valid(head) && host::get_u16(head, 36) > 0)
+        screen().line_mode = static_cast<std::uint8_t>(host::get_u16(head, 36));
     return decode_cache(bytes, settings(), area_table(), area_count);
 }
 
@@ -84,9 +86,12 @@ void write_cache(const std::string& path) {
     Settings& s = settings();
     s.format_number = CACHE_FORMAT_NUMBER;
     s.line_mode = screen().line_mode;
-    int r = write_file_replacing(path, encode_cache(s, area_table()));
-    if (r == -1) program_exit(EXIT_CACHE_OPEN);
-    if (r < 0) program_exit(EXIT_CACHE_WRITE);
+    host::AtomicFileWriter out;
+    if (!out.open(path, host::FileMode::binary)) program_exit(EXIT_CACHE_OPEN);
+    // commit() also reports a failed write and removes the temporary file, which must be gone
+    // before program_exit ends the run.
+    out.write(encode_cache(s, area_table()));
+    if (!out.commit()) program_exit(EXIT_CACHE_WRITE);
 }
 
 }  // namespace tk

@@ -4,21 +4,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "areas/sysfile.h"
 #include "config/privileges.h"
-#include "config/file_io.h"
-#include "config/little_endian.h"
 #include "config/settings.h"
 #include "config/text_format.h"
-#include "areas/sysfile.h"
-#include "runtime/program_exit.h"
-#include "runtime/run_state.h"
 #include "host/dir_search.h"
 #include "host/dos_time.h"
+#include "host/file_io.h"
 #include "host/keyboard.h"
+#include "host/little_endian.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
-#include "term/display.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
 
 namespace tk {
 
@@ -60,18 +60,18 @@ void pause_after_errors(int errors) {
 std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes) {
     if (bytes.empty()) return std::nullopt;
     AreaFileRecord r;
-    r.privilege = level_from_code(static_cast<std::int16_t>(get_u16(bytes, 2)));
-    r.directory = get_text(bytes, 164, SYSTEM_BBS_RECORD_SIZE - 164);
+    r.privilege = level_from_code(static_cast<std::int16_t>(host::get_u16(bytes, 2)));
+    r.directory = host::get_text(bytes, 164, SYSTEM_BBS_RECORD_SIZE - 164);
     return r;
 }
 
 std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes) {
-    if (get_u16(bytes, 0) != SYSTEM_DAT_VERSION) return std::nullopt;
+    if (host::get_u16(bytes, 0) != SYSTEM_DAT_VERSION) return std::nullopt;
     AreaFileRecord r;
-    r.description = get_text(bytes, 80, 50);
-    r.directory = get_text(bytes, 130, 40);
-    r.files_bbs = get_text(bytes, 210, 40);
-    r.privilege = get_u8(bytes, 272);
+    r.description = host::get_text(bytes, 80, 50);
+    r.directory = host::get_text(bytes, 130, 40);
+    r.files_bbs = host::get_text(bytes, 210, 40);
+    r.privilege = host::get_u8(bytes, 272);
     return r;
 }
 
@@ -184,7 +184,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         auto number = system_bbs_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = file_time(path);
+        auto time = host::file_time(path);
         bool newer = false;
         if (time) {
             ++counted;
@@ -196,7 +196,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
             continue;
         }
         Area& area = find_or_make_area(*number);
-        auto bytes = read_file(path, SYSTEM_BBS_RECORD_SIZE);
+        auto bytes = host::read_file(path, SYSTEM_BBS_RECORD_SIZE);
         if (!bytes) continue;
         auto record = decode_system_bbs(*bytes);
         if (!record) continue;
@@ -206,7 +206,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         // Directory path + "\DIR.BBS" (a bare drive too: "D:\DIR.BBS").
         std::string dir_bbs =
             area.directory + (area.directory.back() == '\\' ? "DIR.BBS" : "\\DIR.BBS");
-        auto text = read_file(dir_bbs);
+        auto text = host::read_file(dir_bbs);
         if (!text)
             message_line(text_printf("%s not found\n", dir_bbs.c_str()).c_str());
         else
@@ -228,12 +228,12 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
         auto number = system_dat_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = file_time(path);
+        auto time = host::file_time(path);
         bool newer = time && *time > cache_time;
         newer_files += newer;
         if (rebuild <= 0 && !newer) continue;
         Area& area = find_or_make_area(*number);
-        auto bytes = read_file(path, SYSTEM_DAT_RECORD_SIZE);
+        auto bytes = host::read_file(path, SYSTEM_DAT_RECORD_SIZE);
         if (!bytes || bytes->empty()) continue;
         auto record = decode_system_dat(*bytes);
         if (!record) {

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "config/rights.h"
 #include "config/privileges.h"
-#include "config/little_endian.h"
+#include "config/rights.h"
 #include "config/settings.h"
 #include "config/text_format.h"
+#include "host/little_endian.h"
+#include "host/raw_file.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
-#include "host/raw_file.h"
 #include "term/display.h"
 
 namespace tk {
@@ -51,13 +51,14 @@ void take_caller(const CallerRecord& r, bool always_remote) {
 
 std::optional<CallerRecord> decode_lastus(std::string_view bytes) {
     if (bytes.size() < LASTUS_RECORD_SIZE) return std::nullopt;
-    return CallerRecord{get_u8(bytes, 138), get_u16(bytes, 1024), get_u16(bytes, 1034)};
+    return CallerRecord{host::get_u8(bytes, 138), host::get_u16(bytes, 1024),
+                        host::get_u16(bytes, 1034)};
 }
 
 std::optional<CallerRecord> decode_user_file(std::string_view bytes) {
     if (bytes.size() < USER_FILE_RECORD_SIZE) return std::nullopt;
-    return CallerRecord{level_from_code(static_cast<std::int16_t>(get_u16(bytes, 140))),
-                        get_u16(bytes, 164), get_u16(bytes, 172)};
+    return CallerRecord{level_from_code(static_cast<std::int16_t>(host::get_u16(bytes, 140))),
+                        host::get_u16(bytes, 164), host::get_u16(bytes, 172)};
 }
 
 void read_lastus(int task_number) {

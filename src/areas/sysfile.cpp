@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "config/little_endian.h"
+#include "host/little_endian.h"
+#include "host/raw_file.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
-#include "host/raw_file.h"
 #include "term/diagnostics.h"
 
 namespace tk {
 
 SysfileFixed decode_sysfile_fixed(std::string_view fixed) {
     SysfileFixed f;
-    f.number = get_u16(fixed, 32);
-    f.record_length = get_u16(fixed, 36);
-    f.privilege = get_u8(fixed, 38);
-    f.locks = get_u32(fixed, 54);
-    f.description_length = get_u8(fixed, 82);
-    f.second_length = get_u8(fixed, 83);
-    f.directory_length = get_u8(fixed, 84);
+    f.number = host::get_u16(fixed, 32);
+    f.record_length = host::get_u16(fixed, 36);
+    f.privilege = host::get_u8(fixed, 38);
+    f.locks = host::get_u32(fixed, 54);
+    f.description_length = host::get_u8(fixed, 82);
+    f.second_length = host::get_u8(fixed, 83);
+    f.directory_length = host::get_u8(fixed, 84);
     return f;
 }
 

@@ -1,4 +1,6 @@
-// Little-endian field access at byte offsets of index-file records.
+// Little-endian field access at byte offsets of index-file records. The engine keeps these
+// unchecked raw-pointer helpers rather than host/little_endian.h: its node buffers are of a
+// fixed size checked when a node is read, and these calls are on its hot path.
 #pragma once
 #include <cstdint>
 

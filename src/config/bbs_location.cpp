@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "config/file_io.h"
-#include "config/little_endian.h"
 #include "config/settings.h"
-#include "runtime/run_state.h"
 #include "host/env.h"
+#include "host/file_io.h"
+#include "host/little_endian.h"
 #include "host/paths.h"
-#include "term/display.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
 
 namespace tk {
 
@@ -28,9 +28,9 @@ constexpr Layout LAYOUT_170{18, 796, 548};
 
 // The text at a 16-bit signed offset into the text area; none for an offset of 0 or below.
 std::optional<std::string> text_at(std::string_view bytes, std::size_t base, std::size_t field) {
-    auto offset = static_cast<std::int16_t>(get_u16(bytes, field));
+    auto offset = static_cast<std::int16_t>(host::get_u16(bytes, field));
     if (offset <= 0 || field + 2 > bytes.size()) return std::nullopt;
-    return get_text(bytes, base + static_cast<std::size_t>(offset), bytes.size());
+    return host::get_text(bytes, base + static_cast<std::size_t>(offset), bytes.size());
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ BbsParameters& bbs_parameters() {
 
 bool decode_bbs_parameters(std::string_view bytes, int bbs_kind, BbsParameters& out, int& version) {
     const Layout& layout = bbs_kind == 1 ? LAYOUT_110 : LAYOUT_170;
-    version = get_u8(bytes, 0);
+    version = host::get_u8(bytes, 0);
     if (bytes.empty() || version != layout.version) return false;
     auto root = text_at(bytes, layout.text_base, layout.root_at);
     if (bbs_kind == 1) {
@@ -75,7 +75,7 @@ void locate_bbs() {
         screen_print("unable to locate %s\n", name.c_str());
         return;
     }
-    auto bytes = read_file(name, PARAMETER_FILE_LIMIT);
+    auto bytes = host::read_file(name, PARAMETER_FILE_LIMIT);
     if (!bytes) {
         screen_print("couldn't open `%s'\n", name.c_str());
         show_error_text("");

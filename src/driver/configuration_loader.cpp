@@ -10,17 +10,17 @@
 #include "areas/sysfile.h"
 #include "config/bbs_location.h"
 #include "config/control_parser.h"
-#include "config/file_io.h"
 #include "config/log_stream.h"
 #include "config/rights.h"
 #include "config/settings.h"
-#include "runtime/program_exit.h"
-#include "runtime/run_state.h"
 #include "host/env.h"
+#include "host/file_io.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
-#include "term/display.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
 
 namespace tk {
 
@@ -41,7 +41,7 @@ std::string control_directory() {
 // The cache's time when it is there and valid, else 0; `area_count` the areas it held.
 std::time_t load_cache(const std::string& path, int& area_count) {
     area_count = 0;
-    auto time = file_time(path);
+    auto time = host::file_time(path);
     if (!time) return 0;
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) return 0;
@@ -70,7 +70,7 @@ void load_configuration() {
         run.control_file = dir + DEFAULT_CONTROL_FILE;
         if (!host::dos_exists(run.control_file)) program_exit(EXIT_NO_CONTROL_FILE);
     }
-    std::time_t control_time = file_time(run.control_file).value_or(0);
+    std::time_t control_time = host::file_time(run.control_file).value_or(0);
     std::string cache_path = cache_path_for(run.control_file);
 
     int rebuild = 0;

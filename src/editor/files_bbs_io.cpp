@@ -4,9 +4,8 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "editor/editor_metrics.h"
-#include "runtime/run_state.h"
 #include "editor/dialogs.h"
+#include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/files_bbs_format.h"
 #include "editor/listing.h"
@@ -14,8 +13,9 @@
 #include "host/directory_index.h"
 #include "host/paths.h"
 #include "host/text_file.h"
-#include "term/display.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
 
 namespace tk {
 
@@ -46,8 +46,9 @@ bool create_files_bbs(Area& area) {
     const int answer = ask(0x1437, 'c', prompt, 40, 1);
     display().move_clear_eol(prompt, 0);
     if (answer == 'N') return false;
-    host::AtomicTextWriter out;
-    if (!missing || !out.open(area.files_bbs) || !out.write("\n") || !out.commit()) {
+    host::AtomicFileWriter out;
+    if (!missing || !out.open(area.files_bbs, host::FileMode::text) || !out.write("\n") ||
+        !out.commit()) {
         error_line(" Unable to create ", area.files_bbs.c_str(), 0);
         return false;
     }
@@ -122,8 +123,8 @@ int write_files_bbs(Area& area) {
         lines.clear_changed();
         return 1;
     }
-    host::AtomicTextWriter out;
-    if (!out.open(area.files_bbs)) {
+    host::AtomicFileWriter out;
+    if (!out.open(area.files_bbs, host::FileMode::text)) {
         error_line(" Can't Open FILES.BBS", area.files_bbs.c_str(), 0);
         return 0;
     }

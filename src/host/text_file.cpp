@@ -22,6 +22,18 @@ std::FILE* open_resolved(std::string_view dos_path, const char* mode) {
     return std::fopen(path->c_str(), mode);
 }
 
+// Writes `bytes` as they are; false with errno set on a short write.
+bool write_bytes(std::FILE* file, std::string_view bytes) {
+    std::size_t allowed = writable_bytes(bytes.size());
+    int injected = errno;
+    if (std::fwrite(bytes.data(), 1, allowed, file) != allowed) return false;
+    if (allowed < bytes.size()) {
+        errno = injected;
+        return false;
+    }
+    return true;
+}
+
 // Writes `text` with every LF turned into CR LF; false with errno set on a short write.
 bool write_text(std::FILE* file, std::string_view text) {
     std::string out;
@@ -30,20 +42,14 @@ bool write_text(std::FILE* file, std::string_view text) {
         if (c == '\n') out += '\r';
         out += c;
     }
-    std::size_t allowed = writable_bytes(out.size());
-    int injected = errno;
-    if (std::fwrite(out.data(), 1, allowed, file) != allowed) return false;
-    if (allowed < out.size()) {
-        errno = injected;
-        return false;
-    }
-    return true;
+    return write_bytes(file, out);
 }
 
 // A write on a writer that stops at its first failure and keeps that failure's errno.
-bool write_latched(std::FILE* file, std::string_view text, bool& failed, int& error) {
+bool write_latched(std::FILE* file, FileMode mode, std::string_view bytes, bool& failed,
+                   int& error) {
     if (!file || failed) return false;
-    if (!write_text(file, text)) {
+    if (!(mode == FileMode::text ? write_text(file, bytes) : write_bytes(file, bytes))) {
         failed = true;
         error = errno;
     }
@@ -110,7 +116,7 @@ bool TextWriter::open(std::string_view dos_path, bool append) {
 }
 
 bool TextWriter::write(std::string_view text) {
-    return write_latched(file_, text, failed_, error_);
+    return write_latched(file_, FileMode::text, text, failed_, error_);
 }
 
 bool TextWriter::close() {
@@ -130,20 +136,21 @@ bool TextWriter::close() {
     return ok;
 }
 
-AtomicTextWriter::~AtomicTextWriter() {
+AtomicFileWriter::~AtomicFileWriter() {
     abandon();
 }
 
-void AtomicTextWriter::abandon() {
+void AtomicFileWriter::abandon() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
 }
 
-bool AtomicTextWriter::open(std::string_view dos_path) {
+bool AtomicFileWriter::open(std::string_view dos_path, FileMode mode) {
     abandon();
     failed_ = false;
+    mode_ = mode;
     auto target = host_path(dos_path);
     if (!target || target->empty() || target->back() == '/') {
         errno = ENOENT;
@@ -177,11 +184,11 @@ bool AtomicTextWriter::open(std::string_view dos_path) {
     return true;
 }
 
-bool AtomicTextWriter::write(std::string_view text) {
-    return write_latched(file_, text, failed_, error_);
+bool AtomicFileWriter::write(std::string_view bytes) {
+    return write_latched(file_, mode_, bytes, failed_, error_);
 }
 
-bool AtomicTextWriter::commit() {
+bool AtomicFileWriter::commit() {
     if (!file_) {
         errno = failed_ ? error_ : EBADF;
         return false;

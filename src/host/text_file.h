@@ -1,7 +1,8 @@
 // Text-mode files: reading turns CR LF into LF (a lone CR stays); writing turns LF into
 // CR LF. Ctrl-Z passes through. Files that hold the sysop's data are written through
-// AtomicTextWriter: a temporary file in the same directory, flushed, renamed into place.
-// Disk-full failures can be injected for tests through host/write_fault.h.
+// AtomicFileWriter, in text mode or, for binary files such as the cache, byte for byte: a
+// temporary file in the same directory, flushed, renamed into place. Disk-full failures can
+// be injected for tests through host/write_fault.h.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -47,16 +48,21 @@ class TextWriter {
     int error_ = 0;  // errno of the first failure
 };
 
+// How AtomicFileWriter writes: text turns every LF into CR LF, binary writes the bytes as
+// they are.
+enum class FileMode { text, binary };
+
 // Writer that replaces a file only when everything was written: commit() flushes the
 // temporary file and renames it over the target; destruction without commit() removes it.
-class AtomicTextWriter {
+class AtomicFileWriter {
   public:
-    AtomicTextWriter() = default;
-    ~AtomicTextWriter();
-    AtomicTextWriter(const AtomicTextWriter&) = delete;
-    AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
-    bool open(std::string_view dos_path);
-    bool write(std::string_view text);
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    // Creates the temporary file beside `dos_path`; false with errno set.
+    bool open(std::string_view dos_path, FileMode mode);
+    bool write(std::string_view bytes);
     // false with errno set (also that of an earlier failed write); the old file is then
     // untouched and the temporary file is gone.
     bool commit();
@@ -65,6 +71,7 @@ class AtomicTextWriter {
     void abandon();  // closes and removes the temporary file
 
     std::FILE* file_ = nullptr;
+    FileMode mode_ = FileMode::text;
     std::string temp_path_;
     std::string target_path_;
     bool failed_ = false;

@@ -1,5 +1,5 @@
 // Test hook for disk-full handling: after a given number of bytes every host write
-// (raw_write, TextWriter::write, AtomicTextWriter::write) fails with an
+// (raw_write, TextWriter::write, AtomicFileWriter::write) fails with an
 // injected error, as a full disk would. Off unless a test arms it.
 //
 //     tk::host::fail_writes_after(100);      // 100 more bytes succeed, then ENOSPC

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "areas/area_readers.h"
-#include "config/little_endian.h"
 #include "config/settings.h"
-#include "runtime/run_state.h"
+#include "host/little_endian.h"
 #include "host/raw_file.h"
+#include "runtime/run_state.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/config_state.h"
 #include "test_support/host_env.h"
@@ -22,9 +22,9 @@ TEST(SysfileAreas, RecordsAreReadUntilOneRunsPastTheFile) {
     settings().bbs_kind = BBS_KIND_170;
     dir.write("FILES/ONE/README", "");  // no FILES.BBS: the files database holds the entries
     std::string past = sample::sysfile_record(9, 0x50, 0, "Cut", "", "C:\\FILES\\ONE");
-    put_u16(past, 36, 2000);
+    host::put_u16(past, 36, 2000);
     std::string no_tail = sample::sysfile_record(4, 0x60, 0, "", "", "");
-    put_u16(no_tail, 36, 3);  // shorter than the fixed part: taken as having no tail
+    host::put_u16(no_tail, 36, 3);  // shorter than the fixed part: taken as having no tail
     dir.write("sysfile.dat",
               sample::sysfile_record(2, 0x50, 5, "One", "xx", "c:\\files\\one\\") + no_tail + past);
     std::string path = dir.path() + "/sysfile.dat";

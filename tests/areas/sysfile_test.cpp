@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/little_endian.h"
+#include "host/little_endian.h"
 #include "host/raw_file.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/scratch_dir.h"
@@ -40,10 +40,10 @@ TEST(Sysfile, CountsRecordsAndSurvivesBadLengths) {
     EXPECT_EQ(count_in(dir, ""), 0);
     EXPECT_EQ(count_in(dir, two + std::string(100, 'x')), 2);  // a cut record is not counted
     std::string past = sample::sysfile_record(3, 0x50, 0, "D", "", "C:\\X");
-    put_u16(past, 36, 60000);  // the tail runs past the end of the file
+    host::put_u16(past, 36, 60000);  // the tail runs past the end of the file
     EXPECT_EQ(count_in(dir, two + past), 3);
     std::string backwards = sample::sysfile_record(4, 0x50, 0, "", "", "");
-    put_u16(backwards, 36, 0);  // shorter than the fixed part: no tail, no seek back
+    host::put_u16(backwards, 36, 0);  // shorter than the fixed part: no tail, no seek back
     EXPECT_EQ(count_in(dir, backwards + backwards), 2);
 }
 

@@ -1,11 +1,12 @@
-#include "areas/area_cache.h"
 #include "config/param_cache.h"
+#include "areas/area_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
 
+#include "host/write_fault.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/config_state.h"
 #include "test_support/scratch_dir.h"
@@ -206,6 +207,25 @@ TEST(ParamCacheFile, WrittenWholeOrEndsWithCode5) {
     EXPECT_EQ(dir.read("TK.prm"), encode_cache(settings(), area_table()));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/TK.prm.tmp"));
     EXPECT_EXIT(write_cache(dir.path() + "/missing/TK.prm"), ::testing::ExitedWithCode(5), "");
+    test::reset_config_state();
+}
+
+TEST(ParamCacheFile, FailedWriteEndsWithCode6AndKeepsTheOldCache) {
+    test::ScratchDir dir;
+    test::reset_config_state();
+    settings().root_path = "C:\\BBS\\";
+    dir.write("TK.prm", "old cache");
+    for (long long budget : {0LL, 10LL}) {
+        EXPECT_EXIT(
+            {
+                host::WriteFailureScope full(budget);
+                write_cache(dir.path() + "/TK.prm");
+            },
+            ::testing::ExitedWithCode(6), "")
+            << budget;
+        EXPECT_EQ(dir.read("TK.prm"), "old cache") << budget;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << budget;
+    }
     test::reset_config_state();
 }
 

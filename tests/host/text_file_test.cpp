@@ -88,13 +88,14 @@ TEST(TextWriter, InjectedFailureIsReported) {
     EXPECT_EQ(errno, ENOSPC);
 }
 
-TEST(AtomicTextWriter, CommitReplacesTheFileAndKeepsItsMode) {
+TEST(AtomicFileWriter, CommitReplacesTheFileAndKeepsItsMode) {
     test::ScratchDir dir;
     dir.write("files.bbs", "old\r\n");
     fs::permissions(dir.path() + "/files.bbs", fs::perms(0640));
-    AtomicTextWriter w;
-    ASSERT_TRUE(w.open(dir.path() + "/FILES.BBS"));  // the existing name is the one replaced
-    EXPECT_EQ(dir.read("files.bbs"), "old\r\n");     // untouched until commit
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.open(dir.path() + "/FILES.BBS",
+                       FileMode::text));          // the existing name is the one replaced
+    EXPECT_EQ(dir.read("files.bbs"), "old\r\n");  // untouched until commit
     EXPECT_TRUE(w.write("FOO.ZIP      Foo\n"));
     ASSERT_TRUE(w.commit());
     EXPECT_EQ(dir.read("files.bbs"), "FOO.ZIP      Foo\r\n");
@@ -102,13 +103,13 @@ TEST(AtomicTextWriter, CommitReplacesTheFileAndKeepsItsMode) {
     EXPECT_EQ(file_count(dir.path()), 1u);
 }
 
-TEST(AtomicTextWriter, FailedWriteKeepsTheOldFileWhole) {
+TEST(AtomicFileWriter, FailedWriteKeepsTheOldFileWhole) {
     test::ScratchDir dir;
     const std::string old = std::string(10000, 'o') + "\r\n";
     dir.write("FILES.BBS", old);
     for (long long budget : {0LL, 1LL, 5000LL, 20001LL}) {
-        AtomicTextWriter w;
-        ASSERT_TRUE(w.open(dir.path() + "/FILES.BBS"));
+        AtomicFileWriter w;
+        ASSERT_TRUE(w.open(dir.path() + "/FILES.BBS", FileMode::text));
         {
             WriteFailureScope full(budget);
             for (int i = 0; i < 1000; ++i)
@@ -122,18 +123,76 @@ TEST(AtomicTextWriter, FailedWriteKeepsTheOldFileWhole) {
     }
 }
 
-TEST(AtomicTextWriter, AbandonedWriterLeavesNothing) {
+TEST(AtomicFileWriter, AbandonedWriterLeavesNothing) {
     test::ScratchDir dir;
     {
-        AtomicTextWriter w;
-        ASSERT_TRUE(w.open(dir.path() + "/NEW.BBS"));
+        AtomicFileWriter w;
+        ASSERT_TRUE(w.open(dir.path() + "/NEW.BBS", FileMode::text));
         w.write("x\n");
     }
     EXPECT_EQ(file_count(dir.path()), 0u);
-    AtomicTextWriter w;
-    EXPECT_FALSE(w.open(dir.path() + "/no/such/dir/NEW.BBS"));
+    AtomicFileWriter w;
+    EXPECT_FALSE(w.open(dir.path() + "/no/such/dir/NEW.BBS", FileMode::text));
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(w.commit());
+}
+
+// Every byte value, LF and CR LF among them, reaches the file as it is.
+std::string binary_bytes() {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += static_cast<char>(i);
+    return bytes + "\n\r\n\r\x1a" + std::string(3, '\0');
+}
+
+TEST(AtomicFileWriter, BinaryModeWritesTheBytesExactly) {
+    test::ScratchDir dir;
+    dir.write("tk.prm", "old\n");
+    const std::string bytes = binary_bytes();
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.open(dir.path() + "/TK.PRM", FileMode::binary));
+    EXPECT_TRUE(w.write(std::string_view(bytes).substr(0, 100)));
+    EXPECT_TRUE(w.write(std::string_view(bytes).substr(100)));
+    EXPECT_EQ(dir.read("tk.prm"), "old\n");  // untouched until commit
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(dir.read("tk.prm"), bytes);
+    EXPECT_EQ(file_count(dir.path()), 1u);
+}
+
+TEST(AtomicFileWriter, BinaryModeFailureKeepsTheOldFileWhole) {
+    test::ScratchDir dir;
+    const std::string old = "old cache\n";
+    dir.write("TK.PRM", old);
+    const std::string bytes = binary_bytes();  // 264 bytes
+    for (long long budget : {0LL, 1LL, 100LL, 263LL}) {
+        AtomicFileWriter w;
+        ASSERT_TRUE(w.open(dir.path() + "/TK.PRM", FileMode::binary));
+        {
+            WriteFailureScope full(budget);
+            EXPECT_FALSE(w.write(bytes)) << budget;
+        }
+        EXPECT_FALSE(w.write("more")) << budget;  // stays failed
+        errno = 0;
+        EXPECT_FALSE(w.commit()) << budget;
+        EXPECT_EQ(errno, ENOSPC) << budget;
+        EXPECT_EQ(dir.read("TK.PRM"), old) << budget;
+        EXPECT_EQ(file_count(dir.path()), 1u) << budget;  // no temporary file left
+    }
+}
+
+TEST(AtomicFileWriter, FailedRenameKeepsTheTargetAndRemovesTheTemporary) {
+    test::ScratchDir dir;
+    fs::create_directory(dir.path() + "/TK.PRM");  // a file cannot be renamed over it
+    dir.write("TK.PRM/keep", "x");
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.open(dir.path() + "/TK.PRM", FileMode::binary));
+    EXPECT_TRUE(w.write(binary_bytes()));
+    errno = 0;
+    EXPECT_FALSE(w.commit());
+    EXPECT_NE(errno, 0);
+    EXPECT_TRUE(fs::is_directory(dir.path() + "/TK.PRM"));
+    EXPECT_EQ(dir.read("TK.PRM/keep"), "x");
+    EXPECT_EQ(file_count(dir.path()), 1u);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Little-endian fields of the BBS's files and the cache, read and written at their offsets.
+// Reads are checked: a byte past the end of the buffer reads as 0, so a short record
+// decodes with its missing fields zero. Writes expect the buffer to hold the field.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace tk {
+namespace tk::host {
 
 inline std::uint8_t get_u8(std::string_view b, std::size_t at) {
     return at < b.size() ? static_cast<std::uint8_t>(b[at]) : 0;
@@ -42,4 +44,4 @@ inline void put_text(std::string& b, std::size_t at, std::size_t width, std::str
         b[at + i] = i < n ? t[i] : '\0';
 }
 
-}  // namespace tk
+}  // namespace tk::host
