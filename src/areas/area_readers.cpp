@@ -4,21 +4,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "config/privileges.h"
+#include "areas/sysfile.h"
 #include "config/file_io.h"
 #include "config/little_endian.h"
+#include "config/privileges.h"
 #include "config/settings.h"
 #include "config/text_format.h"
-#include "areas/sysfile.h"
-#include "runtime/program_exit.h"
-#include "runtime/run_state.h"
 #include "host/dir_search.h"
 #include "host/dos_time.h"
 #include "host/keyboard.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
-#include "term/display.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
 
 namespace tk {
 
@@ -177,7 +177,7 @@ int check_area(Area& area) {
 int read_areas_103(int rebuild, std::time_t cache_time) {
     const std::string& root = settings().root_path;
     auto files = host::find_files(join(root, "SYSTEM*.BBS"), 0);
-    if (files.empty()) program_exit(11);
+    if (files.empty()) program_exit(EXIT_NO_AREA_FILES);
     int counted = 0;
     int errors = 0;
     for (const host::DirEntry& f : files) {
@@ -221,7 +221,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
 int read_areas_110(int rebuild, std::time_t cache_time) {
     const std::string& root = run_state().bbs_root;
     auto files = host::find_files(join(root, "SYSTEM*.DAT"), 0);
-    if (files.empty()) program_exit(11);
+    if (files.empty()) program_exit(EXIT_NO_AREA_FILES);
     int newer_files = 0;
     int errors = 0;
     for (const host::DirEntry& f : files) {
@@ -252,7 +252,7 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
 
 int read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
     std::uint16_t date = 0, time = 0;
-    if (host::raw_get_datetime(handle, &date, &time) < 0) program_exit(21);
+    if (host::raw_get_datetime(handle, &date, &time) < 0) program_exit(EXIT_SYSFILE_TIME);
     int result = host::from_dos(host::DosStamp{date, time}) > cache_time ? 1 : 0;
     if (rebuild + result <= 0) return result;
     release_areas();

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "config/little_endian.h"
+#include "host/raw_file.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
-#include "host/raw_file.h"
 #include "term/diagnostics.h"
 
 namespace tk {
@@ -38,7 +38,7 @@ int open_sysfile() {
     handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
         report_message(0x1420, {path.c_str()});
-        program_exit(17);
+        program_exit(EXIT_SYSFILE_OPEN);
     }
     return handle;
 }
@@ -60,7 +60,7 @@ int count_sysfile_areas(int handle) {
         if (host::raw_seek(handle, f.record_length - static_cast<long>(SYSFILE_FIXED_SIZE),
                            host::RAW_CUR) < 0) {
             report_message(0x1427);
-            program_exit(3);
+            program_exit(EXIT_LOST_CARRIER);
         }
     }
     return count;

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "config/privileges.h"
-#include "config/rights.h"
 #include "config/file_io.h"
 #include "config/log_stream.h"
+#include "config/privileges.h"
+#include "config/rights.h"
 #include "config/value_parsers.h"
 #include "runtime/program_exit.h"
-#include "term/display.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
 
 namespace tk {
 
@@ -469,9 +469,9 @@ void complain_to_message_line(std::string_view text) {
 
 void parse_control_file(const std::string& name, int section_counter) {
     auto bytes = read_file(name);
-    if (!bytes) program_exit(7);
+    if (!bytes) program_exit(EXIT_CONTROL_FILE_OPEN);
     if (!parse_control_text(*bytes, settings(), section_counter, complain_to_message_line))
-        program_exit(8);
+        program_exit(EXIT_NO_TARN_VERSION);
     compute_rights();
 }
 

@@ -6,13 +6,13 @@
 
 #include "areas/last_user.h"
 #include "config/settings.h"
+#include "host/paths.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
-#include "host/paths.h"
 #include "term/display.h"
 #include "term/msg_print.h"
-#include "text/catalogue.h"
 #include "term/wait_enter.h"
+#include "text/catalogue.h"
 
 namespace tk {
 
@@ -42,7 +42,7 @@ void change_mode(std::uint16_t set, std::uint16_t clear) {
 void show_usage() {
     msg_print(0x1400);
     wait_enter();
-    program_exit(0);
+    program_exit(EXIT_NORMAL);
 }
 
 void parse_command_line(int argc, char** argv, int pass) {
@@ -67,7 +67,7 @@ void parse_command_line(int argc, char** argv, int pass) {
             case 'c':
                 if (i + 1 >= argc) show_usage();
                 run.control_file = std::string(argv[++i]).substr(0, CONTROL_NAME_MAX);
-                if (!host::dos_exists(run.control_file)) program_exit(4);
+                if (!host::dos_exists(run.control_file)) program_exit(EXIT_NO_CONTROL_FILE);
                 break;
             case 'a':
                 run.current_area = static_cast<std::int16_t>(value);

@@ -5,9 +5,9 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
+#include "editor/dialogs.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
-#include "editor/dialogs.h"
 #include "term/display.h"
 
 namespace tk {
@@ -49,7 +49,7 @@ int show_areas() {
 int pick_area() {
     display().clear_screen();
     display().move_to(0, 0);
-    if (show_areas() == 0) program_exit(2);
+    if (show_areas() == 0) program_exit(EXIT_NO_PERMITTED_AREA);
     const int prompt = run_state().prompt_row;
     for (;;) {
         const int number = ask(0x1439, 'i', prompt, 40, 5);

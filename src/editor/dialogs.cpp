@@ -5,13 +5,13 @@
 #include <string>
 
 #include "config/settings.h"
-#include "runtime/program_exit.h"
-#include "text/assertion.h"
 #include "host/keyboard.h"
+#include "runtime/program_exit.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
+#include "text/assertion.h"
 #include "text/catalogue.h"
-#include "term/diagnostics.h"
 
 namespace tk {
 
@@ -87,7 +87,8 @@ int more_prompt() {
 int page_pause(int& counter, int& limit) {
     int result = 1;
     if (screen().active_flags & DISP_REMOTE) {
-        if (diagnostics().carrier_present && !diagnostics().carrier_present()) program_exit(3);
+        if (diagnostics().carrier_present && !diagnostics().carrier_present())
+            program_exit(EXIT_LOST_CARRIER);
         // Only a ^C is taken from the caller's input; anything else stays for later.
         if (fossil_peek() == CTRL_C) {
             fossil_link()->receive();
