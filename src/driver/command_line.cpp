@@ -13,6 +13,7 @@
 #include "term/msg_print.h"
 #include "term/wait_enter.h"
 #include "text/catalogue.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -40,7 +41,7 @@ void change_mode(std::uint16_t set, std::uint16_t clear) {
 }  // namespace
 
 void show_usage() {
-    msg_print(0x1400);
+    msg_print(MSG_USAGE);
     wait_enter();
     program_exit(EXIT_NORMAL);
 }

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "areas/area.h"
-#include "runtime/run_state.h"
 #include "editor/description_edit.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
@@ -13,7 +12,9 @@
 #include "editor/line_commands.h"
 #include "editor/listing.h"
 #include "host/keyboard.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -40,7 +41,7 @@ After leave_without_saving() {
         release_listing();
         return After::leave;
     }
-    const int answer = ask(0x1431, 'c', run_state().prompt_row, 62, 1);
+    const int answer = ask(MSG_CHANGES_QUIT_OR_SAVE, 'c', run_state().prompt_row, 62, 1);
     if (answer == -1) {
         release_listing();
         return After::leave;

@@ -6,14 +6,15 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "editor/editor_metrics.h"
-#include "runtime/run_state.h"
 #include "editor/dialogs.h"
+#include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
 #include "editor/screen_text.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
 #include "text/dates.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -140,7 +141,8 @@ void show_line(int index, int window_line) {
     display().move_to(row, editor_metrics().description_column);
     const bool orphan = line.has(LINE_ORPHAN);
     p.colour(orphan ? 0x0C : 0x03)
-        .add(fit(orphan ? "ORPHAN" : shown_text(line.description), editor_metrics().description_width));
+        .add(fit(orphan ? "ORPHAN" : shown_text(line.description),
+                 editor_metrics().description_width));
     p.print();
     screen_print("%s", colour_code(0x03).c_str());
 }
@@ -279,7 +281,7 @@ void recentre() {
 }
 
 void jump_to_line() {
-    const int answer = ask(0x1438, 'i', run_state().prompt_row, 37, 3);
+    const int answer = ask(MSG_JUMP_TO_LINE, 'i', run_state().prompt_row, 37, 3);
     display().move_clear_eol(run_state().prompt_row, 0);
     if (answer < 0 || (answer == 0 && listing().count() < 2)) return;
     editor().current = answer;
