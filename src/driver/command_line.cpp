@@ -6,6 +6,7 @@
 
 #include "areas/last_user.h"
 #include "config/settings.h"
+#include "host/dos_case.h"
 #include "host/paths.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
@@ -25,8 +26,7 @@ bool names_control_file(std::string_view arg) {
     std::size_t dot = arg.find('.');
     if (dot == std::string_view::npos || arg.size() < dot + 4) return false;
     std::string_view ext = arg.substr(dot, 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 'f' &&
-           (ext[3] | 0x20) == 'g';
+    return host::equal_ignore_case(ext, ".cfg");
 }
 
 // Sets and clears display-mode bits in both the settings and the command line's own copy.
@@ -59,6 +59,7 @@ void parse_command_line(int argc, char** argv, int pass) {
                 run.control_file = std::string(arg.substr(0, CONTROL_NAME_MAX));
             continue;
         }
+        // Not the ASCII case fold: setting bit 5 also takes ^R, ^T and ^_ to '2', '4' and '?'.
         char option = arg.size() > 1 ? static_cast<char>(arg[1] | 0x20) : '\0';
         int value = arg.size() > 2 ? std::atoi(argv[i] + 2) : 0;
         switch (option) {

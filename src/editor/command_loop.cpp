@@ -1,7 +1,5 @@
 #include "editor/command_loop.h"
 
-#include <cctype>
-
 #include "areas/area.h"
 #include "editor/description_edit.h"
 #include "editor/dialogs.h"
@@ -11,6 +9,7 @@
 #include "editor/info_screen.h"
 #include "editor/line_commands.h"
 #include "editor/listing.h"
+#include "host/dos_case.h"
 #include "host/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
@@ -175,7 +174,7 @@ void edit_area() {
     editor().row = 1;
     for (;;) {
         int key = display().get_key();
-        if (key < 256 && std::isupper(key)) key = std::tolower(key);
+        key = host::lower_key(key);
         if (dispatch(key) == After::leave) return;
         listing().line_at(editor().current);
         show_line_number();
