@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "config/text_format.h"
 #include "host/dir_search.h"
+#include "host/dos_case.h"
 #include "host/dos_time.h"
 #include "host/file_io.h"
 #include "host/keyboard.h"
@@ -25,13 +26,6 @@ namespace tk {
 namespace {
 
 constexpr std::size_t DIR_BBS_LINE = 127;
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // A directory and a name in it (a separator added when the directory lacks one).
 std::string join(const std::string& dir, std::string_view name) {
@@ -76,7 +70,7 @@ std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes) {
 }
 
 std::optional<std::uint16_t> system_bbs_number(std::string_view name) {
-    std::string n = upper(name);
+    std::string n = host::upper_ascii(name);
     if (n == "SYSTEM.BBS") return 0;
     if (n.size() < 11 || n.substr(0, 6) != "SYSTEM" || n.substr(n.size() - 4) != ".BBS")
         return std::nullopt;
@@ -92,7 +86,7 @@ std::optional<std::uint16_t> system_bbs_number(std::string_view name) {
 }
 
 std::optional<std::uint16_t> system_dat_number(std::string_view name) {
-    std::string n = upper(name);
+    std::string n = host::upper_ascii(name);
     if (n.size() != 12 || n.substr(0, 6) != "SYSTEM" || n.substr(8) != ".DAT") return std::nullopt;
     unsigned value = 0;
     for (char c : n.substr(6, 2)) {
@@ -104,13 +98,13 @@ std::optional<std::uint16_t> system_dat_number(std::string_view name) {
 }
 
 void set_area_paths(Area& area, std::string_view directory, std::string_view files_bbs) {
-    std::string dir = upper(directory);
+    std::string dir = host::upper_ascii(directory);
     if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
     std::size_t cut = dir.find_last_of("\\:");
     area.name_offset = static_cast<std::uint16_t>(cut == std::string::npos ? 0 : cut + 1);
     area.directory = dir;
     std::string own = !dir.empty() && dir.back() == '\\' ? dir + "FILES.BBS" : dir + "\\FILES.BBS";
-    area.files_bbs = files_bbs.empty() ? own : upper(files_bbs);
+    area.files_bbs = files_bbs.empty() ? own : host::upper_ascii(files_bbs);
 }
 
 std::string dir_bbs_description(std::string_view bytes) {
@@ -177,7 +171,7 @@ int check_area(Area& area) {
 int read_areas_103(int rebuild, std::time_t cache_time) {
     const std::string& root = settings().root_path;
     auto files = host::find_files(join(root, "SYSTEM*.BBS"), 0);
-    if (files.empty()) program_exit(11);
+    if (files.empty()) program_exit(EXIT_NO_AREA_FILES);
     int counted = 0;
     int errors = 0;
     for (const host::DirEntry& f : files) {
@@ -221,7 +215,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
 int read_areas_110(int rebuild, std::time_t cache_time) {
     const std::string& root = run_state().bbs_root;
     auto files = host::find_files(join(root, "SYSTEM*.DAT"), 0);
-    if (files.empty()) program_exit(11);
+    if (files.empty()) program_exit(EXIT_NO_AREA_FILES);
     int newer_files = 0;
     int errors = 0;
     for (const host::DirEntry& f : files) {
@@ -252,7 +246,7 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
 
 int read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
     std::uint16_t date = 0, time = 0;
-    if (host::raw_get_datetime(handle, &date, &time) < 0) program_exit(21);
+    if (host::raw_get_datetime(handle, &date, &time) < 0) program_exit(EXIT_SYSFILE_TIME);
     int result = host::from_dos(host::DosStamp{date, time}) > cache_time ? 1 : 0;
     if (rebuild + result <= 0) return result;
     release_areas();

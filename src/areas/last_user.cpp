@@ -17,17 +17,18 @@ namespace tk {
 
 namespace {
 
-// Opens and reads one record: exit code 13 when it cannot be opened, 14 on a short read.
+// Opens and reads one record: EXIT_LAST_USER_OPEN when it cannot be opened,
+// EXIT_LAST_USER_READ on a short read.
 std::string read_record(const std::string& path, std::size_t size, bool print_path) {
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
         if (print_path) std::printf("%s\n", path.c_str());
-        program_exit(13);
+        program_exit(EXIT_LAST_USER_OPEN);
     }
     std::string bytes(size, '\0');
     long n = host::raw_read(handle, bytes.data(), size);
     host::raw_close(handle);
-    if (n != static_cast<long>(size)) program_exit(14);
+    if (n != static_cast<long>(size)) program_exit(EXIT_LAST_USER_READ);
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -37,8 +38,8 @@ int open_sysfile() {
     std::string path = root + "sysfile.dat";
     handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
-        report_message(0x1420, {path.c_str()});
-        program_exit(17);
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+        program_exit(EXIT_SYSFILE_OPEN);
     }
     return handle;
 }
@@ -59,8 +60,8 @@ int count_sysfile_areas(int handle) {
         if (f.record_length <= SYSFILE_FIXED_SIZE) continue;
         if (host::raw_seek(handle, f.record_length - static_cast<long>(SYSFILE_FIXED_SIZE),
                            host::RAW_CUR) < 0) {
-            report_message(0x1427);
-            program_exit(3);
+            report_message(MSG_UNABLE_TO_LOCATE_FILE);
+            program_exit(EXIT_LOST_CARRIER);
         }
     }
     return count;

@@ -5,7 +5,9 @@
 namespace tk {
 
 namespace {
-// Byte values with the letters A-Z folded to a-z, and no other folding.
+// Byte values with the letters A-Z folded to a-z, and no other folding. Not host::to_upper:
+// this fold fixes the order of the keys in every index the BBS reads, and folding to upper
+// case would move keys holding [ \ ] ^ _ and ` to the other side of the letters.
 struct FoldTable {
     std::uint8_t to[256];
     constexpr FoldTable() : to() {

@@ -6,6 +6,7 @@
 #include "config/privileges.h"
 #include "config/rights.h"
 #include "config/value_parsers.h"
+#include "host/dos_case.h"
 #include "host/file_io.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
@@ -151,7 +152,7 @@ constexpr DisplayOption REMOTE_OPTIONS[] = {
 template <std::size_t N>
 const DisplayOption* find_option(const DisplayOption (&table)[N], std::string_view word) {
     for (const DisplayOption& o : table)
-        if (begins_with(word, o.name)) return &o;
+        if (host::starts_with_ignore_case(word, o.name)) return &o;
     return nullptr;
 }
 
@@ -182,12 +183,14 @@ void ControlParser::complain(std::string_view message) {
 void ControlParser::line(std::string_view raw) {
     std::string_view line = cut_line(raw);
     if (line.empty()) return;
-    if (begins_with(line, "begin")) {
-        if (begins_with(skip_blanks(line.substr(5)), "tarn-kel")) ++section_counter_;
+    if (host::starts_with_ignore_case(line, "begin")) {
+        if (host::starts_with_ignore_case(skip_blanks(line.substr(5)), "tarn-kel"))
+            ++section_counter_;
         return;
     }
-    if (begins_with(line, "end")) {
-        if (begins_with(skip_blanks(line.substr(3)), "tarn-kel")) section_counter_ = 0;
+    if (host::starts_with_ignore_case(line, "end")) {
+        if (host::starts_with_ignore_case(skip_blanks(line.substr(3)), "tarn-kel"))
+            section_counter_ = 0;
         return;
     }
     if (section_counter_ == 0 || line.size() <= 2) return;
@@ -198,7 +201,7 @@ void ControlParser::line(std::string_view raw) {
 void ControlParser::keyword_line(std::string_view line) {
     const Keyword* kw = nullptr;
     for (const Keyword& k : KEYWORDS) {
-        if (begins_with(line, k.name)) {
+        if (host::starts_with_ignore_case(line, k.name)) {
             kw = &k;
             break;
         }
@@ -212,13 +215,14 @@ void ControlParser::keyword_line(std::string_view line) {
     ListSection& sec = section();
     switch (kw->key) {
         case Key::tarn:
-            if (begins_with(arg, "1.03")) {
+            if (host::starts_with_ignore_case(arg, "1.03")) {
                 s_.bbs_kind = BBS_KIND_103;
                 s_.highest_area = 100;
-            } else if (begins_with(arg, "1.10")) {
+            } else if (host::starts_with_ignore_case(arg, "1.10")) {
                 s_.bbs_kind = BBS_KIND_110;
                 s_.highest_area = 256;
-            } else if (begins_with(arg, "1.20") || begins_with(arg, "1.70")) {
+            } else if (host::starts_with_ignore_case(arg, "1.20") ||
+                       host::starts_with_ignore_case(arg, "1.70")) {
                 s_.bbs_kind = BBS_KIND_170;
                 s_.highest_area = 0;
             } else {
@@ -287,8 +291,7 @@ void ControlParser::keyword_line(std::string_view line) {
         }
         case Key::level: {
             std::string_view word = first_word(arg);
-            char letter = word.empty() ? '\0' : word[0];
-            if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+            char letter = word.empty() ? '\0' : host::to_upper(word[0]);
             std::size_t index = letter ? LEVEL_LETTERS.find(letter) : std::string_view::npos;
             if (index == std::string_view::npos) {
                 char message[300];
@@ -341,7 +344,7 @@ void ControlParser::keyword_line(std::string_view line) {
                 sec.headup = HEADUP_O;
                 break;
             }
-            switch (arg[0] | 0x20) {
+            switch (host::to_lower(arg[0])) {
                 case 'n':
                     sec.headup = HEADUP_N;
                     break;
@@ -469,9 +472,9 @@ void complain_to_message_line(std::string_view text) {
 
 void parse_control_file(const std::string& name, int section_counter) {
     auto bytes = host::read_file(name);
-    if (!bytes) program_exit(7);
+    if (!bytes) program_exit(EXIT_CONTROL_FILE_OPEN);
     if (!parse_control_text(*bytes, settings(), section_counter, complain_to_message_line))
-        program_exit(8);
+        program_exit(EXIT_NO_TARN_VERSION);
     compute_rights();
 }
 

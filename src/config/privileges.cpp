@@ -1,5 +1,6 @@
 #include "config/privileges.h"
 
+#include "host/dos_case.h"
 
 namespace tk {
 
@@ -10,10 +11,6 @@ constexpr PrivilegeLevel LEVELS[12] = {
     {LEVEL_FAVORED, "favo", 'F'},  {LEVEL_EXTRA, "extr", 'E'},    {LEVEL_CLERK, "cler", 'C'},
     {LEVEL_ASSISTANT, "ass", 'A'}, {LEVEL_SYSOP, "syso", 'S'},    {LEVEL_HIDDEN, "hidd", 'H'},
 };
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 }  // namespace
 
 const PrivilegeLevel (&privilege_levels())[12] {
@@ -22,11 +19,7 @@ const PrivilegeLevel (&privilege_levels())[12] {
 
 std::optional<std::uint8_t> level_from_name(std::string_view word) {
     for (const PrivilegeLevel& p : LEVELS) {
-        if (word.size() < p.name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < p.name.size() && same; ++i)
-            same = lower(word[i]) == p.name[i];
-        if (same) return p.level;
+        if (host::starts_with_ignore_case(word, p.name)) return p.level;
     }
     return std::nullopt;
 }

@@ -8,22 +8,23 @@
 #include <vector>
 
 #include "config/list_section.h"
+#include "runtime/version.h"
 
 namespace tk {
 
 // option_flags bits.
-constexpr std::uint16_t OPT_BACKUP = 0x0002;           // back up FILES.BBS before writing it
-constexpr std::uint16_t RIGHT_KILL = 0x0008;           // may kill (delete) files
-constexpr std::uint16_t RIGHT_ABANDON = 0x0010;        // may abandon files
-constexpr std::uint16_t RIGHT_ADOPT = 0x0020;          // may adopt orphans
-constexpr std::uint16_t RIGHT_RAWDIR = 0x0040;         // may list raw directories
-constexpr std::uint16_t RIGHT_AREA = 0x0080;           // may change areas
+constexpr std::uint16_t OPT_BACKUP = 0x0002;     // back up FILES.BBS before writing it
+constexpr std::uint16_t RIGHT_KILL = 0x0008;     // may kill (delete) files
+constexpr std::uint16_t RIGHT_ABANDON = 0x0010;  // may abandon files
+constexpr std::uint16_t RIGHT_ADOPT = 0x0020;    // may adopt orphans
+constexpr std::uint16_t RIGHT_RAWDIR = 0x0040;   // may list raw directories
+constexpr std::uint16_t RIGHT_AREA = 0x0080;     // may change areas
 // 0x0100 was listing_changed; the editor keeps that flag with its listing now, and the bit
 // is carried in the cache's option word as it was read.
 constexpr std::uint16_t OPT_LISTING_CHANGED = 0x0100;
-constexpr std::uint16_t OPT_CALLER = 0x0200;           // a last-user record has been read
-constexpr std::uint16_t OPT_AREA_GIVEN = 0x0400;       // an area was fixed on the command line
-constexpr std::uint16_t OPT_TRIM = 0x0800;             // trim comment lines
+constexpr std::uint16_t OPT_CALLER = 0x0200;      // a last-user record has been read
+constexpr std::uint16_t OPT_AREA_GIVEN = 0x0400;  // an area was fixed on the command line
+constexpr std::uint16_t OPT_TRIM = 0x0800;        // trim comment lines
 constexpr std::uint16_t RIGHTS_ALL =
     RIGHT_KILL | RIGHT_ABANDON | RIGHT_ADOPT | RIGHT_RAWDIR | RIGHT_AREA;
 
@@ -33,7 +34,8 @@ constexpr std::uint16_t BBS_KIND_110 = 1;  // "1.10": SYSTEM%02X.DAT
 constexpr std::uint16_t BBS_KIND_170 = 2;  // "1.20" and "1.70": sysfile.dat, files database
 
 constexpr std::size_t SETTINGS_IMAGE_SIZE = 120;
-constexpr std::uint16_t CACHE_FORMAT_NUMBER = 97;
+// The cache's format number is the program's version.
+constexpr std::uint16_t CACHE_FORMAT_NUMBER = PROGRAM_VERSION;
 constexpr std::size_t DATE_FORMAT_MAX = 11;  // date formats are stored in 12 bytes
 
 // A screen colour code as the printer takes it: 0x16, 0x01, attribute, 0.

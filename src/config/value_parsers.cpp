@@ -3,16 +3,11 @@
 #include <climits>
 
 #include "config/privileges.h"
+#include "host/dos_case.h"
 
 namespace tk {
 
 namespace {
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 bool blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -24,7 +19,7 @@ constexpr std::string_view COLOUR_NAMES[16] = {
 
 int colour_index(std::string_view word) {
     for (int i = 0; i < 16; ++i)
-        if (begins_with(word, COLOUR_NAMES[i])) return i;
+        if (host::starts_with_ignore_case(word, COLOUR_NAMES[i])) return i;
     return -1;
 }
 
@@ -53,13 +48,6 @@ std::string_view after_first_word(std::string_view text) {
     return skip_blanks(text.substr(first_word(text).size()));
 }
 
-bool begins_with(std::string_view text, std::string_view entry) {
-    if (text.size() < entry.size()) return false;
-    for (std::size_t i = 0; i < entry.size(); ++i)
-        if (lower(text[i]) != lower(entry[i])) return false;
-    return true;
-}
-
 int decimal(std::string_view text) {
     text = skip_blanks(text);
     bool negative = false;
@@ -78,7 +66,7 @@ int decimal(std::string_view text) {
 
 bool parse_yes_no(std::string_view arg, const Complain& complain) {
     if (arg.empty()) return true;
-    switch (upper(arg[0])) {
+    switch (host::to_upper(arg[0])) {
         case 'Y':
         case 'T':
             return true;
@@ -112,7 +100,7 @@ std::uint8_t parse_colour(std::string_view arg, std::uint8_t default_attr,
     std::string_view rest = after_first_word(arg);
     if (rest.empty()) return static_cast<std::uint8_t>(fore);
     std::string_view word = first_word(rest);
-    if (word.size() == 2 && begins_with(word, "on")) rest = after_first_word(rest);
+    if (host::equal_ignore_case(word, "on")) rest = after_first_word(rest);
     int back = colour_index(rest);
     if (back < 0) {
         complain("Unknown or unsupported color");
@@ -129,7 +117,7 @@ void parse_date_format(std::string_view arg, std::string& dest, const Complain& 
     dest = "mm-dd-yy";
     arg = trim_right(arg);
     if (arg.empty()) return;
-    switch (upper(arg[0])) {
+    switch (host::to_upper(arg[0])) {
         case 'Y':
         case 'T':
             return;
@@ -146,8 +134,7 @@ void parse_date_format(std::string_view arg, std::string& dest, const Complain& 
     }
     std::string format;
     int m = 0, d = 0, y = 0;
-    for (char c : arg) {
-        c = lower(c);
+    for (char c : host::lower_ascii(arg)) {
         m += c == 'm';
         d += c == 'd';
         y += c == 'y';
@@ -191,7 +178,7 @@ void parse_drive_assignment(std::string_view arg, std::array<char, 24>& drive_ma
         return;
     }
     auto in_range = [](char c) { return c >= 'C' && c <= 'Z'; };
-    char from = upper(arg[0]);
+    char from = host::to_upper(arg[0]);
     if (!in_range(from)) {
         complain("drive designator out of range (C-Z)");
         return;
@@ -202,7 +189,7 @@ void parse_drive_assignment(std::string_view arg, std::array<char, 24>& drive_ma
         complain("drive designation missing");
         return;
     }
-    char to = upper(rest[0]);
+    char to = host::to_upper(rest[0]);
     if (!in_range(to)) {
         complain("drive designator out of range (C-Z)");
         return;

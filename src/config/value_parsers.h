@@ -16,8 +16,6 @@ using Complain = std::function<void(std::string_view message)>;
 std::string_view skip_blanks(std::string_view text);
 std::string_view first_word(std::string_view text);
 std::string_view after_first_word(std::string_view text);  // blanks skipped
-// The prefix rule of the keyword tables: the text begins with `entry` (any case).
-bool begins_with(std::string_view text, std::string_view entry);
 // Leading decimal integer as atoi reads it (0 when there is none).
 int decimal(std::string_view text);
 

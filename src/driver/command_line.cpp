@@ -6,13 +6,15 @@
 
 #include "areas/last_user.h"
 #include "config/settings.h"
+#include "host/dos_case.h"
+#include "host/paths.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
-#include "host/paths.h"
 #include "term/display.h"
 #include "term/msg_print.h"
-#include "text/catalogue.h"
 #include "term/wait_enter.h"
+#include "text/catalogue.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -24,8 +26,7 @@ bool names_control_file(std::string_view arg) {
     std::size_t dot = arg.find('.');
     if (dot == std::string_view::npos || arg.size() < dot + 4) return false;
     std::string_view ext = arg.substr(dot, 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 'f' &&
-           (ext[3] | 0x20) == 'g';
+    return host::equal_ignore_case(ext, ".cfg");
 }
 
 // Sets and clears display-mode bits of the settings.
@@ -37,9 +38,9 @@ void change_mode(std::uint16_t set, std::uint16_t clear) {
 }  // namespace
 
 void show_usage() {
-    msg_print(0x1400);
+    msg_print(MSG_USAGE);
     wait_enter();
-    program_exit(0);
+    program_exit(EXIT_NORMAL);
 }
 
 void parse_command_line(int argc, char** argv, int pass) {
@@ -55,6 +56,7 @@ void parse_command_line(int argc, char** argv, int pass) {
                 run.control_file = std::string(arg.substr(0, CONTROL_NAME_MAX));
             continue;
         }
+        // Not the ASCII case fold: setting bit 5 also takes ^R, ^T and ^_ to '2', '4' and '?'.
         char option = arg.size() > 1 ? static_cast<char>(arg[1] | 0x20) : '\0';
         int value = arg.size() > 2 ? std::atoi(argv[i] + 2) : 0;
         switch (option) {
@@ -64,7 +66,7 @@ void parse_command_line(int argc, char** argv, int pass) {
             case 'c':
                 if (i + 1 >= argc) show_usage();
                 run.control_file = std::string(argv[++i]).substr(0, CONTROL_NAME_MAX);
-                if (!host::dos_exists(run.control_file)) program_exit(4);
+                if (!host::dos_exists(run.control_file)) program_exit(EXIT_NO_CONTROL_FILE);
                 break;
             case 'a':
                 run.current_area = static_cast<std::int16_t>(value);

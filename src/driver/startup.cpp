@@ -5,15 +5,15 @@
 
 #include "areas/area.h"
 #include "btree/cbtree.h"
-#include "driver/configuration_loader.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
+#include "driver/configuration_loader.h"
 #include "editor/editor_metrics.h"
-#include "runtime/exit_hooks.h"
-#include "runtime/program_exit.h"
 #include "host/console.h"
 #include "host/keyboard.h"
 #include "host/paths.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/program_exit.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "text/catalogue.h"
@@ -26,7 +26,7 @@ namespace {
 // answered a few times with ESC, the run ends.
 void end_of_input() {
     std::fputs("tarn-kel: keyboard input has ended\n", stderr);
-    program_exit(0);
+    program_exit(EXIT_NORMAL);
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
+#include "editor/dialogs.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
-#include "editor/dialogs.h"
 #include "term/display.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -49,10 +50,10 @@ int show_areas() {
 int pick_area() {
     display().clear_screen();
     display().move_to(0, 0);
-    if (show_areas() == 0) program_exit(2);
+    if (show_areas() == 0) program_exit(EXIT_NO_PERMITTED_AREA);
     const int prompt = run_state().prompt_row;
     for (;;) {
-        const int number = ask(0x1439, 'i', prompt, 40, 5);
+        const int number = ask(MSG_WHICH_AREA, 'i', prompt, 40, 5);
         display().move_to(prompt, 40);
         const Area* area = number < 0 ? nullptr : area_table().find(number);
         if (!area || may_edit(*area)) {

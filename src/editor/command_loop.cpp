@@ -1,9 +1,6 @@
 #include "editor/command_loop.h"
 
-#include <cctype>
-
 #include "areas/area.h"
-#include "runtime/run_state.h"
 #include "editor/description_edit.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
@@ -12,8 +9,11 @@
 #include "editor/info_screen.h"
 #include "editor/line_commands.h"
 #include "editor/listing.h"
+#include "host/dos_case.h"
 #include "host/keyboard.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -40,7 +40,7 @@ After leave_without_saving() {
         release_listing();
         return After::leave;
     }
-    const int answer = ask(0x1431, 'c', run_state().prompt_row, 62, 1);
+    const int answer = ask(MSG_CHANGES_QUIT_OR_SAVE, 'c', run_state().prompt_row, 62, 1);
     if (answer == -1) {
         release_listing();
         return After::leave;
@@ -174,7 +174,7 @@ void edit_area() {
     editor().row = 1;
     for (;;) {
         int key = display().get_key();
-        if (key < 256 && std::isupper(key)) key = std::tolower(key);
+        key = host::lower_key(key);
         if (dispatch(key) == After::leave) return;
         listing().line_at(editor().current);
         show_line_number();

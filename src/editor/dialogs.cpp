@@ -5,13 +5,14 @@
 #include <string>
 
 #include "config/settings.h"
-#include "runtime/program_exit.h"
-#include "text/assertion.h"
+#include "host/dos_case.h"
 #include "host/keyboard.h"
+#include "runtime/program_exit.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
+#include "text/assertion.h"
 #include "text/catalogue.h"
-#include "term/diagnostics.h"
 
 namespace tk {
 
@@ -69,7 +70,7 @@ int ask(std::uint16_t number, char type, int row, int col, int length) {
         display().move_to(row, col + static_cast<int>(typed.size()));
         if (done || (type == 'c' && length == 1 && !ignored)) break;
     }
-    if (type == 'c') return std::toupper(static_cast<unsigned char>(answer[0]));
+    if (type == 'c') return host::upper_key(static_cast<unsigned char>(answer[0]));
     return static_cast<int>(std::strtol(answer.c_str(), nullptr, type == 'h' ? 16 : 10));
 }
 
@@ -79,7 +80,7 @@ int more_prompt() {
     screen_print("\t%sMore? [Y,n,=]%s", settings().menu_select.text(), settings().menu_text.text());
     const int key = display().get_key();
     if (screen().active_flags & DISP_DIRECT) display().clear_screen();
-    const int upper = key < 128 ? std::toupper(key) : key;
+    const int upper = host::upper_key(key);
     if (upper == 'Q' || upper == 'N' || key == CTRL_C || key == KEY_ESC) return 0;
     return key == '=' ? 2 : 1;
 }
@@ -87,7 +88,8 @@ int more_prompt() {
 int page_pause(int& counter, int& limit) {
     int result = 1;
     if (screen().active_flags & DISP_REMOTE) {
-        if (diagnostics().carrier_present && !diagnostics().carrier_present()) program_exit(3);
+        if (diagnostics().carrier_present && !diagnostics().carrier_present())
+            program_exit(EXIT_LOST_CARRIER);
         // Only a ^C is taken from the caller's input; anything else stays for later.
         if (fossil_peek() == CTRL_C) {
             fossil_link()->receive();

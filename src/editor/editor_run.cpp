@@ -3,12 +3,13 @@
 #include "areas/area.h"
 #include "areas/area_readers.h"
 #include "config/settings.h"
-#include "runtime/run_state.h"
 #include "editor/area_picker.h"
 #include "editor/command_loop.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
+#include "runtime/exit_codes.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
 
 namespace tk {
@@ -37,15 +38,15 @@ int run_editor() {
             if (number == -1) break;
             if (find_area(number) && load_area(number)) edit_area();
         }
-        return 0;
+        return EXIT_NORMAL;
     }
     const Area* area = find_area(fixed);
-    if (!area) return 19;
+    if (!area) return EXIT_AREA_NOT_FOUND;
     if (area->has(AREA_DIR_EXISTS)) {
         display().clear_screen();
         if (load_area(fixed)) edit_area();
     }
-    return 0;
+    return EXIT_NORMAL;
 }
 
 }  // namespace tk

@@ -9,8 +9,8 @@ namespace tk {
 bool load_area(int number);
 
 // Runs the editor (start-up has computed the screen metrics): the area loop with the picker while
-// no area is fixed, else the fixed area once. The exit code to end with: 0, or 19 when
-// the fixed area does not exist.
+// no area is fixed, else the fixed area once. The exit code to end with: EXIT_NORMAL, or
+// EXIT_AREA_NOT_FOUND when the fixed area does not exist.
 int run_editor();
 
 }  // namespace tk

@@ -14,6 +14,7 @@
 #include "term/display.h"
 #include "term/screen_text.h"
 #include "text/dates.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -280,7 +281,7 @@ void recentre() {
 }
 
 void jump_to_line() {
-    const int answer = ask(0x1438, 'i', run_state().prompt_row, 37, 3);
+    const int answer = ask(MSG_JUMP_TO_LINE, 'i', run_state().prompt_row, 37, 3);
     display().move_clear_eol(run_state().prompt_row, 0);
     if (answer < 0 || (answer == 0 && listing().count() < 2)) return;
     editor().current = answer;

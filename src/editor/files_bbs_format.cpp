@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "host/dos_case.h"
 #include "term/screen_text.h"
 
 namespace tk {
@@ -64,8 +65,7 @@ ParsedLine parse_files_bbs_line(std::string_view line, std::size_t trim_width) {
         ++desc;
     out.flags = LINE_FILE;
     out.name.assign(line.substr(0, name_end));
-    for (char& c : out.name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out.name = host::upper_ascii(out.name);
     out.text.assign(line.substr(desc));
     if (trim_width > 0 && out.text.size() > trim_width) out.text.resize(trim_width);
     return out;

@@ -16,6 +16,7 @@
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -43,7 +44,7 @@ bool create_files_bbs(Area& area) {
     const int prompt = run_state().prompt_row;
     display().move_clear_eol(prompt - 1, 0);
     show_error_text(area.files_bbs.c_str());
-    const int answer = ask(0x1437, 'c', prompt, 40, 1);
+    const int answer = ask(MSG_CREATE_FILES_BBS, 'c', prompt, 40, 1);
     display().move_clear_eol(prompt, 0);
     if (answer == 'N') return false;
     host::AtomicFileWriter out;
@@ -100,7 +101,7 @@ int read_files_bbs(Area& area) {
         read_lines(in, dir);
         if (in.failed()) {
             // A listing cut short by a read error must never be saved over the file.
-            report_message(0x1424, {area.files_bbs.c_str()});
+            report_message(MSG_READ_ERROR, {area.files_bbs.c_str()});
             listing().clear();
             return 0;
         }
@@ -133,7 +134,7 @@ int write_files_bbs(Area& area) {
         written = out.write(files_bbs_text(lines.line_at(i)));
     const char* path = area.files_bbs.c_str();
     if (!written) {
-        report_message(0x1425, {path});
+        report_message(MSG_WRITE_ERROR, {path});
         return 0;
     }
 
@@ -143,14 +144,14 @@ int write_files_bbs(Area& area) {
     const bool wants_backup = !area.has(AREA_BACKUP_MADE) && area.has(AREA_FILES_BBS) &&
                               settings().has(OPT_BACKUP) && host::dos_exists(area.files_bbs);
     if (wants_backup && !make_backup(area.files_bbs, backup)) {
-        report_message(0x1422, {path, backup.c_str()});
+        report_message(MSG_UNABLE_TO_RENAME, {path, backup.c_str()});
         return 0;
     }
     if (!out.commit()) {
         const int err = errno;
         if (wants_backup) host::dos_rename(backup, area.files_bbs);
         errno = err;
-        report_message(0x1425, {path});
+        report_message(MSG_WRITE_ERROR, {path});
         return 0;
     }
     if (wants_backup) area.flags |= AREA_BACKUP_MADE;

@@ -18,6 +18,7 @@
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/screen_text.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -91,13 +92,14 @@ int delete_line(int index, char confirm_with) {
     ListingLine& line = listing().line_at(index);
     if (line.file_present()) {
         if (!right(RIGHT_KILL)) return -1;
-        if (confirm_with == 'N' && !confirm(line, 0x143C)) return -1;
+        if (confirm_with == 'N' && !confirm(line, MSG_DELETE_THIS_FILE)) return -1;
         if (!delete_file(line)) return -1;
     } else {
         const bool has_matches = line.has(LINE_WILDCARD) && index + 1 < listing().count() &&
                                  listing().line_at(index + 1).has(LINE_MATCH);
         if (has_matches) return -1;
-        if (confirm_with == 'N' && !confirm(listing().line_at(index), 0x143D)) return -1;
+        if (confirm_with == 'N' && !confirm(listing().line_at(index), MSG_DELETE_THIS_LINE))
+            return -1;
     }
     listing().mark_changed();
     listing().delete_lines(index, 1);
@@ -145,7 +147,7 @@ void kill_tagged(bool ask_how) {
     const int remembered = editor().current;
     char how = 'Y';
     if (ask_how) {
-        const int answer = ask(0x143A, 'c', run_state().prompt_row, 69, 1);
+        const int answer = ask(MSG_CONFIRM_EACH_OR_GO, 'c', run_state().prompt_row, 69, 1);
         display().move_clear_eol(run_state().prompt_row, 0);
         how = answer == 'G' ? 'Y' : 'N';
     }
@@ -160,7 +162,7 @@ void kill_tagged(bool ask_how) {
 void zap_line() {
     if (!right(RIGHT_KILL)) return;
     ListingLine* line = current_line();
-    if (line && line->is_file() && confirm(*line, 0x1432)) {
+    if (line && line->is_file() && confirm(*line, MSG_DELETE_THIS_ENTRY)) {
         listing().mark_changed();
         listing().delete_lines(editor().current, 1);
     }
@@ -170,7 +172,7 @@ void zap_line() {
 void zap_file() {
     if (!right(RIGHT_KILL)) return;
     ListingLine* line = current_line();
-    if (!line || !line->file_present() || !confirm(*line, 0x143B)) return;
+    if (!line || !line->file_present() || !confirm(*line, MSG_ZAP_THIS_FILE)) return;
     if (!delete_file(*line)) return;
     line->flags |= LINE_MISSING;
     line->size = 0;

@@ -1,6 +1,7 @@
 #include "host/key_decoder.h"
 
 #include "host/cp437.h"
+#include "host/dos_case.h"
 #include "host/keyboard.h"
 
 namespace tk::host {
@@ -27,9 +28,7 @@ int alt_letter(char c) {
     static constexpr unsigned char kScan[26] = {
         0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
         0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (c >= 'a' && c <= 'z') return 0x100 + kScan[c - 'a'];
-    if (c >= 'A' && c <= 'Z') return 0x100 + kScan[c - 'A'];
-    return 0;
+    return is_alpha(c) ? 0x100 + kScan[to_upper(c) - 'A'] : 0;
 }
 
 // Function key n (1-12).
@@ -184,7 +183,7 @@ DecodedKey decode_sequence(std::string_view in, std::size_t start, bool ss3, boo
             } else if (f == 'Z') {
                 code = KEY_SHIFT_TAB;
             } else if (f >= 'a' && f <= 'd') {  // rxvt shift-arrows
-                code = cursor_key(static_cast<char>(f - 'a' + 'A'), false);
+                code = cursor_key(to_upper(f), false);
             } else {
                 // ESC [ 5 D: ctrl-arrows of old xterm and screen. Other first parameters
                 // are reports (ESC [ row ; col R), not keys.

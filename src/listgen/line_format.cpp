@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kModule = "listgen";
 constexpr std::string_view kLevelLetters = "TDLNWPFECASH";
-constexpr int kExitInternalError = 18;
 constexpr int kMaxRoom = 512;
 
 unsigned char byte_at(const std::string& text, std::size_t pos) {
@@ -172,7 +171,7 @@ std::string centre_line(std::string_view text, int width) {
 }
 
 int break_at_blank(std::string_view text, int room) {
-    if (room < 0 || room > kMaxRoom) program_exit(kExitInternalError);
+    if (room < 0 || room > kMaxRoom) program_exit(EXIT_INTERNAL_ERROR);
     const std::size_t n = std::min(static_cast<std::size_t>(room), text.size());
     for (std::size_t pos = n; pos >= 1; --pos) {
         if (pos == text.size() || text[pos] == ' ') return static_cast<int>(pos);

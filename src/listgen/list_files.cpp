@@ -6,16 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "runtime/program_exit.h"
-#include "runtime/run_state.h"
 #include "host/process.h"
 #include "listgen/list_sink.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
 
 namespace tk::listgen {
 namespace {
-
-constexpr int kExitListAborted = 9;
 
 std::FILE* log_stream() {
     std::FILE* log = run_state().log_stream;
@@ -31,14 +29,14 @@ std::string command_error(int status) {
 [[noreturn]] void abort_list_file(const std::string& name, int error) {
     std::fprintf(log_stream(), "%s\t%s\n", name.c_str(), std::strerror(error));
     std::fflush(log_stream());
-    program_exit(kExitListAborted);
+    program_exit(EXIT_LIST_ABORTED);
 }
 
 // A command that failed: the command and why on the message line.
 [[noreturn]] void abort_command(const std::string& command, int status) {
     const std::string line = command + "\t" + command_error(status) + "\n";
     message_line(line.c_str());
-    program_exit(kExitListAborted);
+    program_exit(EXIT_LIST_ABORTED);
 }
 
 }  // namespace

@@ -2,23 +2,10 @@
 
 #include "text/catalogue.h"
 #include "text/dates.h"
+#include "text/message_numbers.h"
 
 namespace tk::listgen {
 namespace {
-
-enum : int {
-    MSG_UPLOADED_BY = 0x1490,
-    MSG_UPDATED = 0x1491,
-    MSG_PROCESSING_PRM = 0x1492,
-    MSG_ALL_FILES = 0x1493,
-    MSG_ALL_BYTES = 0x1494,
-    MSG_AREA_FILES = 0x1495,
-    MSG_AREA_BYTES = 0x1496,
-    MSG_AREA_HEADER = 0x1497,
-    MSG_PROCESSING_AREA = 0x1498,
-    MSG_NO_FILES = 0x1499,
-    MSG_AREA_NOT_FOUND = 0x149A,
-};
 
 std::string text_of(int number, MsgArgs args = {}) {
     return msg_text(number, args);
@@ -41,27 +28,27 @@ std::string no_files_text() {
 
 std::string all_files_total_text(std::string_view grouped) {
     const std::string count(grouped);
-    return text_of(MSG_ALL_FILES, {count.c_str()});
+    return text_of(MSG_TOTAL_FILES_ALL_AREAS, {count.c_str()});
 }
 
 std::string all_bytes_total_text(std::string_view grouped) {
     const std::string count(grouped);
-    return text_of(MSG_ALL_BYTES, {count.c_str()});
+    return text_of(MSG_TOTAL_BYTES_ALL_AREAS, {count.c_str()});
 }
 
 std::string area_files_total_text(std::string_view grouped, std::uint16_t area) {
     const std::string count(grouped);
-    return text_of(MSG_AREA_FILES, {count.c_str(), &area});
+    return text_of(MSG_TOTAL_FILES_IN_AREA, {count.c_str(), &area});
 }
 
 std::string area_bytes_total_text(std::string_view grouped, std::uint16_t area) {
     const std::string count(grouped);
-    return text_of(MSG_AREA_BYTES, {count.c_str(), &area});
+    return text_of(MSG_TOTAL_BYTES_IN_AREA, {count.c_str(), &area});
 }
 
 std::string area_header_text(std::uint16_t area, std::string_view description) {
     const std::string text(description);
-    return text_of(MSG_AREA_HEADER, {&area, text.c_str()});
+    return text_of(MSG_DOWNLOAD_AREA, {&area, text.c_str()});
 }
 
 std::string processing_area_text(std::uint16_t area, std::string_view directory) {

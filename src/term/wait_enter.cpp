@@ -1,8 +1,9 @@
 #include "term/wait_enter.h"
 
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "text/catalogue.h"
-#include "term/diagnostics.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 
@@ -12,7 +13,7 @@ void wait_enter() {
     screen().cur_row = screen().last_row;
     // A terminal's cursor is not the printer's row: take it to the last row as well.
     if (screen().active_flags & (DISP_ANSI | DISP_AVATAR)) display().move_to(screen().last_row, 0);
-    screen_print("\t%s%s%s", ctx.menu_select_colour.c_str(), msg_text(0x00CE),
+    screen_print("\t%s%s%s", ctx.menu_select_colour.c_str(), msg_text(MSG_PRESS_ENTER),
                  ctx.menu_text_colour.c_str());
     display().get_key();
     display().move_clear_eol(screen().last_row, 0);

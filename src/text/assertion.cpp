@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/exit_codes.h"
+
 namespace tk {
 
 void assertion_failed(const char* condition, const char* module, int line) {
@@ -10,7 +12,7 @@ void assertion_failed(const char* condition, const char* module, int line) {
     std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, module, line);
     std::fflush(stderr);
     // Not through program_exit: its standard-error text for code 3 would claim a lost carrier.
-    std::exit(3);
+    std::exit(EXIT_ASSERTION);
 }
 
 }  // namespace tk

@@ -5,12 +5,10 @@
 
 #include "host/clock.h"
 #include "text/catalogue.h"
+#include "text/message_numbers.h"
 
 namespace tk {
 namespace {
-
-constexpr int kDayNames = 0x00B2;
-constexpr int kMonthNames = 0x00B4;
 
 char date_buffer[DATE_PATTERN_MAX + 1];
 char time_buffer[16];
@@ -98,7 +96,7 @@ const char* format_date(int month, int day, int year, const char* pattern) {
     std::snprintf(digits, sizeof digits, "%02d", day);
     put_field(d, digits);
     if (m.count == 3) {
-        const char* name = msg_item(kMonthNames, month - 1);
+        const char* name = msg_item(MSG_SHORT_MONTH_NAMES, month - 1);
         put_field(m, name ? name : "");
     } else {
         std::snprintf(digits, sizeof digits, "%02d", month);
@@ -140,10 +138,10 @@ const char* time_text(std::time_t t) {
 void today_text(char* buffer, std::size_t size) {
     const std::tm now = host::local_time(host::now());
     const DateSettings& s = date_settings();
-    const char* weekday = msg_item(kDayNames, now.tm_wday);
+    const char* weekday = msg_item(MSG_SHORT_DAY_NAMES, now.tm_wday);
     const int used = std::snprintf(buffer, size, "%3.3s %2d ", weekday, s.today_day);
     if (used < 0 || static_cast<std::size_t>(used) >= size) return;
-    const char* month = msg_item(kMonthNames, s.today_month - 1);
+    const char* month = msg_item(MSG_SHORT_MONTH_NAMES, s.today_month - 1);
     std::snprintf(buffer + used, size - static_cast<std::size_t>(used), "%3.3s %02d %02d%c%02d",
                   month, s.today_year, now.tm_hour, s.time_sep, now.tm_min);
 }

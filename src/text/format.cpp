@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "host/clock.h"
+#include "host/dos_case.h"
 #include "text/assertion.h"
 
 namespace tk {
@@ -29,9 +30,6 @@ bool is_digit(char c) {
 bool is_hex_digit(char c) {
     return is_digit(c) || (c >= 'A' && c <= 'F');
 }
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 bool flag_in(char flag, char low, char high) {
     return flag >= low && flag <= high;
 }
@@ -39,8 +37,8 @@ bool flag_in(char flag, char low, char high) {
 bool read_placeholder(const char* p, Placeholder& ph) {
     if (!is_digit(p[1]) || !is_digit(p[2]) || !is_digit(p[5]) || !is_digit(p[6])) return false;
     ph.arg = (p[1] - '0') * 10 + (p[2] - '0');
-    ph.type = upper(p[3]);
-    ph.flag = upper(p[4]);
+    ph.type = host::to_upper(p[3]);
+    ph.flag = host::to_upper(p[4]);
     ph.width = (p[5] - '0') * 10 + (p[6] - '0');
     if (ph.arg < 1) return false;
     const int w = ph.width;

@@ -1,0 +1,47 @@
+// The catalogue's message numbers that the program asks for, named after what the message
+// says (catalogue_table.cpp holds the texts). The standard-error text of exit code c is
+// message 0x1400 + c (msg_exit_text); those are not named one by one.
+#pragma once
+
+namespace tk {
+
+// Standard messages.
+constexpr int MSG_SHORT_DAY_NAMES = 0x00B2;    // "Sun^Mon^...^Sat^"
+constexpr int MSG_SHORT_MONTH_NAMES = 0x00B4;  // "Jan^Feb^...^Dec^"
+constexpr int MSG_PRESS_ENTER = 0x00CE;        // "Press ENTER to continue. ..."
+
+// The command line.
+constexpr int MSG_USAGE = 0x1400;  // "Usage:   tarn-kel [-l] ..." and the options after it
+
+// Errors.
+constexpr int MSG_UNABLE_TO_OPEN_FILE = 0x1420;    // "unable to open file ..."
+constexpr int MSG_UNABLE_TO_RENAME = 0x1422;       // "unable to rename file ... to ..."
+constexpr int MSG_READ_ERROR = 0x1424;             // "Read error [on file ...]"
+constexpr int MSG_WRITE_ERROR = 0x1425;            // "Write error [on file ...]"
+constexpr int MSG_UNABLE_TO_LOCATE_FILE = 0x1427;  // "unable to locate file[ ...]"
+
+// The editor's questions.
+constexpr int MSG_CHANGES_QUIT_OR_SAVE = 0x1431;  // "Warning, changes have been made. Quit or..."
+constexpr int MSG_DELETE_THIS_ENTRY = 0x1432;     // "delete this entry? (y/N) _"
+constexpr int MSG_CREATE_FILES_BBS = 0x1437;      // "FILES.BBS does not exists! Create one? Y"
+constexpr int MSG_JUMP_TO_LINE = 0x1438;          // "Jump to line # ? ___"
+constexpr int MSG_WHICH_AREA = 0x1439;            // "Which Area?  (Q = Quit) _____"
+constexpr int MSG_CONFIRM_EACH_OR_GO = 0x143A;    // "stop and Confirm each tagged line or Go-..."
+constexpr int MSG_ZAP_THIS_FILE = 0x143B;         // "Zap this file? (y/N) _"
+constexpr int MSG_DELETE_THIS_FILE = 0x143C;      // "Delete this file? (y/N) _"
+constexpr int MSG_DELETE_THIS_LINE = 0x143D;      // "Delete this line? (y/N) _"
+
+// The list generator.
+constexpr int MSG_UPLOADED_BY = 0x1490;            // "Uploaded by:"
+constexpr int MSG_UPDATED = 0x1491;                // "Updated:"
+constexpr int MSG_PROCESSING_PRM = 0x1492;         // "processing .PRM file"
+constexpr int MSG_TOTAL_FILES_ALL_AREAS = 0x1493;  // "***** ... total files in all areas"
+constexpr int MSG_TOTAL_BYTES_ALL_AREAS = 0x1494;  // "***** ... total bytes in all areas"
+constexpr int MSG_TOTAL_FILES_IN_AREA = 0x1495;    // "***** ... total files in area ..."
+constexpr int MSG_TOTAL_BYTES_IN_AREA = 0x1496;    // "***** ... total bytes in area ..."
+constexpr int MSG_DOWNLOAD_AREA = 0x1497;          // "Download Area # ... - ..."
+constexpr int MSG_PROCESSING_AREA = 0x1498;        // "processing area ... ..."
+constexpr int MSG_NO_FILES = 0x1499;               // "No files"
+constexpr int MSG_AREA_NOT_FOUND = 0x149A;         // "area ... not found"
+
+}  // namespace tk
