@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "remote/remote_fixture.h"
+#include "test_support/child_run.h"
 
 namespace tk::test {
 namespace {
@@ -20,8 +21,7 @@ bool on_a_terminal(bool (*check)()) {
         ::dup2(slave, 1);
         ::_exit(check() ? 1 : 0);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    int status = wait_child(pid);
     ::close(master);
     ::close(slave);
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
