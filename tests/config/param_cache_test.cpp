@@ -173,23 +173,45 @@ TEST(ParamCache, DamagedCachesAreInvalidAndLeaveSettingsAlone) {
     EXPECT_TRUE(invalid(good + "x"));
 }
 
-TEST(ParamCache, RandomBytesNeverCrash) {
+// Whatever the bytes, damaged copies of a good cache and noise alike: a cache that does not
+// decode is -1 and leaves the settings as they were; one that decodes encodes to bytes that
+// decode again to the same.
+TEST(ParamCache, AnyBytesDecodeWholeOrLeaveTheSettingsAlone) {
     std::mt19937 rng(97);
     Fixture f;
-    std::string good = encode_cache(f.s, f.areas);
+    const std::string good = encode_cache(f.s, f.areas);
+    const std::string settings_before = encode_cache(f.s, AreaTable{});
+    int decoded = 0;
+    auto check = [&](const std::string& bytes, int i) {
+        Settings s = f.s;
+        AreaTable areas;
+        int count = 0;
+        int result = decode_cache(bytes, s, areas, count);
+        if (result != 1) {
+            EXPECT_EQ(result, -1) << i;
+            EXPECT_EQ(encode_cache(s, AreaTable{}), settings_before) << i;
+            return;
+        }
+        ++decoded;
+        const std::string again = encode_cache(s, areas);
+        Settings back;
+        AreaTable back_areas;
+        ASSERT_EQ(decode_cache(again, back, back_areas, count), 1) << i;
+        EXPECT_EQ(encode_cache(back, back_areas), again) << i;
+    };
     for (int i = 0; i < 2000; ++i) {
         std::string bytes = good;
         for (int j = 0; j < 4; ++j)
             bytes[rng() % bytes.size()] = static_cast<char>(rng());
-        Settings s;
-        AreaTable areas;
-        int count = 0;
-        decode_cache(bytes, s, areas, count);
+        check(bytes, i);
         std::string noise(rng() % 400, '\0');
         for (char& c : noise)
             c = static_cast<char>(rng());
-        decode_cache(noise, s, areas, count);
+        check(noise, i);
     }
+    // Both outcomes came up.
+    EXPECT_GT(decoded, 0);
+    EXPECT_LT(decoded, 4000);
 }
 
 }  // namespace
