@@ -44,8 +44,10 @@ TEST_F(RemoteTest, LocalConsoleAvailable) {
 }
 
 TEST_F(RemoteTest, NoLocalConsoleWithoutATerminal) {
-    if (host::local_terminal_present()) GTEST_SKIP() << "run from a terminal";
-    EXPECT_FALSE(local_console_available());
+    // Standard input empty and standard output a pipe, wherever the test itself runs.
+    ChildResult r = run_child([] { ::_exit(local_console_available() ? 1 : 0); });
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << "a local console without a terminal";
 }
 
 }  // namespace
