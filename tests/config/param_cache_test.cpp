@@ -1,5 +1,5 @@
-#include "areas/area_cache.h"
 #include "config/param_cache.h"
+#include "areas/area_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <random>
 
 #include "sample-bbs/sample_bbs.h"
-#include "test_support/config_state.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk {
@@ -222,13 +221,11 @@ namespace {
 
 TEST(ParamCacheFile, WrittenWholeOrEndsWithCode5) {
     test::ScratchDir dir;
-    test::reset_config_state();
     settings().root_path = "C:\\BBS\\";
     write_cache(dir.path() + "/TK.prm");
     EXPECT_EQ(dir.read("TK.prm"), encode_cache(settings(), area_table()));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/TK.prm.tmp"));
     EXPECT_EXIT(write_cache(dir.path() + "/missing/TK.prm"), ::testing::ExitedWithCode(5), "");
-    test::reset_config_state();
 }
 
 }  // namespace

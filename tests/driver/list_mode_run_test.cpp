@@ -8,10 +8,10 @@
 #include <ctime>
 #include <string>
 
-#include "driver/configuration_loader.h"
 #include "config/settings.h"
-#include "runtime/run_state.h"
+#include "driver/configuration_loader.h"
 #include "host/dos_time.h"
+#include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/config_state.h"
 #include "test_support/host_env.h"
@@ -46,9 +46,6 @@ class ListModeRun : public testing::Test {
     tk::test::ScopedEnv tarn_kel{"TARN-KEL", nullptr};
     tk::test::ScopedEnv halcyon{"HALCYON", nullptr};
     tk::test::CapturedDisplay display;
-
-    void SetUp() override { tk::test::reset_config_state(); }
-    void TearDown() override { tk::test::reset_config_state(); }
 
     // Writes the BBS with its control file, dates every area file 12 May 1991 and loads
     // the configuration as start-up does.
