@@ -3,7 +3,6 @@
 #include "areas/area_readers.h"
 #include "config/settings.h"
 #include "sample-bbs/sample_records.h"
-#include "test_support/config_state.h"
 
 namespace tk {
 namespace {
@@ -75,7 +74,6 @@ TEST(AreaRecords, DirBbsDescriptionIsTheLastLine) {
 }
 
 TEST(AreaRecords, DriveAssignmentsChangeDrivesCToZOnly) {
-    test::reset_config_state();
     settings().drive_map['D' - 'C'] = 'E';
     settings().drive_map['Z' - 'C'] = 'C';
     struct {
@@ -92,7 +90,6 @@ TEST(AreaRecords, DriveAssignmentsChangeDrivesCToZOnly) {
         map_drive(p);
         EXPECT_EQ(p, c.out) << c.in;
     }
-    test::reset_config_state();
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "areas/last_user.h"
-#include "config/rights.h"
 #include "config/privileges.h"
+#include "config/rights.h"
 #include "config/settings.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_records.h"
-#include "test_support/config_state.h"
 
 namespace tk {
 namespace {
@@ -70,11 +69,7 @@ TEST(Privileges, NamesCodesAndLetters) {
     EXPECT_EQ(level_from_index(11), 0xE0);
 }
 
-class Rights : public ::testing::Test {
-  protected:
-    void SetUp() override { test::reset_config_state(); }
-    void TearDown() override { test::reset_config_state(); }
-};
+using Rights = ::testing::Test;
 
 TEST_F(Rights, FollowTheLevels) {
     compute_rights();

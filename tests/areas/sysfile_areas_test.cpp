@@ -16,7 +16,6 @@ namespace {
 TEST(SysfileAreas, RecordsAreReadUntilOneRunsPastTheFile) {
     test::ScratchDir dir;
     test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
-    test::reset_config_state();
     test::CapturedDisplay display;
     run_state().list_mode = true;
     settings().bbs_kind = BBS_KIND_170;
@@ -46,7 +45,6 @@ TEST(SysfileAreas, RecordsAreReadUntilOneRunsPastTheFile) {
     ASSERT_NE(find_area(9), nullptr);
     EXPECT_TRUE(find_area(9)->directory.empty());  // its tail was never read
     EXPECT_EQ(settings().highest_area, 9);
-    test::reset_config_state();
 }
 
 }  // namespace

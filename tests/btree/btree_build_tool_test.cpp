@@ -13,7 +13,7 @@ class BtreeBuildTool : public BtreeTest {
   protected:
     void SetUp() override {
         tool_ = std::string(TK_BINARY_DIR) + "/tools/btree-build/btree-build";
-        if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "tool not built";
+        ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_ << " not built";
     }
     // Runs the tool on the input; its exit status, standard error in `err`.
     int run(const std::string& args, const std::string& input, std::string& err) {

@@ -8,7 +8,6 @@
 
 #include "host/write_fault.h"
 #include "sample-bbs/sample_bbs.h"
-#include "test_support/config_state.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk {
@@ -174,23 +173,45 @@ TEST(ParamCache, DamagedCachesAreInvalidAndLeaveSettingsAlone) {
     EXPECT_TRUE(invalid(good + "x"));
 }
 
-TEST(ParamCache, RandomBytesNeverCrash) {
+// Whatever the bytes, damaged copies of a good cache and noise alike: a cache that does not
+// decode is -1 and leaves the settings as they were; one that decodes encodes to bytes that
+// decode again to the same.
+TEST(ParamCache, AnyBytesDecodeWholeOrLeaveTheSettingsAlone) {
     std::mt19937 rng(97);
     Fixture f;
-    std::string good = encode_cache(f.s, f.areas);
+    const std::string good = encode_cache(f.s, f.areas);
+    const std::string settings_before = encode_cache(f.s, AreaTable{});
+    int decoded = 0;
+    auto check = [&](const std::string& bytes, int i) {
+        Settings s = f.s;
+        AreaTable areas;
+        int count = 0;
+        int result = decode_cache(bytes, s, areas, count);
+        if (result != 1) {
+            EXPECT_EQ(result, -1) << i;
+            EXPECT_EQ(encode_cache(s, AreaTable{}), settings_before) << i;
+            return;
+        }
+        ++decoded;
+        const std::string again = encode_cache(s, areas);
+        Settings back;
+        AreaTable back_areas;
+        ASSERT_EQ(decode_cache(again, back, back_areas, count), 1) << i;
+        EXPECT_EQ(encode_cache(back, back_areas), again) << i;
+    };
     for (int i = 0; i < 2000; ++i) {
         std::string bytes = good;
         for (int j = 0; j < 4; ++j)
             bytes[rng() % bytes.size()] = static_cast<char>(rng());
-        Settings s;
-        AreaTable areas;
-        int count = 0;
-        decode_cache(bytes, s, areas, count);
+        check(bytes, i);
         std::string noise(rng() % 400, '\0');
         for (char& c : noise)
             c = static_cast<char>(rng());
-        decode_cache(noise, s, areas, count);
+        check(noise, i);
     }
+    // Both outcomes came up.
+    EXPECT_GT(decoded, 0);
+    EXPECT_LT(decoded, 4000);
 }
 
 }  // namespace
@@ -201,18 +222,15 @@ namespace {
 
 TEST(ParamCacheFile, WrittenWholeOrEndsWithCode5) {
     test::ScratchDir dir;
-    test::reset_config_state();
     settings().root_path = "C:\\BBS\\";
     write_cache(dir.path() + "/TK.prm");
     EXPECT_EQ(dir.read("TK.prm"), encode_cache(settings(), area_table()));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/TK.prm.tmp"));
     EXPECT_EXIT(write_cache(dir.path() + "/missing/TK.prm"), ::testing::ExitedWithCode(5), "");
-    test::reset_config_state();
 }
 
 TEST(ParamCacheFile, FailedWriteEndsWithCode6AndKeepsTheOldCache) {
     test::ScratchDir dir;
-    test::reset_config_state();
     settings().root_path = "C:\\BBS\\";
     dir.write("TK.prm", "old cache");
     for (long long budget : {0LL, 10LL}) {
@@ -226,7 +244,6 @@ TEST(ParamCacheFile, FailedWriteEndsWithCode6AndKeepsTheOldCache) {
         EXPECT_EQ(dir.read("TK.prm"), "old cache") << budget;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << budget;
     }
-    test::reset_config_state();
 }
 
 }  // namespace

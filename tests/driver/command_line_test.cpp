@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/rights.h"
 #include "config/privileges.h"
+#include "config/rights.h"
 #include "config/settings.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_records.h"
@@ -20,8 +20,6 @@ using ::testing::ExitedWithCode;
 
 class CommandLine : public ::testing::Test {
   protected:
-    void SetUp() override { test::reset_config_state(); }
-    void TearDown() override { test::reset_config_state(); }
     static void parse(std::vector<std::string> args, int pass = 1) {
         args.insert(args.begin(), "tarn-kel");
         std::vector<char*> argv;

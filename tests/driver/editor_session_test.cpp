@@ -5,9 +5,8 @@
 
 #include <string>
 
-#include "test_support/child_run.h"
 #include "sample-bbs/sample_bbs.h"
-#include "test_support/pty_session.h"
+#include "test_support/program_run.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk {
@@ -22,8 +21,10 @@ TEST(EditorSession, TagKillEditAndSaveOnTheSampleBbs) {
     const std::string original = dir.read(files_bbs);
     ASSERT_NE(original.find("GONE.ZIP"), std::string::npos);
 
-    test::PtySession s(test::tarn_kel_binary(),
-                       {{}, {{"TARN_KEL_DRIVES", "C=" + dir.path()}}, dir.path()});
+    test::RunOptions options;
+    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
+    options.directory = dir.path();
+    test::ProgramRun s(options);
     ASSERT_TRUE(s.started());
     ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
     s.type("1\r");
@@ -47,7 +48,7 @@ TEST(EditorSession, TagKillEditAndSaveOnTheSampleBbs) {
     int status = s.wait_end();
     ASSERT_TRUE(WIFEXITED(status)) << s.shown();
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(test::same_terminal_settings(s.settings(), s.before()));
+    EXPECT_TRUE(s.terminal_restored());
 
     const std::string saved = dir.read(files_bbs);
     EXPECT_EQ(saved.find("GONE.ZIP"), std::string::npos) << saved;

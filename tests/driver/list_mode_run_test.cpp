@@ -47,9 +47,6 @@ class ListModeRun : public testing::Test {
     tk::test::ScopedEnv halcyon{"HALCYON", nullptr};
     tk::test::CapturedDisplay display;
 
-    void SetUp() override { tk::test::reset_config_state(); }
-    void TearDown() override { tk::test::reset_config_state(); }
-
     // Writes the BBS with its control file, dates every area file 12 May 1991 and loads
     // the configuration as start-up does.
     void load(const std::string& control_file, const std::string& version = "1.10") {

@@ -8,8 +8,8 @@
 #include "areas/area.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
-#include "runtime/run_state.h"
 #include "host/paths.h"
+#include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/config_state.h"
@@ -33,9 +33,6 @@ class LoadConfiguration : public ::testing::Test {
     test::ScopedEnv tarn_kel{"TARN-KEL", nullptr};
     test::ScopedEnv halcyon{"HALCYON", nullptr};
     test::CapturedDisplay display;
-
-    void SetUp() override { test::reset_config_state(); }
-    void TearDown() override { test::reset_config_state(); }
 
     // One start: a fresh run that names the control file as -c would.
     std::string start(const std::string& control = "C:\\Tarn-Kel.cfg") {

@@ -8,28 +8,29 @@
 #include <string>
 
 #include "test_support/child_run.h"
-#include "test_support/pty_session.h"
+#include "test_support/program_run.h"
 
 namespace tk {
 namespace {
 
-bool same_settings(const termios& a, const termios& b) {
-    return test::same_terminal_settings(a, b);
-}
-
 // Starts tarn-kel with the test hook that waits for a key after the banner and then exits
 // with `exit_code`.
-class PtySession : public test::PtySession {
+class TestExitRun : public test::ProgramRun {
   public:
-    explicit PtySession(const char* exit_code)
-        : test::PtySession(test::tarn_kel_binary(), {{}, {{"TARN_KEL_TEST_EXIT", exit_code}}, ""}) {
+    explicit TestExitRun(const char* exit_code) : test::ProgramRun(options(exit_code)) {}
+
+  private:
+    static test::RunOptions options(const char* exit_code) {
+        test::RunOptions o;
+        o.env = {{"TARN_KEL_TEST_EXIT", exit_code}};
+        return o;
     }
 };
 
 const std::string kBanner = "TARN File Area Manager v0.97";
 
 TEST(TerminalSession, BannerShownTerminalRawWhileRunningAndRestoredAtANormalEnd) {
-    PtySession s("0");
+    TestExitRun s("0");
     ASSERT_TRUE(s.started());
     ASSERT_TRUE(s.wait_for(kBanner)) << s.shown();
     termios during = s.settings();
@@ -38,18 +39,18 @@ TEST(TerminalSession, BannerShownTerminalRawWhileRunningAndRestoredAtANormalEnd)
     int status = s.wait_end();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(same_settings(s.settings(), s.before()));
+    EXPECT_TRUE(s.terminal_restored());
 }
 
 TEST(TerminalSession, FatalCodeRestoresTheTerminalBeforeItsMessage) {
-    PtySession s("4");
+    TestExitRun s("4");
     ASSERT_TRUE(s.started());
     ASSERT_TRUE(s.wait_for(kBanner)) << s.shown();
     s.type("x");
     int status = s.wait_end();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 4);
-    EXPECT_TRUE(same_settings(s.settings(), s.before()));
+    EXPECT_TRUE(s.terminal_restored());
     std::size_t banner = s.shown().find(kBanner);
     std::size_t message = s.shown().find("Unable to find Tarn-Kel configuration file");
     ASSERT_NE(message, std::string::npos) << s.shown();
@@ -58,14 +59,14 @@ TEST(TerminalSession, FatalCodeRestoresTheTerminalBeforeItsMessage) {
 
 TEST(TerminalSession, SignalsEndTheRunWithTheTerminalRestored) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
-        PtySession s("0");
+        TestExitRun s("0");
         ASSERT_TRUE(s.started());
         ASSERT_TRUE(s.wait_for(kBanner)) << s.shown();
         s.signal(sig);
         int status = s.wait_end();
         ASSERT_TRUE(WIFSIGNALED(status)) << sig;
         EXPECT_EQ(WTERMSIG(status), sig);
-        EXPECT_TRUE(same_settings(s.settings(), s.before())) << sig;
+        EXPECT_TRUE(s.terminal_restored()) << sig;
     }
 }
 

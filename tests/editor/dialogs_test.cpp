@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_state.h"
 #include "editor/area_picker.h"
 #include "editor/editor_fixture.h"
 #include "host/keyboard.h"
+#include "runtime/run_state.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
-#include "term/fossil_state.h"
 #include "test_support/remote_peer.h"
-#include "term/diagnostics.h"
 
 namespace tk::test {
 namespace {
@@ -100,9 +99,6 @@ TEST_F(Dialogs, PagePauseWhileRemote) {
     EXPECT_EQ(page_pause(counter, limit), 1);
     diagnostics().carrier_present = [] { return false; };
     EXPECT_EXIT(page_pause(counter, limit), ::testing::ExitedWithCode(3), "");
-    diagnostics().carrier_present = nullptr;
-    diagnostics().remote_send = nullptr;
-    fossil_state() = FossilState{};
 }
 
 class Picker : public EditorFixture {

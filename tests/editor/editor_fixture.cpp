@@ -2,16 +2,15 @@
 
 #include <cstdio>
 
-#include "runtime/run_state.h"
-#include "editor/editor_metrics.h"
 #include "editor/command_loop.h"
+#include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "host/dos_time.h"
-#include "host/write_fault.h"
-#include "term/display.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
 
 namespace tk::test {
 
@@ -22,12 +21,9 @@ void compute_editor_metrics() {
 
 EditorFixture::EditorFixture() : dir_(scratch_.path() + "/UPLOADS") {
     std::filesystem::create_directories(dir_);
-    settings() = Settings{};
     settings().option_flags = RIGHTS_ALL | OPT_BACKUP;
     settings().date_format = "mm-dd-yy";
-    run_state() = RunState{};
     diagnostics().sleep_ms = [](int) {};
-    release_areas();
     Area& a = find_or_make_area(1);
     a.directory = dir_;
     a.name_offset = static_cast<std::uint16_t>(dir_.rfind('/') + 1);
@@ -35,16 +31,8 @@ EditorFixture::EditorFixture() : dir_(scratch_.path() + "/UPLOADS") {
     a.privilege = 0x50;
     a.flags = AREA_DIR_EXISTS | AREA_CHECKED | AREA_FILES_BBS;
     area_ = &a;
-    listing().clear();
-    editor() = EditorState{};
     editor().area = area_;
     compute_editor_metrics();
-}
-
-EditorFixture::~EditorFixture() {
-    host::clear_write_failure();
-    listing().clear();
-    release_areas();
 }
 
 void EditorFixture::file(const std::string& name, const std::string& bytes) {

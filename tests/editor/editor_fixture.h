@@ -24,7 +24,6 @@ constexpr std::uint16_t MAY_12_1991 = (11 << 9) | (5 << 5) | 12;
 class EditorFixture : public ::testing::Test {
   protected:
     EditorFixture();
-    ~EditorFixture() override;
 
     // A file in the area's directory (date 12 May 1991).
     void file(const std::string& name, const std::string& bytes = "data");

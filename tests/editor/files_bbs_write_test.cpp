@@ -7,6 +7,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/files_bbs_io.h"
 #include "host/write_fault.h"
+#include "test_support/permission_bits.h"
 
 namespace tk::test {
 namespace {
@@ -112,15 +113,20 @@ TEST_F(FilesBbsWrite, FailedSaveOnQuitStaysInTheEditor) {
 }
 
 TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
     files_bbs(ORIGINAL);
     const std::string before = scratch_.read("UPLOADS/FILES.BBS");
     ASSERT_EQ(load(), 1);
     listing().mark_changed();
     ::chmod(dir_.c_str(), 0555);
-    term_.type("\r");
-    EXPECT_EQ(write_files_bbs(*area_), 0);
+    term_.type("\r");  // the report waits for Enter
+    term_.capture_at_key(1);
+    {
+        PermissionBitsHold bits;  // root as well
+        ASSERT_TRUE(bits.holds());
+        EXPECT_EQ(write_files_bbs(*area_), 0);
+    }
     ::chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(term_.captured_row(23).substr(0, 23), std::string("\a Can't Open FILES.BBS "));
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
 }

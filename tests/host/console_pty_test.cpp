@@ -11,26 +11,19 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "host/console.h"
 #include "host/keyboard.h"
 #include "host/terminal_screen.h"
+#include "test_support/child_run.h"
+#include "test_support/terminal_settings.h"
 
 namespace tk::host {
 namespace {
 
-bool same_settings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-termios settings_of(int fd) {
-    termios t{};
-    ::tcgetattr(fd, &t);
-    return t;
-}
+using test::same_terminal_settings;
+using test::terminal_settings;
 
 // Forks a child whose controlling terminal, standard input and output are the
 // pseudo-terminal; the child runs `body` and exits with its result.
@@ -49,8 +42,7 @@ pid_t start_on_pty(int slave, Body body) {
 }
 
 int exit_status(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    int status = test::wait_child(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -63,24 +55,24 @@ int on_pty(int slave, Body body) {
 TEST(ConsolePty, RawForTheRunCookedForAChildProgramRestoredByExit) {
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const termios before = settings_of(slave);
+    const termios before = terminal_settings(slave);
     int failed_step = on_pty(slave, [&before] {
         console_raw_begin();
-        termios raw = settings_of(0);
+        termios raw = terminal_settings(0);
         if (raw.c_lflag & (ICANON | ECHO | ISIG)) return 1;
         if (raw.c_iflag & (ICRNL | IXON)) return 2;
         console_suspend();
-        if (!same_settings(settings_of(0), before)) return 3;
+        if (!same_terminal_settings(terminal_settings(0), before)) return 3;
         ::raise(SIGCONT);  // the child program was stopped and continued
-        if (!same_settings(settings_of(0), before)) return 7;
+        if (!same_terminal_settings(terminal_settings(0), before)) return 7;
         console_resume();
-        if (settings_of(0).c_lflag & ICANON) return 4;
+        if (terminal_settings(0).c_lflag & ICANON) return 4;
         if (!console_take_redraw()) return 5;  // the screen must be drawn again
         if (console_take_redraw()) return 6;
         return 0;  // std::exit: the terminal is put back on the way out
     });
     EXPECT_EQ(failed_step, 0);
-    EXPECT_TRUE(same_settings(settings_of(slave), before));
+    EXPECT_TRUE(same_terminal_settings(terminal_settings(slave), before));
     // the screen modes of the run are reset for whoever uses the terminal next
     char buf[256];
     ssize_t n = ::read(master, buf, sizeof buf);

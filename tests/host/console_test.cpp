@@ -9,6 +9,7 @@
 
 #include "host/cp437.h"
 #include "host/keyboard.h"
+#include "test_support/child_run.h"
 
 namespace tk::host {
 namespace {
@@ -71,8 +72,7 @@ TEST(Keyboard, EndedInputAnswersEscapeAFewTimesThenEndsTheRun) {
         read_key();
         ::_exit(2);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    int status = test::wait_child(pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42);
 }

@@ -11,6 +11,7 @@
 #include "host/directory_index.h"
 #include "host/dos_time.h"
 #include "test_support/host_env.h"
+#include "test_support/permission_bits.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk::host {
@@ -126,12 +127,14 @@ TEST_F(DirSearchTest, BadDirectoriesGiveNothingWithErrno) {
     EXPECT_FALSE(read_directory("E:\\", "*.*", 0, out));  // unmapped drive
     EXPECT_EQ(errno, ENOENT);
     EXPECT_TRUE(find_files("C:\\MISSING\\*.*", 0).empty());
-    if (::geteuid() != 0) {  // root reads any directory
-        ::chmod((dir.path() + "/area").c_str(), 0);
+    ::chmod((dir.path() + "/area").c_str(), 0);
+    {
+        test::PermissionBitsHold bits;  // root as well
+        ASSERT_TRUE(bits.holds());
         EXPECT_FALSE(read_directory("C:\\AREA", "*.*", 0, out));
         EXPECT_EQ(errno, EACCES);
-        ::chmod((dir.path() + "/area").c_str(), 0755);
     }
+    ::chmod((dir.path() + "/area").c_str(), 0755);
 }
 
 TEST_F(DirSearchTest, IndexFindsManyNamesFromOneRead) {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "test_support/child_run.h"
 #include "remote/remote_fixture.h"
+#include "test_support/child_run.h"
 
 namespace tk::test {
 namespace {
@@ -36,9 +36,10 @@ class Carrier : public RemoteTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         peer.hang_up();
         ChildResult r;
-        r.err = drain(err[0]);
+        const Deadline deadline = deadline_in(kChildSeconds);
+        r.err = drain(err[0], deadline);
         ::close(err[0]);
-        ::waitpid(pid, &r.status, 0);
+        r.status = wait_child(pid, deadline);
         return r;
     }
     static void expect_lost_carrier(const ChildResult& r) {

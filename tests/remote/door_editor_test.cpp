@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "remote/door_process.h"
 #include "sample-bbs/sample_bbs.h"
+#include "test_support/program_run.h"
 #include "test_support/remote_peer.h"
 #include "test_support/scratch_dir.h"
 
@@ -70,8 +70,8 @@ class DoorEditor : public ::testing::Test {
   protected:
     void SetUp() override { sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10")); }
 
-    DoorOptions door() const {
-        DoorOptions o;
+    RunOptions door() const {
+        RunOptions o;
         o.args = {"-p1", "-b2400"};
         o.env = {{"TARN_KEL_PORT1", "fd:3"},
                  {"TARN_KEL_DRIVES", "C=" + dir.path()},
@@ -113,7 +113,7 @@ const std::string NEW_UPLOADS_LINE = "\xBA  New uploads   \xBA\r\n";
 TEST_F(DoorEditor, CallerTagsKillsAndSaves) {
     const std::string before = read(uploads("FILES.BBS"));
     ASSERT_NE(before.find(NEW_UPLOADS_LINE), std::string::npos);
-    DoorProcess run(door());
+    ProgramRun run(door());
     CallerTerminal caller(peer);
     ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
     peer.send("1\r");
@@ -126,7 +126,7 @@ TEST_F(DoorEditor, CallerTagsKillsAndSaves) {
     ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
     peer.send("q\r");
     int status = run.wait_end();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.local();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
 
     const std::string after = read(uploads("FILES.BBS"));
     EXPECT_EQ(after.find(NEW_UPLOADS_LINE), std::string::npos) << after;
@@ -137,7 +137,7 @@ TEST_F(DoorEditor, CallerTagsKillsAndSaves) {
 TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     const std::string before = read(uploads("FILES.BBS"));
     const std::vector<std::string> files = uploads_folder();
-    DoorProcess run(door());
+    ProgramRun run(door());
     {
         CallerTerminal caller(peer);
         ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
@@ -149,7 +149,7 @@ TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     peer.hang_up();
     int status = run.wait_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-    EXPECT_NE(run.local().find("Lost Carrier!"), std::string::npos) << run.local();
+    EXPECT_NE(run.shown().find("Lost Carrier!"), std::string::npos) << run.shown();
     EXPECT_EQ(read(uploads("FILES.BBS")), before);
     EXPECT_EQ(uploads_folder(), files);  // no backup, no half-written temporary file
 }

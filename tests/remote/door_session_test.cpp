@@ -2,8 +2,13 @@
 // from either side end the test run, and a lost carrier ends it with exit code 3 and
 // "Lost Carrier!" with the sysop's terminal restored.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
-#include "remote/door_process.h"
+#include <string>
+
+#include "test_support/program_run.h"
 #include "test_support/remote_peer.h"
 
 namespace tk::test {
@@ -22,8 +27,8 @@ bool caller_sees(const SocketPeer& peer, std::string& got, const std::string& te
     return got.find(text) != std::string::npos;
 }
 
-DoorOptions door_on_descriptor(const SocketPeer& peer, const char* exit_code) {
-    DoorOptions o;
+RunOptions door_on_descriptor(const SocketPeer& peer, const char* exit_code) {
+    RunOptions o;
     o.args = {"-p1", "-b38400"};
     o.env = {{"TARN_KEL_PORT1", "fd:3"}, {"TARN_KEL_TEST_EXIT", exit_code}};
     o.line_fd = peer.program_fd();
@@ -32,12 +37,12 @@ DoorOptions door_on_descriptor(const SocketPeer& peer, const char* exit_code) {
 
 TEST(DoorSession, CallerSeesTheBannerAndEndsTheRunWithAKey) {
     SocketPeer peer;
-    DoorProcess run(door_on_descriptor(peer, "7"));
+    ProgramRun run(door_on_descriptor(peer, "7"));
     ASSERT_TRUE(run.started());
     std::string got;
     ASSERT_TRUE(caller_sees(peer, got, BANNER + " ")) << got;
     EXPECT_NE(got.find("\r\n"), std::string::npos);
-    EXPECT_TRUE(run.local_shows(BANNER));  // the local copy
+    EXPECT_TRUE(run.wait_for(BANNER));  // the local copy
     peer.send("\xFF");
     int status = run.wait_end();
     EXPECT_EQ(exit_code(status), 7);
@@ -48,32 +53,32 @@ TEST(DoorSession, CallerSeesTheBannerAndEndsTheRunWithAKey) {
 
 TEST(DoorSession, LocalKeyboardAlsoServes) {
     SocketPeer peer;
-    DoorProcess run(door_on_descriptor(peer, "0"));
+    ProgramRun run(door_on_descriptor(peer, "0"));
     std::string got;
     ASSERT_TRUE(caller_sees(peer, got, BANNER)) << got;
-    run.type_locally("x");
+    run.type("x");
     EXPECT_EQ(exit_code(run.wait_end()), 0);
 }
 
 TEST(DoorSession, CallerHangingUpIsALostCarrier) {
     SocketPeer peer;
-    DoorProcess run(door_on_descriptor(peer, "0"));
+    ProgramRun run(door_on_descriptor(peer, "0"));
     std::string got;
     ASSERT_TRUE(caller_sees(peer, got, BANNER)) << got;
     peer.hang_up();
     int status = run.wait_end();
     EXPECT_EQ(exit_code(status), 3);
-    EXPECT_NE(run.local().find("Lost Carrier!"), std::string::npos) << run.local();
+    EXPECT_NE(run.shown().find("Lost Carrier!"), std::string::npos) << run.shown();
     EXPECT_TRUE(run.terminal_restored());
 }
 
 TEST(DoorSession, CallerOnStandardInputAndOutputWithoutALocalConsole) {
     SocketPeer peer;
-    DoorOptions o = door_on_descriptor(peer, "5");
+    RunOptions o = door_on_descriptor(peer, "5");
     o.env[0].second = "fd:0";
     o.local_terminal = false;
     o.line_on_stdio = true;
-    DoorProcess run(o);
+    ProgramRun run(o);
     std::string got;
     ASSERT_TRUE(caller_sees(peer, got, BANNER)) << got;
     peer.send("q");
@@ -84,12 +89,12 @@ TEST(DoorSession, CallerOnStandardInputAndOutputWithoutALocalConsole) {
 }
 
 TEST(DoorSession, PortThatCannotBeOpened) {
-    DoorOptions o;
+    RunOptions o;
     o.args = {"-p4"};
     o.env = {{"TARN_KEL_TEST_EXIT", "0"}};
-    DoorProcess run(o);
-    ASSERT_TRUE(run.local_shows("FOSSIL not installed...")) << run.local();
-    run.type_locally("x");
+    ProgramRun run(o);
+    ASSERT_TRUE(run.wait_for("FOSSIL not installed...")) << run.shown();
+    run.type("x");
     EXPECT_EQ(exit_code(run.wait_end()), 0);
     EXPECT_TRUE(run.terminal_restored());
 }
@@ -99,10 +104,10 @@ TEST(DoorSession, PortThatCannotBeOpened) {
 TEST(SerialSession, CarrierDroppedOnTheLine) {
     int line_master = -1, line_slave = -1;
     ASSERT_EQ(::openpty(&line_master, &line_slave, nullptr, nullptr, nullptr), 0);
-    DoorOptions o;
+    RunOptions o;
     o.args = {"-p1", "-b2400"};
     o.env = {{"TARN_KEL_PORT1", ::ttyname(line_slave)}, {"TARN_KEL_TEST_EXIT", "0"}};
-    DoorProcess run(o);
+    ProgramRun run(o);
     std::string got;
     for (int i = 0; i < 40 && got.find(BANNER) == std::string::npos; ++i) {
         pollfd p{line_master, POLLIN, 0};
@@ -116,7 +121,7 @@ TEST(SerialSession, CarrierDroppedOnTheLine) {
     ::close(line_master);
     EXPECT_EQ(exit_code(run.wait_end()), 3);
     ::close(line_slave);
-    EXPECT_NE(run.local().find("Lost Carrier!"), std::string::npos) << run.local();
+    EXPECT_NE(run.shown().find("Lost Carrier!"), std::string::npos) << run.shown();
     EXPECT_TRUE(run.terminal_restored());
 }
 

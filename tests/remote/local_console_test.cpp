@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "remote/remote_fixture.h"
+#include "test_support/child_run.h"
 
 namespace tk::test {
 namespace {
@@ -20,8 +21,7 @@ bool on_a_terminal(bool (*check)()) {
         ::dup2(slave, 1);
         ::_exit(check() ? 1 : 0);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    int status = wait_child(pid);
     ::close(master);
     ::close(slave);
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
@@ -44,8 +44,10 @@ TEST_F(RemoteTest, LocalConsoleAvailable) {
 }
 
 TEST_F(RemoteTest, NoLocalConsoleWithoutATerminal) {
-    if (host::local_terminal_present()) GTEST_SKIP() << "run from a terminal";
-    EXPECT_FALSE(local_console_available());
+    // Standard input empty and standard output a pipe, wherever the test itself runs.
+    ChildResult r = run_child([] { ::_exit(local_console_available() ? 1 : 0); });
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << "a local console without a terminal";
 }
 
 }  // namespace

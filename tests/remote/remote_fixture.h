@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "term/fossil_state.h"
 #include "term/remote_routines.h"
 #include "test_support/remote_peer.h"
 #include "test_support/term_fake_devices.h"
-#include "term/diagnostics.h"
 
 namespace tk::test {
 
@@ -39,14 +39,8 @@ class RemoteTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FakeConsole::reset();
-        screen() = ScreenState{};
-        display() = DisplayDriver{};
-        remote_routines() = RemoteRoutines{};
-        diagnostics() = DiagnosticsContext{};
-        fossil_state() = FossilState{};
         init_display(FakeConsole::devices(pc));
     }
-    void TearDown() override { fossil_state() = FossilState{}; }
 
     // Opens the link on the socket pair with a local keyboard and echo, and selects the
     // remote routines for `mode_flags` as start-up does.

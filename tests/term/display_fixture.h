@@ -7,6 +7,7 @@
 
 #include "term/display.h"
 #include "term/remote_routines.h"
+#include "test_support/program_state.h"
 #include "test_support/term_fake_devices.h"
 
 namespace tk::test {
@@ -46,16 +47,12 @@ inline constexpr auto CASE_NAME = [](const auto& info) { return std::string(info
 
 class DisplayTest : public ::testing::Test {
   protected:
-    void SetUp() override { start(25, 80); }
+    void SetUp() override { open(25, 80); }
 
+    // A new start of the program on a screen of this size.
     void start(int rows, int cols, bool colour = true, bool ega = true) {
-        pc = FakePcScreen(rows, cols, colour, ega);
-        FakeConsole::reset();
-        FakeRemote::reset();
-        screen() = ScreenState{};
-        display() = DisplayDriver{};
-        remote_routines() = RemoteRoutines{};
-        init_display(FakeConsole::devices(pc));
+        reset_program_state();
+        open(rows, cols, colour, ega);
     }
 
     // Selects local routines and forgets what the selection wrote to the console.
@@ -70,6 +67,15 @@ class DisplayTest : public ::testing::Test {
     }
 
     FakePcScreen pc;
+
+  private:
+    // The display on a new fake screen, keyboard, console and caller.
+    void open(int rows, int cols, bool colour = true, bool ega = true) {
+        pc = FakePcScreen(rows, cols, colour, ega);
+        FakeConsole::reset();
+        FakeRemote::reset();
+        init_display(FakeConsole::devices(pc));
+    }
 };
 
 }  // namespace tk::test

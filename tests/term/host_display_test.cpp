@@ -16,8 +16,6 @@ class HostDisplay : public ::testing::Test {
     void SetUp() override {
         previous_ = host::install_pc_screen(&pc_);
         host::console_capture(&console_);
-        host::clear_injected_keys();
-        screen() = ScreenState{};
         init_display();
     }
     void TearDown() override {

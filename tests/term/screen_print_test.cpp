@@ -238,14 +238,12 @@ TEST_F(DisplayTest, RemoteAvatarTracksOnlyCursorCommands) {
 }
 
 TEST(ScreenPrint, BeforeInitDisplayTheTextGoesToStandardOutputAsItIs) {
-    DisplayDriver saved = display();
-    display() = DisplayDriver{};
+    // Every test starts with the display as the program has it before init_display.
     ::testing::internal::CaptureStdout();
     screen_print("%s%d\n", "\x16\x01\x1E", 7);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "\x16\x01\x1E"
               "7\n");
-    display() = saved;
 }
 
 TEST_F(DisplayTest, FormattingIsLimitedTo511Characters) {

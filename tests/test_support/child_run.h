@@ -1,9 +1,14 @@
-// Runs code or the tarn-kel binary in a child process and collects how it ended.
+// Runs code or the tarn-kel binary in a child process and collects how it ended. Every wait
+// is bounded: a child that does not end in time is killed and the test fails.
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,19 +16,67 @@
 
 namespace tk::test {
 
+// How long a child of a test may take.
+constexpr int kChildSeconds = 10;
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+inline Deadline deadline_in(int seconds) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+// Milliseconds left until `deadline`, never below zero.
+inline int ms_left(Deadline deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
 struct ChildResult {
     int status = 0;  // as waitpid gives it
     std::string out;
     std::string err;
 };
 
-inline std::string drain(int fd) {
+// Reads `fd` until its end or the deadline.
+inline std::string drain(int fd, Deadline deadline) {
     std::string s;
     char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, ms_left(deadline)) > 0) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
         s.append(buf, static_cast<std::size_t>(n));
+    }
     return s;
+}
+inline std::string drain(int fd) {
+    return drain(fd, deadline_in(kChildSeconds));
+}
+
+// Reaps `pid` if it ends before the deadline.
+inline bool reap_by(pid_t pid, int& status, Deadline deadline) {
+    for (;;) {
+        pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid || got < 0) return true;
+        if (ms_left(deadline) == 0) return false;
+        ::usleep(2000);
+    }
+}
+
+// Waits for `pid` to end and returns its status; a child still running at the deadline is
+// killed and the test fails.
+inline int wait_child(pid_t pid, Deadline deadline) {
+    int status = 0;
+    if (!reap_by(pid, status, deadline)) {
+        ::kill(pid, SIGKILL);
+        reap_by(pid, status, deadline_in(5));
+        ADD_FAILURE() << "child process " << pid << " did not end in time and was killed";
+    }
+    return status;
+}
+inline int wait_child(pid_t pid) {
+    return wait_child(pid, deadline_in(kChildSeconds));
 }
 
 // Runs `body` in a forked child with standard input empty and standard output and error
@@ -45,12 +98,13 @@ inline ChildResult run_child(const std::function<void()>& body) {
     }
     ::close(out[1]);
     ::close(err[1]);
+    const Deadline deadline = deadline_in(kChildSeconds);
     ChildResult r;
-    r.out = drain(out[0]);  // output is small: reading one pipe after the other is safe
-    r.err = drain(err[0]);
+    r.out = drain(out[0], deadline);  // output is small: reading one pipe after the other is safe
+    r.err = drain(err[0], deadline);
     ::close(out[0]);
     ::close(err[0]);
-    ::waitpid(pid, &r.status, 0);
+    r.status = wait_child(pid, deadline);
     return r;
 }
 

@@ -20,6 +20,7 @@ FakeTerminal::FakeTerminal(int rows, int cols) : screen_(cols, rows, rows) {
     devices.read_key_no_echo = next_key;
     devices.console_write = [](std::string_view) {};
     devices.console_cursor_position = [](int&, int&) { return false; };
+    // A new screen, also within a test: its state starts over as at the program's start.
     screen() = ScreenState{};
     init_display(devices);
     select_display(0, DISP_BIOS | DISP_COLOUR);

@@ -18,16 +18,11 @@ std::uint16_t dos_date(int year, int month, int day) {
 
 class Dates : public testing::Test {
   protected:
-    void SetUp() override { saved_ = date_settings(); }
-    void TearDown() override { date_settings() = saved_; }
     void set_today(int year, int month, int day) {
         date_settings().today_year = year;
         date_settings().today_month = month;
         date_settings().today_day = day;
     }
-
-  private:
-    DateSettings saved_;
 };
 
 TEST_F(Dates, Patterns) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/run_state.h"
 #include "recording_display.h"
+#include "runtime/run_state.h"
 #include "term/wait_enter.h"
 
 // Huge allocations must come back as failures, also under AddressSanitizer.
@@ -33,28 +33,12 @@ std::int64_t fake_clock = 0;
 class Diagnostics : public testing::Test {
   protected:
     void SetUp() override {
-        saved_context_ = diagnostics();
-        saved_list_mode_ = run_state().list_mode;
-        saved_log_ = run_state().log_stream;
-        run_state().prompt_row = 23;
-        screen().last_row = 24;
         screen().cur_row = 5;
         screen().cur_col = 17;
         sent.clear();
         errno = 0;
     }
-    void TearDown() override {
-        diagnostics() = saved_context_;
-        run_state().list_mode = saved_list_mode_;
-        run_state().log_stream = saved_log_;
-    }
-
     test::RecordingDisplay display_;
-
-  private:
-    DiagnosticsContext saved_context_;
-    bool saved_list_mode_ = false;
-    std::FILE* saved_log_ = nullptr;
 };
 
 using Event = test::DisplayEvent;
