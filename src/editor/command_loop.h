@@ -5,6 +5,7 @@
 namespace tk {
 
 struct Area;
+struct ListingLine;
 
 // Runs the loop; when it returns the listing has been released.
 void edit_area();
@@ -14,10 +15,12 @@ void edit_area();
 int save_area();
 
 // How the listings of the files database are loaded and saved (set by the files database
-// when it is in use): 1 on success, 0 when the area cannot be edited or saved.
+// when it is in use): 1 on success, 0 when the area cannot be edited or saved. `add_line`
+// appends one line to another area (the destination of a copy or move).
 struct DatabaseListings {
     int (*load)(Area& area) = nullptr;
     int (*save)(Area& area) = nullptr;
+    int (*add_line)(Area& area, const ListingLine& line) = nullptr;
 };
 DatabaseListings& database_listings();
 
