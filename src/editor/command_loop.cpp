@@ -1,6 +1,8 @@
 #include "editor/command_loop.h"
 
 #include "areas/area.h"
+#include "editor/archive_date.h"
+#include "editor/archive_view.h"
 #include "editor/description_edit.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
@@ -134,7 +136,7 @@ constexpr Command COMMANDS[] = {
     {'e', run<edit_description>},
     {'?', info},
     {'b', run<not_available>},
-    {CTRL_B, run<not_available>},
+    {CTRL_B, run<archive_date>},
     {'c', run<not_available>},
     {'m', run<not_available>},
     {'f', run<not_available>},
@@ -142,7 +144,7 @@ constexpr Command COMMANDS[] = {
     {'r', run<not_available>},
     {'w', run<not_available>},
     {'l', run<not_available>},
-    {'v', run<not_available>},
+    {'v', run<view_archive_command>},
     {'x', run<not_available>},
     {'!', run<not_available>},
     {host::KEY_ALT_M, run<not_available>},

@@ -2,6 +2,7 @@
 // commands, and the window on the listing. Colours, the date format, the options and the
 // operator's rights come from the settings (config/settings.h).
 #pragma once
+#include <csignal>
 #include <cstdint>
 
 #include "config/settings.h"
@@ -25,6 +26,8 @@ struct EditorState {
     int row = 1;
     // Draws the help lines of the copy and move command while it is under way.
     void (*copy_move_help)() = nullptr;
+    // Set by ^C while a long listing has the break handling installed.
+    volatile std::sig_atomic_t break_flag = 0;
 };
 
 EditorState& editor();

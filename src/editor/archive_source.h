@@ -1,0 +1,42 @@
+// The bytes of an archive as the format walkers read them: an open file or a block of
+// memory, read at offsets. A read past the end gives fewer bytes, never an error.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tk {
+
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    virtual std::int64_t size() const = 0;
+    // Up to `count` bytes from `offset` on (fewer at the end of the source or on a failed
+    // read; none for a negative offset).
+    virtual std::string read_at(std::int64_t offset, std::size_t count) const = 0;
+};
+
+class MemorySource : public ByteSource {
+  public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+    std::string read_at(std::int64_t offset, std::size_t count) const override;
+
+  private:
+    std::string_view bytes_;
+};
+
+// An open file handle (host/raw_file.h); the handle stays the caller's.
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(int handle);
+    std::int64_t size() const override { return size_; }
+    std::string read_at(std::int64_t offset, std::size_t count) const override;
+
+  private:
+    int handle_;
+    std::int64_t size_;
+};
+
+}  // namespace tk

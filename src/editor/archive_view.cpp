@@ -1,0 +1,256 @@
+#include "editor/archive_view.h"
+
+#include <cerrno>
+#include <string>
+
+#include "areas/area.h"
+#include "editor/archive_walkers.h"
+#include "editor/dialogs.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "editor/file_paths.h"
+#include "editor/listing.h"
+#include "host/console.h"
+#include "host/dos_case.h"
+#include "host/raw_file.h"
+#include "runtime/program_exit.h"
+#include "term/diagnostics.h"
+#include "term/display.h"
+#include "term/fossil.h"
+#include "term/wait_enter.h"
+#include "text/dates.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int CTRL_C = 3;
+constexpr char WHITE[] = "\x16\x01\x0F", RED[] = "\x16\x01\x0C", GREY[] = "\x16\x01\x07",
+               CYAN[] = "\x16\x01\x03";
+
+bool remote() {
+    return (screen().active_flags & DISP_REMOTE) != 0;
+}
+
+void check_carrier() {
+    if (remote() && diagnostics().carrier_present && !diagnostics().carrier_present())
+        program_exit(EXIT_LOST_CARRIER);
+}
+
+// An archive's names are shown only; control characters would act on the screen or on the
+// caller's terminal, so they show as "?".
+std::string shown_name(const std::string& name) {
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
+
+class ListingPrinter : public MemberVisitor {
+  public:
+    ListingPrinter(const std::string& path, const char* format) : path_(path), format_(format) {}
+
+    void begin() override { heading(); }
+    void heading() {
+        if (headed_) return;
+        headed_ = true;
+        display().clear_screen();
+        screen_print("\n%s%s%s", WHITE, path_.c_str(), "\tContents of ");
+        screen_print("%s%s\n", RED, format_);
+        screen_print("%s%s", GREY,
+                     "Filename        Length   Method     Size   Ratio    Date      Time    CRC\n");
+        screen_print("%s%s", CYAN,
+                     "--------        ------   ------    ------  -----    ----      ----    ---\n");
+        display().move_to(4, 0);
+    }
+
+    bool member(const ArchiveMember& m) override {
+        if (m.is_member) {
+            check_carrier();
+            const std::string name = shown_name(m.name);
+            if (name.size() <= 12)
+                screen_print("%-12s", name.c_str());
+            else
+                screen_print("%s\n            ", name.c_str());
+            const std::string date = date_text(m.date);
+            screen_print("  %8ld %10s%8ld   %3d%%  %8s  %8s  %04X\n", static_cast<long>(m.length),
+                         m.method.c_str(), static_cast<long>(m.size),
+                         compression_ratio(m.size, m.length), date.c_str(), file_time_text(m.time),
+                         m.crc);
+            ++members_;
+            total_length_ += m.length;
+            total_size_ += m.size;
+        }
+        if (archive_pager(counter_, limit_) == 0) {
+            stopped_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The totals and the wait, unless the pager stopped the listing.
+    void finish() {
+        if (stopped_) return;
+        screen_print("----\t\t------\t\t   ------  -----\n");
+        screen_print("Total %6d  %8ld  ", members_, static_cast<long>(total_length_));
+        screen_print("\t %8ld   %3d%%\n", static_cast<long>(total_size_),
+                     compression_ratio(total_size_, total_length_));
+        wait_enter();
+    }
+
+  private:
+    std::string path_;
+    const char* format_;
+    bool headed_ = false;
+    bool stopped_ = false;
+    int counter_ = 0;
+    int limit_ = screen().last_row - 5;
+    int members_ = 0;
+    std::int64_t total_length_ = 0;
+    std::int64_t total_size_ = 0;
+};
+
+class OpenFile {
+  public:
+    explicit OpenFile(const std::string& path)
+        : handle_(host::raw_open(path.c_str(), host::RAW_READ)) {}
+    ~OpenFile() {
+        if (handle_ >= 0) host::raw_close(handle_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool ok() const { return handle_ >= 0; }
+    int handle() const { return handle_; }
+
+  private:
+    int handle_;
+};
+
+using Walker = Walk (*)(const ByteSource&, MemberVisitor&);
+
+Walk walk_arc_listed(const ByteSource& src, MemberVisitor& visitor) {
+    return walk_arc(src, 11, visitor);
+}
+
+enum class Heading { first, when_found };
+enum class OpenFailure { cannot_read, couldnt_open };
+
+// One reader: opens the file, walks it and prints the listing; -1 when it is not this
+// format or cannot be opened.
+int list_with(const std::string& path, const char* format, Walker walker, Heading heading,
+              OpenFailure failure) {
+    ListingPrinter printer(path, format);
+    if (heading == Heading::first) printer.heading();
+    OpenFile file(path);
+    if (!file.ok()) {
+        if (failure == OpenFailure::cannot_read)
+            show_error_text("  Cannot read archive");
+        else
+            error_line("Couldn't open file", path.c_str(), 0);
+        return -1;
+    }
+    const FileSource src(file.handle());
+    if (walker(src, printer) == Walk::not_format) return -1;
+    printer.finish();
+    return 0;
+}
+
+int list_zoo(const std::string& path) {
+    OpenFile file(path);
+    if (!file.ok()) {
+        show_error_text("  Cannot read archive");
+        return -1;
+    }
+    const FileSource src(file.handle());
+    ListingPrinter printer(path, "ZOO");
+    if (walk_zoo(src, printer) == Walk::not_format) {
+        error_line(path.c_str(), " Not a Zoo archive!", 0);
+        return -1;
+    }
+    printer.finish();
+    return 0;
+}
+
+int first_byte(const std::string& path) {
+    OpenFile file(path);
+    unsigned char c = 0;
+    if (!file.ok() || host::raw_read(file.handle(), &c, 1) != 1) return -1;
+    return host::upper_key(c);
+}
+
+}  // namespace
+
+int compression_ratio(std::int64_t compressed, std::int64_t length) {
+    if (compressed <= 0 || length == 0) return 0;
+    return static_cast<int>(100 - compressed * 100 / length);
+}
+
+int archive_pager(int& counter, int& limit) {
+    int result = 1;
+    if (remote()) {
+        check_carrier();
+        if (fossil_peek() == CTRL_C) {
+            fossil_link()->receive();
+            result = 0;
+        }
+    }
+    if (counter < limit) {
+        ++counter;
+        return result;
+    }
+    const int answer = more_prompt();
+    display().put_char('\n');
+    if (answer == 0) return 0;
+    if (answer == 1) counter = 0;
+    if (answer == 2) limit = 32000;
+    return result;
+}
+
+int view_archive() {
+    if (!has_current_line()) return 0;
+    const ListingLine& line = listing().line_at(editor().current);
+    if (!line.is_file() || line.has(LINE_MISSING)) return 0;
+    const std::string path = line_file_path(line, *editor().area);
+    if (path.empty()) return 0;
+
+    editor().break_flag = 0;
+    host::console_break_begin(&editor().break_flag);
+    int result = -1;
+    switch (first_byte(path)) {
+        case 0x1A:
+            result = list_with(path, "ARC/PAK", walk_arc_listed, Heading::when_found,
+                               OpenFailure::cannot_read);
+            break;
+        case 'P':
+            result = list_with(path, "ZIP", walk_zip, Heading::first, OpenFailure::couldnt_open);
+            break;
+        case 'Z':
+            result = list_zoo(path);
+            break;
+        case '`':
+            result = list_with(path, "ARJ", walk_arj, Heading::first, OpenFailure::couldnt_open);
+            break;
+        default:
+            result = list_with(path, "LHARC", walk_lharc, Heading::when_found,
+                               OpenFailure::couldnt_open);
+            if (result < 0)
+                result = list_with(path, "DWC", walk_dwc, Heading::when_found,
+                                   OpenFailure::couldnt_open);
+    }
+    if (result < 0) {
+        error_line(path.c_str(), "is not a valid archive format!", 0);
+    } else {
+        display().clear_screen();
+        show_window(editor().top, editor().bottom);
+        show_help();
+    }
+    editor().break_flag = 0;
+    host::console_break_end();
+    return result;
+}
+
+void view_archive_command() {
+    view_archive();
+}
+
+}  // namespace tk
