@@ -2,7 +2,7 @@
 // at 2, the compressed and the original size at 7 and 11, the header level at 20.
 //   Levels 0 and 1: the header size is the byte at 0 (not counting the first two bytes),
 //     a DOS time and date at 15 and 17, the name length at 21, the name and the CRC.
-//     Level 1 counts its extended headers in the compressed size.
+//     Level 1 has extended headers after the basic header, counted in the compressed size.
 //   Level 2: the whole header's size is the word at 0, a Unix time at 15, the CRC at 21;
 //     the name is in an extended header of type 1 (extended headers begin at 24, each
 //     with its size in front).
@@ -20,6 +20,7 @@ using host::get_u16, host::get_u32, host::get_u8;
 
 constexpr std::size_t BASE = 22;
 constexpr std::size_t LEVEL2_MIN = 26;  // up to the first extended header's size
+constexpr int EXTENDED_MAX = 64;        // extended headers followed after one basic header
 
 bool lh_method(std::string_view h) {
     return h.size() >= BASE && h.substr(2, 3) == "-lh" && h[6] == '-';
@@ -38,6 +39,23 @@ bool read_old_level(const ByteSource& src, std::int64_t pos, std::string_view h,
     m.time = get_u16(h, 15);
     m.date = get_u16(h, 17);
     next = pos + 2 + static_cast<std::int64_t>(header_size) + m.size;
+    if (get_u8(h, 20) == 1) {
+        // The extended headers after the basic header are counted in the compressed size;
+        // the size shown is that of the data alone.
+        std::int64_t at = pos + 2 + static_cast<std::int64_t>(header_size), extended = 0;
+        std::size_t size = get_u16(src.read_at(at - 2, 2), 0);
+        for (int n = 0; size >= 3 && extended + static_cast<std::int64_t>(size) <= m.size; ++n) {
+            if (n == EXTENDED_MAX) return false;
+            const std::string e = src.read_at(at, size);
+            if (e.size() < size) return false;
+            if (m.name.empty() && get_u8(e, 0) == 1)
+                m.name = archive_detail::field_name(std::string_view(e).substr(1, size - 3));
+            extended += static_cast<std::int64_t>(size);
+            at += static_cast<std::int64_t>(size);
+            size = get_u16(e, size - 2);
+        }
+        m.size -= extended;
+    }
     return true;
 }
 
