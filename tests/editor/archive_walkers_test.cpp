@@ -1,0 +1,211 @@
+// The archive walkers on archives laid out byte by byte: ZOO and DWC (no archiver makes
+// them here), the bounds every walk keeps, and damaged archives cut inside a header.
+#include "editor/archive_walkers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/archive_date.h"
+#include "editor/archive_layouts.h"
+#include "host/little_endian.h"
+
+namespace tk::test {
+namespace {
+
+class Names : public MemberVisitor {
+  public:
+    bool member(const ArchiveMember& m) override {
+        if (!m.is_member) {
+            ++others;
+            return true;
+        }
+        names += (names.empty() ? "" : ",") + m.name;
+        last = m;
+        return true;
+    }
+    std::string names;
+    int others = 0;
+    ArchiveMember last;
+};
+
+using Walker = std::function<Walk(const ByteSource&, MemberVisitor&)>;
+
+Walker arc_walker(int highest_method) {
+    return [highest_method](const ByteSource& s, MemberVisitor& v) {
+        return walk_arc(s, highest_method, v);
+    };
+}
+
+Names walked(const Walker& walker, const std::string& bytes, Walk expected = Walk::done) {
+    Names n;
+    EXPECT_EQ(walker(MemorySource(bytes), n), expected);
+    return n;
+}
+
+const std::vector<LayoutMember> TWO = {
+    {"FIRST.TXT", 1000, 400, dos_date(1991, 5, 1), dos_time(10, 0), 0x1234, 5},
+    {"SECOND.TXT", 20, 20, dos_date(1992, 6, 2), dos_time(12, 30, 2), 0xBEEF, 0},
+};
+
+TEST(ArchiveWalkers, ZooEntriesWithTheirFields) {
+    const Names n = walked(walk_zoo, zoo_layout(TWO));
+    EXPECT_EQ(n.names, "FIRST.TXT,SECOND.TXT");
+    EXPECT_EQ(n.last.length, 20);
+    EXPECT_EQ(n.last.size, 20);
+    EXPECT_EQ(n.last.date, dos_date(1992, 6, 2));
+    EXPECT_EQ(n.last.time, dos_time(12, 30, 2));
+    EXPECT_EQ(n.last.crc, 0xBEEF ^ 0xFFFF);  // the value at 54 of the entry
+    EXPECT_EQ(n.last.method, "  Stored  ");
+    // "zoo" in any case; anything else is not a ZOO archive; an archive with no entry
+    // lists nothing.
+    std::string lower = zoo_layout(TWO);
+    lower.replace(0, 3, "zOo");
+    EXPECT_EQ(walked(walk_zoo, lower).names, "FIRST.TXT,SECOND.TXT");
+    walked(walk_zoo, "ZEBRA crossing, a text and no archive", Walk::not_format);
+    EXPECT_EQ(walked(walk_zoo, zoo_layout({})).names, "");
+}
+
+TEST(ArchiveWalkers, DwcDirectoryBeforeTheTrailer) {
+    const Names n = walked(walk_dwc, dwc_layout(TWO));
+    EXPECT_EQ(n.names, "FIRST.TXT,SECOND.TXT");
+    EXPECT_EQ(n.last.date, dos_date(1992, 6, 2));  // from the Unix time, in local time
+    EXPECT_EQ(n.last.time, dos_time(12, 30, 2));
+    EXPECT_EQ(n.last.crc, 0xBEEF);
+    // Found also behind a little trailing junk and in a file shorter than 256 bytes.
+    EXPECT_EQ(walked(walk_dwc, dwc_layout(TWO) + "junk").names, "FIRST.TXT,SECOND.TXT");
+    EXPECT_EQ(walked(walk_dwc, dwc_layout({TWO[1]})).names, "SECOND.TXT");
+    walked(walk_dwc, "no trailer at all", Walk::not_format);
+    std::string wrong_size = dwc_layout(TWO);
+    wrong_size[wrong_size.size() - 27] = 26;
+    walked(walk_dwc, wrong_size, Walk::not_format);
+}
+
+TEST(ArchiveWalkers, ArcMethodBoundIsTheCallersChoice) {
+    std::vector<LayoutMember> members = TWO;
+    members[1].method = 11;
+    EXPECT_EQ(walked(arc_walker(11), arc_layout(members)).names, "FIRST.TXT,SECOND.TXT");
+    const Names n = walked(arc_walker(10), arc_layout(members));
+    EXPECT_EQ(n.names, "FIRST.TXT");
+    EXPECT_EQ(n.last.method, " Crunched ");
+}
+
+TEST(ArchiveWalkers, ArjMainHeaderIsNotAMemberAndUnixTimesAreConverted) {
+    for (bool unix_host : {false, true}) {
+        const Names n =
+            walked(walk_arj, arj_layout(TWO, unix_host, dos_date(2020, 1, 1), dos_time(8, 0)));
+        EXPECT_EQ(n.names, "FIRST.TXT,SECOND.TXT");
+        EXPECT_EQ(n.others, 1);
+        EXPECT_EQ(n.last.date, dos_date(1992, 6, 2));
+        EXPECT_EQ(n.last.time, dos_time(12, 30, 2));
+    }
+    // An empty member (compressed size 0) is a member all the same; names lose their path.
+    std::vector<LayoutMember> members = TWO;
+    members[0].size = 0;
+    members[0].name = "DIR/SUB/EMPTY.TXT";
+    EXPECT_EQ(walked(walk_arj, arj_layout(members, true)).names, "EMPTY.TXT,SECOND.TXT");
+}
+
+// Every walk ends at a header it cannot trust; the members before it are kept.
+TEST(ArchiveWalkers, DamagedHeadersEndTheWalk) {
+    struct Case {
+        const char* what;
+        Walker walker;
+        std::string bytes;
+        const char* names;
+    };
+    std::vector<Starts> starts(8);
+    std::vector<Case> cases;
+    auto set_u16 = [](std::string b, std::size_t at, std::uint16_t v) {
+        host::put_u16(b, at, v);
+        return b;
+    };
+    auto set_u32 = [](std::string b, std::size_t at, std::uint32_t v) {
+        host::put_u32(b, at, v);
+        return b;
+    };
+    std::string zoo = zoo_layout(TWO, &starts[0]);
+    cases.push_back({"ZOO entry pointing back to itself", walk_zoo,
+                     set_u32(zoo, starts[0][0] + 6, static_cast<std::uint32_t>(starts[0][0])),
+                     "FIRST.TXT"});
+    cases.push_back({"ZOO entry pointing backwards", walk_zoo, set_u32(zoo, starts[0][1] + 6, 34),
+                     "FIRST.TXT,SECOND.TXT"});
+    std::string arj = arj_layout(TWO, false, 0, 0, &starts[1]);
+    cases.push_back(
+        {"ARJ basic header below 32", walk_arj, set_u16(arj, starts[1][1] + 2, 31), "FIRST.TXT"});
+    cases.push_back({"ARJ basic header above 2600", walk_arj, set_u16(arj, starts[1][1] + 2, 2601),
+                     "FIRST.TXT"});
+    std::string dwc = dwc_layout(TWO);
+    cases.push_back({"DWC entries before the start of the file", walk_dwc,
+                     set_u16(dwc, dwc.size() - 27 + 20, 60000), ""});
+    std::string small_entries = dwc;
+    small_entries[dwc.size() - 27 + 2] = 20;
+    cases.push_back({"DWC entries smaller than their fields", walk_dwc, small_entries, ""});
+    std::string zip = zip_layout(TWO, false, &starts[2]);
+    cases.push_back({"ZIP compressed size past the end", walk_zip,
+                     set_u32(zip, starts[2][1] + 18, 0xFFFFFFF0), "FIRST.TXT"});
+    std::string zip_descriptors = zip_layout(TWO, true);
+    cases.push_back({"ZIP with descriptors and no central directory", walk_zip,
+                     zip_descriptors.substr(0, zip_descriptors.find("PK\x01\x02")), ""});
+    std::string lzh = lharc_layout(TWO, 0, &starts[3]);
+    cases.push_back({"LHARC name past its header", walk_lharc, set_u16(lzh, starts[3][1] + 21, 250),
+                     "FIRST.TXT"});
+    std::string lzh2 = lharc_layout(TWO, 2, &starts[4]);
+    cases.push_back({"LHARC level 2 header too small", walk_lharc, set_u16(lzh2, starts[4][1], 10),
+                     "FIRST.TXT"});
+    std::string arc = arc_layout(TWO, &starts[5]);
+    cases.push_back({"ARC compressed size past the end", arc_walker(11),
+                     set_u32(arc, starts[5][1] + 15, 0x7FFFFFFF), "FIRST.TXT"});
+    for (const Case& c : cases)
+        EXPECT_EQ(walked(c.walker, c.bytes).names, c.names) << c.what;
+}
+
+TEST(ArchiveWalkers, LongNamesAreCutAndTheRestSkipped) {
+    std::vector<LayoutMember> members = TWO;
+    members[0].name = std::string(200, 'N');
+    const Names n = walked(walk_zip, zip_layout(members));
+    EXPECT_EQ(n.names, std::string(ARCHIVE_NAME_MAX, 'N') + ",SECOND.TXT");
+    members[0].name = std::string(120, 'L');
+    EXPECT_EQ(walked(walk_lharc, lharc_layout(members, 2)).names,
+              std::string(ARCHIVE_NAME_MAX, 'L') + ",SECOND.TXT");
+}
+
+// An archive cut at any byte of its second member's header lists the first member and
+// stops; the archive date is then the first member's.
+TEST(ArchiveWalkers, CutInsideTheSecondHeaderListsTheFirstMember) {
+    struct Format {
+        const char* name;
+        Walker walker;
+        std::function<std::string(Starts*)> build;
+    };
+    std::vector<LayoutMember> members = {TWO[0], TWO[1], TWO[0]};
+    members[1].method = 2;  // 0 would end an ARC archive
+    const Format formats[] = {
+        {"ARC", arc_walker(11), [&](Starts* s) { return arc_layout(members, s); }},
+        {"ZIP", walk_zip, [&](Starts* s) { return zip_layout(members, false, s); }},
+        {"ZOO", walk_zoo, [&](Starts* s) { return zoo_layout(members, s); }},
+        {"LHARC 0", walk_lharc, [&](Starts* s) { return lharc_layout(members, 0, s); }},
+        {"LHARC 1", walk_lharc, [&](Starts* s) { return lharc_layout(members, 1, s); }},
+        {"LHARC 2", walk_lharc, [&](Starts* s) { return lharc_layout(members, 2, s); }},
+        {"ARJ", walk_arj, [&](Starts* s) { return arj_layout(members, true, 0, 0, s); }},
+    };
+    for (const Format& f : formats) {
+        Starts starts;
+        const std::string whole = f.build(&starts);
+        ASSERT_EQ(walked(f.walker, whole).names, "FIRST.TXT,SECOND.TXT,FIRST.TXT") << f.name;
+        // A ZOO entry does not depend on its data; the others end where their data does.
+        const std::size_t end = std::string(f.name) == "ZOO" ? starts[1] + 56 : starts[2];
+        for (std::size_t cut = starts[1]; cut < end; ++cut) {
+            const std::string bytes = whole.substr(0, cut);
+            EXPECT_EQ(walked(f.walker, bytes).names, "FIRST.TXT") << f.name << " cut at " << cut;
+            host::DosStamp s;
+            ASSERT_TRUE(newest_member_stamp(MemorySource(bytes), s)) << f.name;
+            EXPECT_EQ(s.date, TWO[0].date) << f.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tk::test
