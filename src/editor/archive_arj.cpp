@@ -16,7 +16,6 @@ namespace {
 
 using host::get_u16, host::get_u32, host::get_u8;
 
-constexpr std::size_t FIXED = 32;  // after the id: the size word and the fixed fields
 constexpr std::size_t BASIC_MIN = 32, BASIC_MAX = 2600;
 constexpr int HOST_UNIX = 2, TYPE_MAIN = 2;
 constexpr int EXTENDED_MAX = 64;  // extended headers followed after one basic header
