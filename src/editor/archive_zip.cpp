@@ -18,6 +18,7 @@ using host::get_u16, host::get_u32;
 
 constexpr std::size_t LOCAL_HEADER = 30;  // with the signature
 constexpr std::size_t CENTRAL_HEADER = 46;
+constexpr std::size_t CENTRAL_MAX = 0xFFFF;  // the end record's count field
 constexpr std::size_t END_RECORD = 22;
 constexpr std::size_t END_SEARCH = END_RECORD + 0xFFFF;  // the record and a longest comment
 constexpr std::uint16_t FLAG_DESCRIPTOR = 0x0008;
@@ -49,13 +50,14 @@ std::vector<CentralEntry> read_central_directory(const ByteSource& src) {
         const std::int64_t end_pos = tail_start + static_cast<std::int64_t>(at);
         const std::int64_t dir_size = get_u32(tail, at + 12), dir_pos = get_u32(tail, at + 16);
         if (dir_pos + dir_size > end_pos) continue;
-        const std::string dir = src.read_at(dir_pos, static_cast<std::size_t>(dir_size));
-        std::size_t p = 0;
-        while (p + CENTRAL_HEADER <= dir.size() && dir.compare(p, 4, "PK\x01\x02") == 0) {
-            entries.push_back({get_u32(dir, p + 42), get_u32(dir, p + 16), get_u32(dir, p + 20),
-                               get_u32(dir, p + 24)});
-            p +=
-                CENTRAL_HEADER + get_u16(dir, p + 28) + get_u16(dir, p + 30) + get_u16(dir, p + 32);
+        // Entry by entry, at most as many as the end record can count.
+        const std::int64_t dir_end = dir_pos + dir_size;
+        for (std::int64_t p = dir_pos; p < dir_end && entries.size() < CENTRAL_MAX;) {
+            const std::string e = src.read_at(p, CENTRAL_HEADER);
+            if (e.size() < CENTRAL_HEADER || e.compare(0, 4, "PK\x01\x02") != 0) break;
+            entries.push_back({get_u32(e, 42), get_u32(e, 16), get_u32(e, 20), get_u32(e, 24)});
+            p += static_cast<std::int64_t>(CENTRAL_HEADER) + get_u16(e, 28) + get_u16(e, 30) +
+                 get_u16(e, 32);
         }
         break;
     }

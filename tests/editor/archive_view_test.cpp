@@ -148,6 +148,19 @@ TEST_F(ViewArchive, ArjMainHeaderCountsForPaging) {
     EXPECT_EQ(row_of("TEST.ARJ"), -1);
 }
 
+TEST_F(ViewArchive, NamesAreShownOnlyAndRatiosOfLargeMembersHold) {
+    std::vector<LayoutMember> members = TWO;
+    members[0].name = "A\x16\x01\x4F\x1b[2JB";  // colour and terminal codes
+    term_.capture_at_key(2);
+    view("T.ZIP", zip_layout(members), "\r");
+    EXPECT_EQ(term_.captured_row(4).substr(0, 12), "A??O?[2JB   ");
+    // 30 MB of 60 MB: the product of 100 does not fit 32 bits.
+    EXPECT_EQ(compression_ratio(30'000'000, 60'000'000), 50);
+    EXPECT_EQ(compression_ratio(3, 1), -200);
+    EXPECT_EQ(compression_ratio(0, 10), 0);
+    EXPECT_EQ(compression_ratio(10, 0), 0);
+}
+
 TEST_F(ViewArchive, NothingForAMissingEntry) {
     files_bbs("GONE.ZIP Not here\n");
     edit("v\x1b");  // V reads no key
