@@ -348,7 +348,8 @@ TEST_F(RealArchives, ZooLayoutAsLsarListsIt) {
                            static_cast<std::uint32_t>(s.bytes.size()), s.date, s.time, 0, 0});
     scratch_.write("T.ZOO", zoo_layout(members));
     const std::vector<Row> rows = walk(walk_zoo, "T.ZOO");
-    EXPECT_EQ(as_lsar(rows, false), lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", "T.ZOO"}), false));
+    EXPECT_EQ(as_lsar(rows, false),
+              lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", "T.ZOO"}), false));
     expect_newest("T.ZOO");
 }
 
