@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,8 +231,15 @@ std::vector<std::string> as_lsar(const std::vector<Row>& rows, bool with_crc) {
 
 class RealArchives : public ::testing::Test {
   protected:
-    RealArchives() : tz_("TZ", "UTC") { ::tzset(); }
-    ~RealArchives() override { ::tzset(); }
+    // The archivers, the listers and the test itself on UTC, so that local times agree.
+    RealArchives() {
+        tz_.emplace("TZ", "UTC");
+        ::tzset();
+    }
+    ~RealArchives() override {
+        tz_.reset();
+        ::tzset();
+    }
 
     // The sources in the scratch folder with their dates; their names, for the command line.
     std::vector<std::string> make_sources(bool dos_names) {
@@ -273,7 +281,7 @@ class RealArchives : public ::testing::Test {
         return argv;
     }
 
-    ScopedEnv tz_;
+    std::optional<ScopedEnv> tz_;
     ScratchDir scratch_;
 };
 
