@@ -274,6 +274,13 @@ TEST_F(LoadConfiguration, MissingControlFileEndsWithCode4) {
     EXPECT_EXIT(start("C:\\NONE.CFG"), ::testing::ExitedWithCode(4), "");
 }
 
+TEST_F(LoadConfiguration, ControlFileThatIsAFolderCannotBeOpened) {
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+    fs::remove(host("C:\\Tarn-Kel.cfg"));
+    fs::create_directory(host("C:\\Tarn-Kel.cfg"));
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(7), "Unable to open configuration file");
+}
+
 TEST(CachePath, CutAtTheFirstDotAnywhere) {
     EXPECT_EQ(cache_path_for("C:\\BBS.V2\\TK.CFG"), "C:\\BBS.prm");
     EXPECT_EQ(cache_path_for("Tarn-Kel.cfg"), "Tarn-Kel.prm");
