@@ -133,6 +133,16 @@ void map_drive(std::string& path) {
     if (to) path[0] = to;
 }
 
+namespace {
+// Keeps the first area path of the run that could not be read.
+void note_unreadable(const std::string& path, int error) {
+    RunState& run = run_state();
+    if (!run.unreadable_area_path.empty()) return;
+    run.unreadable_area_path = path;
+    run.unreadable_area_error = error;
+}
+}  // namespace
+
 int check_area(Area& area) {
     if (area.directory.empty()) return 0;
     area.flags |= AREA_CHECKED;
@@ -146,6 +156,7 @@ int check_area(Area& area) {
     }
     if (!area.has(AREA_DIR_EXISTS)) {
         if (errno == 0) errno = ENOENT;
+        note_unreadable(area.directory, errno);
         message_line(text_printf("area %2d %s\t%s\n", area.number, area.directory.c_str(),
                                  std::strerror(errno))
                          .c_str());
@@ -157,6 +168,7 @@ int check_area(Area& area) {
     if (settings().bbs_kind != BBS_KIND_170) {
         int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
         if (handle < 0) {
+            note_unreadable(area.files_bbs, errno);
             message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
                                      std::strerror(errno))
                              .c_str());

@@ -337,5 +337,30 @@ TEST_F(ListModeRun, ListInAFolderThatCannotBeWrittenIsWrittenInPlace) {
     EXPECT_THAT(dir.read("LISTS/ALL.TXT"), HasSubstr("Download Area # 1 - Utilities"));
 }
 
+TEST_F(ListModeRun, RunThatCanReadNoAreaKeepsTheOldListsAndNamesTheDriveMap) {
+    // Lists beside the control file, as a cron job in the BBS folder writes them.
+    load("tarn 1.10\nfile LISTS\\ALL.TXT\nnewfile LISTS\\NEW.TXT 30\n");
+    dir.write("LISTS/ALL.TXT", kOldAll);
+    dir.write("LISTS/NEW.TXT", kOldNew);
+    // The same BBS through a drive map that leads nowhere, run from its folder with the
+    // control file named there.
+    tk::test::ScopedEnv wrong{"TARN_KEL_DRIVES", "C=" + dir.path() + "/NOWHERE"};
+    tk::test::reset_config_state();
+    run_state().control_file = "Tarn-Kel.cfg";
+    run_state().list_mode = true;
+    static std::string folder;
+    folder = dir.path();
+    const auto r = run_lists_in_child([] {
+        if (::chdir(folder.c_str()) != 0) std::abort();
+        load_configuration();
+    });
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 9) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("no area could be read: C:\\FILES\\UTILS"));
+    EXPECT_THAT(r.err, HasSubstr("TARN_KEL_DRIVES (C=" + dir.path() + "/NOWHERE)"));
+    EXPECT_EQ(dir.read("LISTS/ALL.TXT"), kOldAll);
+    EXPECT_EQ(dir.read("LISTS/NEW.TXT"), kOldNew);
+    EXPECT_THAT(strays(), testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace tk::listgen::test
