@@ -23,7 +23,9 @@ const std::string& sysfile_path() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Reports of damaged records go to a display that shows nothing.
     tk::display().put_string = [](const char*) {};
+    tk::display().put_char = [](int) {};
     tk::run_state().list_mode = true;
     tk::Area area;
     if (auto r = tk::decode_system_bbs(bytes)) tk::set_area_paths(area, r->directory);
