@@ -10,8 +10,8 @@
 
 #include "areas/area_readers.h"
 #include "areas/sysfile.h"
-#include "runtime/run_state.h"
 #include "host/raw_file.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
 
 namespace {
@@ -23,7 +23,9 @@ const std::string& sysfile_path() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Reports of damaged records go to a display that shows nothing.
     tk::display().put_string = [](const char*) {};
+    tk::display().put_char = [](int) {};
     tk::run_state().list_mode = true;
     tk::Area area;
     if (auto r = tk::decode_system_bbs(bytes)) tk::set_area_paths(area, r->directory);
@@ -35,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     int handle = tk::host::raw_open(sysfile_path().c_str(), tk::host::RAW_READ);
-    if (handle < 0) return 0;
+    if (handle < 0) {
+        ::unlink(sysfile_path().c_str());
+        return 0;
+    }
+    // Gone again at once: nothing of a run stays in the temp folder.
+    ::unlink(sysfile_path().c_str());
     (void)tk::count_sysfile_areas(handle);
     tk::read_areas_sysfile(1, 0, handle);
     tk::host::raw_close(handle);

@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The last byte chooses the pool: 4 to 7 buffers of 512 bytes.
     int buffers = size > 0 ? 4 + (data[size - 1] & 3) : 4;
-    if (tk::cbinit(static_cast<std::int16_t>(buffers), 512) != 1) return 0;
+    if (tk::cbinit(static_cast<std::int16_t>(buffers), 512) != 1) {
+        ::unlink(path.c_str());
+        return 0;
+    }
     if (tk::TreeHandle* h = tk::cbopen(path.c_str(), nullptr)) {
         char key[16];
         for (int i = 0; i < 48; ++i) {
@@ -37,5 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tk::cbclose(h);
     }
     tk::cbexit();
+    // Nothing of a run stays in the temp folder.
+    ::unlink(path.c_str());
     return 0;
 }

@@ -49,10 +49,62 @@ void pause_after_errors(int errors) {
     }
 }
 
+// A field of an area file record that this program reads.
+struct RecordField {
+    const char* name;
+    std::size_t at;
+    std::size_t width;
+    bool text;  // zero-terminated within its width
+};
+
+constexpr RecordField kSystemBbsFields[] = {
+    {"privilege", 2, 2, false},
+    {"directory path", 164, SYSTEM_BBS_RECORD_SIZE - 164, true},
+};
+constexpr RecordField kSystemDatFields[] = {
+    {"version", 0, 2, false},          {"description", 80, 50, true},
+    {"directory path", 130, 40, true}, {"FILES.BBS path", 210, 40, true},
+    {"privilege", 272, 1, false},
+};
+
+bool field_missing(std::string_view bytes, const RecordField& f) {
+    if (f.at + f.width <= bytes.size()) return false;
+    if (!f.text || f.at >= bytes.size()) return true;
+    return bytes.substr(f.at).find('\0') == std::string_view::npos;
+}
+
+template <std::size_t N>
+std::string first_missing(std::string_view bytes, const RecordField (&fields)[N]) {
+    for (const RecordField& f : fields) {
+        if (field_missing(bytes, f))
+            return std::string("the ") + f.name + " at offset " + std::to_string(f.at);
+    }
+    return {};
+}
+
+// An area file shorter than its record: reported with what is missing; the file is not
+// used. True when it was.
+bool cut_short(const std::string& path, std::string_view bytes, std::size_t record_size,
+               const std::string& missing) {
+    if (missing.empty()) return false;
+    message_line(text_printf("%s cut short: %zu of %zu bytes, %s is missing\n", path.c_str(),
+                             bytes.size(), record_size, missing.c_str())
+                     .c_str());
+    return true;
+}
+
 }  // namespace
 
+std::string system_bbs_missing(std::string_view bytes) {
+    return first_missing(bytes, kSystemBbsFields);
+}
+
+std::string system_dat_missing(std::string_view bytes) {
+    return first_missing(bytes, kSystemDatFields);
+}
+
 std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes) {
-    if (bytes.empty()) return std::nullopt;
+    if (bytes.empty() || !system_bbs_missing(bytes).empty()) return std::nullopt;
     AreaFileRecord r;
     r.privilege = level_from_code(static_cast<std::int16_t>(host::get_u16(bytes, 2)));
     r.directory = host::get_text(bytes, 164, SYSTEM_BBS_RECORD_SIZE - 164);
@@ -60,6 +112,7 @@ std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes) {
 }
 
 std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes) {
+    if (!system_dat_missing(bytes).empty()) return std::nullopt;
     if (host::get_u16(bytes, 0) != SYSTEM_DAT_VERSION) return std::nullopt;
     AreaFileRecord r;
     r.description = host::get_text(bytes, 80, 50);
@@ -133,6 +186,16 @@ void map_drive(std::string& path) {
     if (to) path[0] = to;
 }
 
+namespace {
+// Keeps the first area path of the run that could not be read.
+void note_unreadable(const std::string& path, int error) {
+    RunState& run = run_state();
+    if (!run.unreadable_area_path.empty()) return;
+    run.unreadable_area_path = path;
+    run.unreadable_area_error = error;
+}
+}  // namespace
+
 int check_area(Area& area) {
     if (area.directory.empty()) return 0;
     area.flags |= AREA_CHECKED;
@@ -146,6 +209,7 @@ int check_area(Area& area) {
     }
     if (!area.has(AREA_DIR_EXISTS)) {
         if (errno == 0) errno = ENOENT;
+        note_unreadable(area.directory, errno);
         message_line(text_printf("area %2d %s\t%s\n", area.number, area.directory.c_str(),
                                  std::strerror(errno))
                          .c_str());
@@ -157,6 +221,7 @@ int check_area(Area& area) {
     if (settings().bbs_kind != BBS_KIND_170) {
         int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
         if (handle < 0) {
+            note_unreadable(area.files_bbs, errno);
             message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
                                      std::strerror(errno))
                              .c_str());
@@ -192,6 +257,7 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         Area& area = find_or_make_area(*number);
         auto bytes = host::read_file(path, SYSTEM_BBS_RECORD_SIZE);
         if (!bytes) continue;
+        if (cut_short(path, *bytes, SYSTEM_BBS_RECORD_SIZE, system_bbs_missing(*bytes))) continue;
         auto record = decode_system_bbs(*bytes);
         if (!record) continue;
         area.privilege = record->privilege;
@@ -228,7 +294,13 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
         if (rebuild <= 0 && !newer) continue;
         Area& area = find_or_make_area(*number);
         auto bytes = host::read_file(path, SYSTEM_DAT_RECORD_SIZE);
-        if (!bytes || bytes->empty()) continue;
+        if (!bytes) continue;
+        // A record of another version is no record cut short.
+        const bool other_version =
+            bytes->size() >= 2 && host::get_u16(*bytes, 0) != SYSTEM_DAT_VERSION;
+        if (!other_version &&
+            cut_short(path, *bytes, SYSTEM_DAT_RECORD_SIZE, system_dat_missing(*bytes)))
+            continue;
         auto record = decode_system_dat(*bytes);
         if (!record) {
             message_line(text_printf("%s not a valid system file\n", path.c_str()).c_str());
@@ -254,8 +326,21 @@ int read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
     int errors = 0;
     std::uint16_t highest = 0;
     std::string fixed(SYSFILE_FIXED_SIZE, '\0');
-    while (host::raw_read(handle, fixed.data(), SYSFILE_FIXED_SIZE) ==
-           static_cast<long>(SYSFILE_FIXED_SIZE)) {
+    const std::string path = sysfile_path();
+    for (int record = 1;; ++record) {
+        const long got = host::raw_read(handle, fixed.data(), SYSFILE_FIXED_SIZE);
+        if (got != static_cast<long>(SYSFILE_FIXED_SIZE)) {
+            if (got > 0) {
+                message_line(text_printf("%s cut short: record %d has %ld of its %zu fixed "
+                                         "bytes, %s is missing\n",
+                                         path.c_str(), record, got, SYSFILE_FIXED_SIZE,
+                                         sysfile_fixed_missing(static_cast<std::size_t>(got)))
+                                 .c_str());
+            } else if (got == 0 && record == 1) {
+                message_line(text_printf("%s holds no area record\n", path.c_str()).c_str());
+            }
+            break;
+        }
         SysfileFixed f = decode_sysfile_fixed(fixed);
         Area& area = find_or_make_area(f.number);
         if (f.number > highest) highest = f.number;
@@ -263,8 +348,17 @@ int read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
         area.locks = f.locks;
         if (f.record_length <= SYSFILE_FIXED_SIZE) continue;
         std::string tail(f.record_length - SYSFILE_FIXED_SIZE, '\0');
-        if (host::raw_read(handle, tail.data(), tail.size()) != static_cast<long>(tail.size()))
+        const long tail_got = host::raw_read(handle, tail.data(), tail.size());
+        if (tail_got != static_cast<long>(tail.size())) {
+            message_line(
+                text_printf("%s cut short: record %d (area %u) has %ld of its %zu tail bytes, %s "
+                            "is missing\n",
+                            path.c_str(), record, static_cast<unsigned>(f.number),
+                            tail_got < 0 ? 0L : tail_got, tail.size(),
+                            sysfile_tail_missing(f, tail_got < 0 ? 0 : tail_got))
+                    .c_str());
             break;
+        }
         std::string_view t(tail);
         area.description = std::string(t.substr(0, f.description_length));
         std::size_t at = std::min<std::size_t>(t.size(), f.description_length + f.second_length);

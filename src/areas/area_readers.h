@@ -24,9 +24,16 @@ struct AreaFileRecord {
     std::string description;  // 1.10 and sysfile.dat
 };
 
-// Record decoders; none when the bytes do not hold a record (1.10: not version 110).
+// Record decoders; none when the bytes do not hold a record: cut short before a field that
+// is read (a field past the end is missing, never 0), or for 1.10 not version 110.
 std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes);
 std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes);
+
+// What a record cut short lacks: the first field read from it that lies past its end (a
+// text field without its terminator before the end counts as cut), as "the directory path
+// at offset 130"; empty when the record holds every field that is read.
+std::string system_bbs_missing(std::string_view bytes);
+std::string system_dat_missing(std::string_view bytes);
 
 // The area number in an area file name: "SYSTEM.BBS" 0, "SYSTEM10.BBS" 10 (decimal),
 // "SYSTEM0A.DAT" 10 (hexadecimal); none for other names.

@@ -23,6 +23,29 @@ SysfileFixed decode_sysfile_fixed(std::string_view fixed) {
     return f;
 }
 
+const char* sysfile_fixed_missing(std::size_t length) {
+    if (length < 34) return "the area number";
+    if (length < 38) return "the record length";
+    if (length < 39) return "the privilege";
+    if (length < 58) return "the lock bits";
+    if (length < 85) return "the text lengths";
+    return "the rest of the fixed part";
+}
+
+const char* sysfile_tail_missing(const SysfileFixed& f, std::size_t length) {
+    if (length < f.description_length) return "the description";
+    if (length < std::size_t{f.description_length} + f.second_length) return "the second text";
+    if (length < std::size_t{f.description_length} + f.second_length + f.directory_length)
+        return "the directory path";
+    return "the end of the tail";
+}
+
+std::string sysfile_path() {
+    std::string root = run_state().bbs_root;
+    if (!root.empty() && root.back() != '\\' && root.back() != '/') root += '\\';
+    return root + "sysfile.dat";
+}
+
 namespace {
 int sysfile_handle = -1;
 }  // namespace
@@ -33,9 +56,7 @@ int open_sysfile() {
         host::raw_seek(handle, 0, host::RAW_SET);
         return handle;
     }
-    std::string root = run_state().bbs_root;
-    if (!root.empty() && root.back() != '\\' && root.back() != '/') root += '\\';
-    std::string path = root + "sysfile.dat";
+    const std::string path = sysfile_path();
     handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
         report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});

@@ -2,6 +2,7 @@
 // fixed part and a tail holding the description, a second text and the directory path.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tk {
@@ -20,6 +21,14 @@ struct SysfileFixed {
 
 // `fixed` must hold SYSFILE_FIXED_SIZE bytes.
 SysfileFixed decode_sysfile_fixed(std::string_view fixed);
+
+// What a record cut short lacks, for a fixed part of `length` bytes (below 126) or a tail
+// of `length` bytes (below the record's): "the area number", "the directory path", ...
+const char* sysfile_fixed_missing(std::size_t length);
+const char* sysfile_tail_missing(const SysfileFixed& f, std::size_t length);
+
+// The path of "sysfile.dat" in the BBS root.
+std::string sysfile_path();
 
 // Opens "sysfile.dat" in the BBS root on the first call (exit code 17 when it cannot be
 // opened) and rewinds it on later calls; the handle stays open for the run.

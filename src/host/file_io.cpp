@@ -1,6 +1,7 @@
 #include "host/file_io.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "host/dos_time.h"
 #include "host/raw_file.h"
@@ -12,11 +13,18 @@ std::optional<std::string> read_file(const std::string& path, std::size_t limit)
     if (handle < 0) return std::nullopt;
     std::string bytes;
     char buffer[8192];
-    long n;
+    long n = 0;
     while (bytes.size() < limit &&
            (n = raw_read(handle, buffer, std::min(sizeof buffer, limit - bytes.size()))) > 0)
         bytes.append(buffer, static_cast<std::size_t>(n));
+    // A read that fails (a folder, an I/O error) means the file could not be read at all:
+    // what came before is not the file.
+    const int error = errno;
     raw_close(handle);
+    if (n < 0) {
+        errno = error;
+        return std::nullopt;
+    }
     return bytes;
 }
 

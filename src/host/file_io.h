@@ -7,7 +7,8 @@
 
 namespace tk::host {
 
-// The whole file, at most `limit` bytes; none when it cannot be opened (errno set).
+// The whole file, at most `limit` bytes; none when it cannot be opened or a read fails (a
+// folder, an I/O error), with errno set.
 std::optional<std::string> read_file(const std::string& path, std::size_t limit = 1u << 24);
 // Modification time in seconds (DOS resolution); none when the file cannot be read.
 std::optional<std::time_t> file_time(const std::string& path);

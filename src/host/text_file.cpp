@@ -24,6 +24,7 @@ std::FILE* open_resolved(std::string_view dos_path, const char* mode) {
 
 // Writes `bytes` as they are; false with errno set on a short write.
 bool write_bytes(std::FILE* file, std::string_view bytes) {
+    if (step_fails(WriteStep::write)) return false;
     std::size_t allowed = writable_bytes(bytes.size());
     int injected = errno;
     if (std::fwrite(bytes.data(), 1, allowed, file) != allowed) return false;
@@ -57,7 +58,22 @@ bool write_latched(std::FILE* file, FileMode mode, std::string_view bytes, bool&
 }
 
 bool flush(std::FILE* file) {
+    if (step_fails(WriteStep::flush)) return false;
     return std::fflush(file) == 0 && !std::ferror(file);
+}
+
+bool sync(std::FILE* file) {
+    if (step_fails(WriteStep::sync)) return false;
+    return ::fsync(::fileno(file)) == 0;
+}
+
+// Closes the stream in every case; false with errno set when the close failed.
+bool close_stream(std::FILE* file) {
+    const bool injected = step_fails(WriteStep::close);
+    const int error = errno;
+    if (std::fclose(file) != 0) return false;
+    errno = error;
+    return !injected;
 }
 
 // Makes a rename in `dir` durable.
@@ -123,7 +139,7 @@ bool TextWriter::close() {
     if (!file_) return !failed_;
     bool ok = !failed_ && flush(file_);
     int error = failed_ ? error_ : errno;
-    if (std::fclose(file_) != 0 && ok) {
+    if (!close_stream(file_) && ok) {
         ok = false;
         error = errno;
     }
@@ -143,6 +159,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 void AtomicFileWriter::abandon() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    finished_ = false;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
 }
@@ -188,25 +205,20 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     return write_latched(file_, mode_, bytes, failed_, error_);
 }
 
-bool AtomicFileWriter::commit() {
+bool AtomicFileWriter::finish() {
     if (!file_) {
         errno = failed_ ? error_ : EBADF;
-        return false;
+        return finished_;
     }
-    bool ok = !failed_ && flush(file_) && ::fsync(::fileno(file_)) == 0;
+    bool ok = !failed_ && flush(file_) && sync(file_);
     int error = failed_ ? error_ : errno;
-    if (std::fclose(file_) != 0 && ok) {
+    if (!close_stream(file_) && ok) {
         ok = false;
         error = errno;
     }
     file_ = nullptr;
-    if (ok && ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
     if (ok) {
-        temp_path_.clear();
-        sync_directory(split_path(target_path_).dir);
+        finished_ = true;
         return true;
     }
     abandon();
@@ -214,6 +226,26 @@ bool AtomicFileWriter::commit() {
     error_ = error;
     errno = error;
     return false;
+}
+
+bool AtomicFileWriter::commit() {
+    if (!finished_ && !finish()) return false;
+    if (temp_path_.empty()) {
+        errno = failed_ ? error_ : EBADF;
+        return false;
+    }
+    finished_ = false;
+    if (step_fails(WriteStep::rename) || ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
+        const int error = errno;
+        abandon();
+        failed_ = true;
+        error_ = error;
+        errno = error;
+        return false;
+    }
+    temp_path_.clear();
+    sync_directory(split_path(target_path_).dir);
+    return true;
 }
 
 }  // namespace tk::host

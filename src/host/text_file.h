@@ -63,18 +63,23 @@ class AtomicFileWriter {
     // Creates the temporary file beside `dos_path`; false with errno set.
     bool open(std::string_view dos_path, FileMode mode);
     bool write(std::string_view bytes);
-    // false with errno set (also that of an earlier failed write); the old file is then
-    // untouched and the temporary file is gone.
+    // Flushes the temporary file to disk and closes it, without replacing anything yet, so
+    // that several files can be finished before the first one is renamed into place. false
+    // with errno set (also that of an earlier failed write); the temporary file is then gone.
+    bool finish();
+    // finish() unless done, then renames the temporary file over the target. false with
+    // errno set; the old file is then untouched and the temporary file is gone.
     bool commit();
+    // Closes and removes the temporary file; the old file stays as it is.
+    void abandon();
 
   private:
-    void abandon();  // closes and removes the temporary file
-
     std::FILE* file_ = nullptr;
     FileMode mode_ = FileMode::text;
     std::string temp_path_;
     std::string target_path_;
     bool failed_ = false;
+    bool finished_ = false;
     int error_ = 0;
 };
 

@@ -22,6 +22,9 @@ bool starts_comment(unsigned char c) {
 // One FILES.BBS line; false when it ends the area.
 bool offer_line(ListGenerator& generator, std::string& line,
                 const host::DirectoryIndex& directory) {
+    // A NUL byte ends the line as read, as it ends a control-file line: it never becomes
+    // part of a name.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
     if (!line.empty() && line[0] == '@') return false;
     std::replace(line.begin(), line.end(), kCtrlZ, ' ');
     if (line.empty() || line[0] == '\r' || line[0] == '\n') {

@@ -46,18 +46,34 @@ void open_list_files(ListGenerator& generator, const std::vector<ListSection>& s
     for (std::size_t i = 0; i < count && i < sections.size(); ++i) {
         auto sink = std::make_unique<TextFileSink>();
         if (!sink->open(sections[i].file_name)) {
-            abort_list_file(sections[i].file_name, errno);
+            const int error = errno;
+            generator.abandon();
+            abort_list_file(sections[i].file_name, error);
+        }
+        if (sink->in_place()) {
+            std::fprintf(log_stream(), "%s\t%s: written in place\n", sections[i].file_name.c_str(),
+                         std::strerror(sink->in_place_reason()));
+            std::fflush(log_stream());
         }
         generator.add_section(sections[i], std::move(sink));
     }
 }
 
 void close_list_files(ListGenerator& generator) {
-    generator.finish([](const ListSection& section, bool written) {
-        if (!written) abort_list_file(section.file_name, errno);
+    generator.finish([&generator](const ListSection& section, bool written) {
+        if (!written) {
+            const int error = errno;
+            generator.abandon();
+            abort_list_file(section.file_name, error);
+        }
         if (section.command.empty()) return;
         const int status = host::run_command(section.command);
-        if (status != 0) abort_command(section.command, status);
+        if (status != 0) {
+            const int error = errno;
+            generator.abandon();
+            errno = error;
+            abort_command(section.command, status);
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 #include "listgen/list_generator.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "listgen/list_texts.h"
 
@@ -58,9 +59,22 @@ void ListGenerator::end_area() {
 void ListGenerator::finish(
     const std::function<void(const ListSection&, bool written)>& after_close) {
     for (auto& section : sections_) {
-        const bool written = section.finish();
+        if (section.finish()) continue;
+        const int error = errno;
+        abandon();
+        errno = error;
+        if (after_close) after_close(section.options(), false);
+        return;
+    }
+    for (auto& section : sections_) {
+        const bool written = section.commit();
         if (after_close) after_close(section.options(), written);
     }
+}
+
+void ListGenerator::abandon() {
+    for (auto& section : sections_)
+        section.abandon();
 }
 
 void ListGenerator::list_area(const Area& area, const AreaOffer& offer) {

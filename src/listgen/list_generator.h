@@ -49,9 +49,14 @@ class ListGenerator {
     void no_files();
     void end_area();
 
-    // Writes the grand totals and closes every list file in order. For each section,
-    // `after_close` is called with the section and whether its file was written completely.
+    // Writes the grand totals and finishes every list file; only when all are complete does
+    // each, in order, take the place of its old list, and `after_close` is called with the
+    // section and whether its list is now in place. When one cannot be finished, none
+    // replaces its old list and `after_close` is called for that one only (errno set).
     void finish(const std::function<void(const ListSection&, bool written)>& after_close);
+
+    // Drops every new list: the old list files stay as they are.
+    void abandon();
 
     // One area from its header to its totals, its lines offered by `offer` when at least one
     // section lists it.

@@ -35,6 +35,7 @@ void generate_lists(const AreaLineSource& source) {
     open_list_files(generator, config.sections, config.section_count);
     generator.start();
     const AreaOffer offer = source.offer_area ? source.offer_area : AreaOffer(offer_files_bbs);
+    bool any_area_read = false;
     for (Area& area : area_table()) {
         if (!area.has(AREA_CHECKED) && check_area(area) != 0) continue;
         if (!source.database_in_use && !area.has(AREA_FILES_BBS)) continue;
@@ -42,6 +43,14 @@ void generate_lists(const AreaLineSource& source) {
             screen_print("%s\n", processing_area_text(area.number, area.directory).c_str());
         }
         generator.list_area(area, offer);
+        any_area_read = true;
+    }
+    // Lists of nothing, where areas are defined but none could be read, mean the paths do
+    // not reach the BBS (a wrong drive map, most likely): the old lists are worth more.
+    if (!any_area_read && !run_state().unreadable_area_path.empty()) {
+        generator.abandon();
+        message_line(no_area_read_text().c_str());
+        program_exit(EXIT_LIST_ABORTED);
     }
     close_list_files(generator);
 }

@@ -1,5 +1,9 @@
 #include "listgen/list_texts.h"
 
+#include <cstring>
+
+#include "host/env.h"
+#include "runtime/run_state.h"
 #include "text/catalogue.h"
 #include "text/dates.h"
 #include "text/message_numbers.h"
@@ -58,6 +62,15 @@ std::string processing_area_text(std::uint16_t area, std::string_view directory)
 
 std::string area_not_found_text(std::uint16_t area) {
     return text_of(MSG_AREA_NOT_FOUND, {&area});
+}
+
+std::string no_area_read_text() {
+    const RunState& run = run_state();
+    const auto drives = host::get_env("TARN_KEL_DRIVES");
+    return "no area could be read: " + run.unreadable_area_path + "\t" +
+           std::strerror(run.unreadable_area_error) +
+           "\nthe old lists are kept; check the drive map TARN_KEL_DRIVES" +
+           (drives ? " (" + *drives + ")" : std::string(" (not set)")) + "\n";
 }
 
 std::string list_date_text(std::uint16_t dos_date, const std::string& pattern) {

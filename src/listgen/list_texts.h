@@ -19,6 +19,10 @@ std::string processing_area_text(std::uint16_t area, std::string_view directory)
 std::string no_files_text();  // "No files"
 std::string area_not_found_text(std::uint16_t area);
 
+// Why a run that could read no area at all keeps the old lists: the first path that failed
+// and the drive map it went through.
+std::string no_area_read_text();
+
 // A DOS date in a list's date pattern.
 std::string list_date_text(std::uint16_t dos_date, const std::string& pattern);
 // "Updated:" cut to 12 characters, a blank and today's stamp.

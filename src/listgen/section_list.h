@@ -35,8 +35,13 @@ class SectionList {
     void print_file(const OfferedFile& file, EscapeStripper& stripper, bool database);
     // Area totals and the page break after the area.
     void end_area(std::uint16_t area);
-    // Grand totals; closes the list file (false with errno set when writing it failed).
+    // Grand totals; closes the list file, not yet under its own name (false with errno set
+    // when writing it failed).
     bool finish();
+    // After finish(): the list under its own name (false with errno set).
+    bool commit() { return sink_->commit(); }
+    // Drops the new list; the old list file stays.
+    void abandon() { sink_->abandon(); }
 
   private:
     void write(std::string_view text);

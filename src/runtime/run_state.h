@@ -28,6 +28,10 @@ struct RunState {
     // The row of questions and of the error line (the last row but one); start-up sets it
     // once the display is final.
     int prompt_row = 23;
+
+    // The first area path (directory or FILES.BBS) whose check failed in this run, and why.
+    std::string unreadable_area_path;
+    int unreadable_area_error = 0;
 };
 
 RunState& run_state();

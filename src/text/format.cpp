@@ -1,9 +1,11 @@
 #include "text/format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "host/clock.h"
 #include "host/dos_case.h"
@@ -62,19 +64,59 @@ bool read_placeholder(const char* p, Placeholder& ph) {
     }
 }
 
-// A placeholder left in the text because its argument is missing.
-bool is_marked(const char* p) {
-    const auto mark = static_cast<unsigned char>(p[1]);
-    return p[0] == '^' && (mark & kMissingMark) && is_digit(static_cast<char>(mark & 0x7F)) &&
-           std::strlen(p) >= kPlaceholderLength;
-}
+// The text being formatted, with a mark on every byte that came from an argument. Those
+// bytes are data: they never start a placeholder, open or close a section or fold as a
+// literal pair, whatever they hold ("[", "]", "^", their pairs). Removing or inserting text
+// moves the marks with it.
+class Text {
+  public:
+    explicit Text(char* text)
+        : text_(text), data_(std::max(std::strlen(text), std::size_t{MSG_MAX_TEXT}) + 2, 0) {}
 
-void erase(char* text, std::size_t at, std::size_t count) {
-    const std::size_t len = std::strlen(text);
-    if (at >= len) return;
-    if (count > len - at) count = len - at;
-    std::memmove(text + at, text + at + count, len - at - count + 1);
-}
+    char* get() const { return text_; }
+    char operator[](std::size_t at) const { return text_[at]; }
+    // Whether the format character `c` stands at `at` as format syntax.
+    bool is(std::size_t at, char c) const { return text_[at] == c && data_[at] == 0; }
+
+    void erase(std::size_t at, std::size_t count) {
+        const std::size_t len = std::strlen(text_);
+        if (at >= len) return;
+        if (count > len - at) count = len - at;
+        std::memmove(text_ + at, text_ + at + count, len - at - count + 1);
+        std::memmove(&data_[at], &data_[at + count], len - at - count + 1);
+    }
+
+    // Inserts the `n` bytes of a conversion at `at`; the text must have room for them.
+    void insert_data(std::size_t at, const char* bytes, std::size_t n) {
+        const std::size_t len = std::strlen(text_);
+        std::memmove(text_ + at + n, text_ + at, len - at + 1);
+        std::memmove(&data_[at + n], &data_[at], len - at + 1);
+        std::memcpy(text_ + at, bytes, n);
+        std::memset(&data_[at], 1, n);
+    }
+
+    void mark_missing(std::size_t at) {
+        text_[at + 1] = static_cast<char>(static_cast<unsigned char>(text_[at + 1]) | kMissingMark);
+    }
+
+    // A placeholder left in the text because its argument is missing.
+    bool is_marked(std::size_t at) const {
+        const auto mark = static_cast<unsigned char>(text_[at + 1]);
+        return is(at, '^') && data_[at + 1] == 0 && (mark & kMissingMark) &&
+               is_digit(static_cast<char>(mark & 0x7F)) &&
+               std::strlen(text_ + at) >= kPlaceholderLength;
+    }
+
+    // Whether a literal pair "^^", "[[" or "]]" of format syntax starts at `at`.
+    bool literal_pair(std::size_t at) const {
+        const char c = text_[at];
+        return (c == '^' || c == '[' || c == ']') && is(at, c) && is(at + 1, c);
+    }
+
+  private:
+    char* text_;
+    std::vector<unsigned char> data_;
+};
 
 std::size_t fill(char* out, char ch, std::size_t count) {
     std::memset(out, ch, count);
@@ -182,45 +224,45 @@ std::size_t convert(const Placeholder& ph, const void* arg, char* buf) {
 
 // After a conversion was inserted at [at, at + length): when it lies inside a "[...]"
 // section, the section's brackets go (its text stays). Returns whether they did.
-bool open_section(char* text, std::size_t at, std::size_t length) {
-    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(at) - 1;
-    while (i >= 0) {
+bool open_section(Text& text, std::size_t at, std::size_t length) {
+    std::size_t i = at;
+    while (i > 0) {
+        --i;
         const char c = text[i];
-        const char before = i > 0 ? text[i - 1] : '\0';
-        if ((c == ']' || c == '[') && before == c) {
-            i -= 2;
+        if ((c == ']' || c == '[') && i > 0 && text.literal_pair(i - 1)) {
+            --i;
             continue;
         }
-        if (c == ']') return false;
-        if (c == '[') {
+        if (text.is(i, ']')) return false;
+        if (text.is(i, '[')) {
             std::size_t j = at + length;
             while (text[j] != '\0') {
-                if (text[j] == ']') {
-                    if (text[j + 1] != ']') break;
+                if (text.is(j, ']')) {
+                    if (!text.is(j + 1, ']')) break;
                     ++j;
                 }
                 ++j;
             }
-            if (text[j] == ']') {
-                erase(text, j, 1);
-                erase(text, static_cast<std::size_t>(i), 1);
+            if (text[j] != '\0') {
+                text.erase(j, 1);
+                text.erase(i, 1);
                 return true;
             }
         }
-        --i;
     }
     return false;
 }
 
 // Replaces every placeholder whose argument is present. Returns 0 or an error status.
-int replace_placeholders(char* text, MsgArgs args) {
-    std::size_t length = std::strlen(text);
+int replace_placeholders(Text& text, MsgArgs args) {
+    char* const str = text.get();
+    std::size_t length = std::strlen(str);
     std::size_t pos = 0;
     char conversion[kConversionSize];
     for (;;) {
-        const char* caret = std::strchr(text + pos, '^');
+        const char* caret = std::strchr(str + pos, '^');
         if (caret == nullptr) return 0;
-        const std::size_t at = static_cast<std::size_t>(caret - text);
+        const std::size_t at = static_cast<std::size_t>(caret - str);
         if (caret[1] == '/' || caret[1] == '^') {
             pos = at + 2;
             continue;
@@ -230,19 +272,17 @@ int replace_placeholders(char* text, MsgArgs args) {
         if (!read_placeholder(caret, ph)) return FMT_INVALID_PLACEHOLDER;
         const void* arg = args.at(ph.arg);
         if (arg == nullptr) {
-            text[at + 1] =
-                static_cast<char>(static_cast<unsigned char>(text[at + 1]) | kMissingMark);
+            text.mark_missing(at);
             pos = at + 1;
             continue;
         }
         const std::size_t n = convert(ph, arg, conversion);
-        erase(text, at, kPlaceholderLength);
+        text.erase(at, kPlaceholderLength);
         length -= kPlaceholderLength;
         if (length + n > MSG_MAX_TEXT) return FMT_TOO_LONG;
-        std::memmove(text + at + n, text + at, length - at + 1);
-        std::memcpy(text + at, conversion, n);
+        text.insert_data(at, conversion, n);
         length += n;
-        const std::size_t real = std::strlen(text);
+        const std::size_t real = std::strlen(str);
         if (real != length)
             std::printf("oops - length is %d, calculated %d\n", static_cast<int>(real),
                         static_cast<int>(length));
@@ -256,40 +296,34 @@ int replace_placeholders(char* text, MsgArgs args) {
     }
 }
 
-// Whether a literal pair "^^", "[[" or "]]" starts at p.
-bool literal_pair(const char* p) {
-    return (p[0] == '^' || p[0] == '[' || p[0] == ']') && p[1] == p[0];
-}
-
 // Removes the placeholders still marked missing and the sections that hold one. Only "[["
 // is stepped over as a pair here, and "]]" inside a section: a "^" followed by another "^"
-// is examined on its own, so that a marked placeholder right after a caret (one that ends
-// an inserted argument, say) is still found.
-int drop_missing(char* text) {
+// is examined on its own, so that a marked placeholder right after a caret is still found.
+int drop_missing(Text& text) {
     std::size_t i = 0;
     while (text[i] != '\0') {
-        if (is_marked(text + i)) {
+        if (text.is_marked(i)) {
             const bool blank_around =
                 i > 0 && text[i - 1] == ' ' && text[i + kPlaceholderLength] == ' ';
-            erase(text, i, kPlaceholderLength + (blank_around ? 1 : 0));
-        } else if (text[i] == '[' && text[i + 1] == '[') {
+            text.erase(i, kPlaceholderLength + (blank_around ? 1 : 0));
+        } else if (text.is(i, '[') && text.is(i + 1, '[')) {
             i += 2;
-        } else if (text[i] == '[') {
+        } else if (text.is(i, '[')) {
             std::size_t j = i + 1;
             bool missing = false;
             for (;;) {
                 if (text[j] == '\0') return FMT_UNBALANCED;
-                if (text[j] == ']') {
-                    if (text[j + 1] != ']') break;
+                if (text.is(j, ']')) {
+                    if (!text.is(j + 1, ']')) break;
                     j += 2;
                     continue;
                 }
-                if (is_marked(text + j)) missing = true;
+                if (text.is_marked(j)) missing = true;
                 ++j;
             }
             if (missing) {
                 const bool blank_around = i > 0 && text[i - 1] == ' ' && text[j + 1] == ' ';
-                erase(text, i, j - i + 1 + (blank_around ? 1 : 0));
+                text.erase(i, j - i + 1 + (blank_around ? 1 : 0));
             } else {
                 i = j + 1;
             }
@@ -300,18 +334,19 @@ int drop_missing(char* text) {
     return 0;
 }
 
-void fold_literal_pairs(char* text) {
+void fold_literal_pairs(Text& text) {
     for (std::size_t i = 0; text[i] != '\0'; ++i)
-        if (literal_pair(text + i)) erase(text, i + 1, 1);
+        if (text.literal_pair(i)) text.erase(i + 1, 1);
 }
 
 }  // namespace
 
 int msg_format(char* str, MsgArgs args) {
     TK_ASSERT(str != NULL, kModule);
-    if (const int status = replace_placeholders(str, args)) return status;
-    if (const int status = drop_missing(str)) return status;
-    fold_literal_pairs(str);
+    Text text(str);
+    if (const int status = replace_placeholders(text, args)) return status;
+    if (const int status = drop_missing(text)) return status;
+    fold_literal_pairs(text);
     return 0;
 }
 

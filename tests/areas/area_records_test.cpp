@@ -49,8 +49,15 @@ TEST(AreaRecords, SystemRecordsDecode) {
     ASSERT_TRUE(old);
     EXPECT_EQ(old->privilege, 0xD0);
     EXPECT_EQ(old->directory, "C:\\FILES\\");
-    EXPECT_TRUE(decode_system_bbs("\x01\x02\x03"));  // short: what is there, zeros beyond
     EXPECT_FALSE(decode_system_bbs(""));
+    // A record cut short before a field that is read: the field is missing, never 0.
+    const std::string full = sample::system_bbs_record(10, "C:\\FILES\\");
+    EXPECT_FALSE(decode_system_bbs("\x01\x02\x03"));
+    EXPECT_EQ(system_bbs_missing("\x01"), "the privilege at offset 2");
+    EXPECT_EQ(system_bbs_missing(full.substr(0, 100)), "the directory path at offset 164");
+    EXPECT_EQ(system_bbs_missing(full.substr(0, 173)), "the directory path at offset 164");
+    EXPECT_EQ(system_bbs_missing(full.substr(0, 174)), "");  // its terminator is there
+    EXPECT_TRUE(decode_system_bbs(full.substr(0, 174)));
 
     std::string record = sample::system_dat_record(0x70, "", "Games", "C:\\G.BBS");
     record.replace(130, 40, std::string(40, 'D'));
@@ -62,6 +69,13 @@ TEST(AreaRecords, SystemRecordsDecode) {
     EXPECT_EQ(dat->files_bbs, "C:\\G.BBS");
     EXPECT_FALSE(decode_system_dat(sample::system_dat_record(0x70, "C:\\X", "", "", 103)));
     EXPECT_FALSE(decode_system_dat(std::string(1, 'x')));
+    EXPECT_FALSE(decode_system_dat("\x6e"));  // one byte: the version's high byte is missing
+    EXPECT_EQ(system_dat_missing("\x6e"), "the version at offset 0");
+    EXPECT_EQ(system_dat_missing(record.substr(0, 100)), "the directory path at offset 130");
+    EXPECT_EQ(system_dat_missing(record.substr(0, 272)), "the privilege at offset 272");
+    EXPECT_FALSE(decode_system_dat(record.substr(0, 272)));
+    EXPECT_EQ(system_dat_missing(record.substr(0, 273)), "");
+    EXPECT_TRUE(decode_system_dat(record.substr(0, 273)));
 }
 
 TEST(AreaRecords, DirBbsDescriptionIsTheLastLine) {

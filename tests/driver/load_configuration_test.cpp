@@ -195,6 +195,10 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
     EXPECT_THAT(out, HasSubstr("area 24 C:\\FILES\\EMPTY\\FILES.BBS\t"));
     // The message line ends each of these texts, which end in a line feed of their own.
     EXPECT_THAT(out, HasSubstr("C:\\SYSTEM32.DAT not a valid system file\n\n"));
+    // Files shorter than their record: what is missing is never read as 0.
+    EXPECT_THAT(out, HasSubstr("C:\\SYSTEM30.DAT cut short: 1 of 512 bytes, the version at "
+                               "offset 0 is missing\n"));
+    EXPECT_THAT(out, HasSubstr("C:\\SYSTEM31.DAT cut short: 0 of 512 bytes"));
     EXPECT_THAT(out, ::testing::ContainsRegex("area 21 C:.FILES.GONE\t[^\n]+\n\n"));
     EXPECT_THAT(out, HasSubstr("non-fatal errors found - return to continue\n"));
 
@@ -272,6 +276,13 @@ TEST_F(LoadConfiguration, ControlFileSearch) {
 
 TEST_F(LoadConfiguration, MissingControlFileEndsWithCode4) {
     EXPECT_EXIT(start("C:\\NONE.CFG"), ::testing::ExitedWithCode(4), "");
+}
+
+TEST_F(LoadConfiguration, ControlFileThatIsAFolderCannotBeOpened) {
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+    fs::remove(host("C:\\Tarn-Kel.cfg"));
+    fs::create_directory(host("C:\\Tarn-Kel.cfg"));
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(7), "Unable to open configuration file");
 }
 
 TEST(CachePath, CutAtTheFirstDotAnywhere) {

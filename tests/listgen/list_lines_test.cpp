@@ -74,6 +74,20 @@ TEST(ListLines, LineLongerThanAReadGoesOnAsTheNextLine) {
                                                        std::string(88, 'b') + "\n\f");
 }
 
+TEST(ListLines, NulByteEndsTheLine) {
+    using namespace std::string_literals;
+    SampleBbs bbs;
+    bbs.add_area(5, 0x50, "Nul", {{"A.ZIP", 10, dos_date(1991, 5, 12)}},
+                 {"A.ZIP\0.EXE hidden"s, "A.ZIP Seen\0 hidden"s, "\0A.ZIP"s});
+    ListSection section;
+    section.comments = 1;
+    section.columns = 60;
+    EXPECT_EQ(generate({section}, bbs.areas())[0], "Download Area # 5 - Nul\n" + dashes(60) +
+                                                       "A.ZIP             10  \n"
+                                                       "A.ZIP             10  Seen\n"
+                                                       "\n\f");
+}
+
 TEST(ListLines, MissingFilesBbsPrintsNoFilesInUnsortedSections) {
     SampleBbs bbs;
     Area& area = bbs.add_area(3, 0x50, "Gone", {}, {});

@@ -1,5 +1,5 @@
-#include "term/msg_print.h"
 #include "text/catalogue.h"
+#include "term/msg_print.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,34 @@ TEST(Catalogue, MsgText) {
                  "Unable to locate filesbbs.dat - insure TARN environment is set properly");
     EXPECT_EQ(msg_exit_text(0), nullptr);
     EXPECT_EQ(msg_exit_text(24), nullptr);
+}
+
+// Names, paths and descriptions inserted into an entry are data: brackets, carets and their
+// pairs in them stay as they are, inside or outside the entry's own sections.
+TEST(Catalogue, InsertedTextsStayLiteral) {
+    const std::uint16_t area = 7;
+    const char* const inserted[] = {"Games [new",
+                                    "Tools ]] and [[ x",
+                                    "[",
+                                    "]",
+                                    "[[",
+                                    "]]",
+                                    "a]b[",
+                                    "^^x^",
+                                    "^01A065",
+                                    "[^01A065]",
+                                    "^\xB1"
+                                    "1A065"};
+    for (const char* text : inserted) {
+        const std::string t = text;
+        EXPECT_EQ(msg_text(0x1497, {&area, text}), "Download Area # 7 - " + t) << t;
+        EXPECT_EQ(msg_text(0x1498, {&area, text}), "processing area     7 " + t) << t;
+        EXPECT_EQ(msg_text(0x1424, {text}), "Read error on file " + t) << t;
+        EXPECT_EQ(msg_text(0x1427, {text}), "unable to locate file " + t) << t;
+        EXPECT_EQ(msg_text(0x1428, {text}), t + " is not a directory") << t;
+        EXPECT_EQ(msg_text(0x1422, {text, text}), "unable to rename file " + t + " to " + t) << t;
+        EXPECT_EQ(msg_text(0x1422, {text}), "unable to rename file " + t + " to ") << t;
+    }
 }
 
 TEST(Catalogue, LookupByKey) {

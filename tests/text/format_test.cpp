@@ -72,9 +72,10 @@ TEST(MsgFormat, TextsInsideAndOutsideSections) {
         {"^01A065|", {"ab  "}, "ab|"},
         {"^01a003", {"abcd"}, "***"},
         {"^01P006^02R110|", {"x", "y"}, "|"},
-        // A caret that ends an argument does not hide the missing placeholder after it.
+        // A caret that ends an argument does not hide the missing placeholder after it, and
+        // an argument's carets are its own: "^^" in it is no literal pair.
         {"^01A010^02A010 end", {"x^"}, "x^ end"},
-        {"^01A010^02A010 end", {"x^^"}, "x^ end"},
+        {"^01A010^02A010 end", {"x^^"}, "x^^ end"},
     };
     for (const Case& c : cases) {
         const Formatted f = format(c.text, std::span<const void* const>(c.args));

@@ -1,6 +1,13 @@
 // btree-build: makes a new index file from lines of "key item" on standard input.
 //   btree-build [--block-size N] [--buffers N] FILE
 // Keys are words without blanks, items decimal numbers; duplicate keys are allowed.
+// The index is built under a temporary name beside FILE and renamed over it only when it
+// is complete: an existing index stays whole until then, also when the build fails or is
+// killed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +19,8 @@
 
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
+#include "host/file_replace.h"
+#include "host/paths.h"
 
 namespace {
 
@@ -28,6 +37,52 @@ bool parse_number(const char* text, long lo, long hi, long& out) {
     out = v;
     return true;
 }
+
+// The index being built: a temporary file beside the target, removed unless it took the
+// target's place.
+class NewIndex {
+  public:
+    explicit NewIndex(const std::string& target) : target_(target) {
+        const tk::host::PathParts parts = tk::host::split_path(target);
+        temp_ = std::string(parts.dir) + "." + std::string(parts.name) + ".tk" +
+                std::to_string(::getpid()) + "-0";
+    }
+    ~NewIndex() {
+        if (!placed_) ::unlink(temp_.c_str());
+    }
+    NewIndex(const NewIndex&) = delete;
+    NewIndex& operator=(const NewIndex&) = delete;
+
+    const std::string& path() const { return temp_; }
+
+    // Puts the finished index (closed by the engine) on disk and in the target's place, with
+    // the old index's permissions. False with errno set; the old index is then untouched.
+    bool place() {
+        const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st;
+        if (::stat(target_.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+        const bool synced = ::fsync(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!synced) {
+            errno = error;
+            return false;
+        }
+        if (tk::host::dos_replace(temp_, target_) != 0) {
+            // A failed sync of the folder after the rename still leaves the new index there.
+            placed_ = !tk::host::dos_exists(temp_);
+            return false;
+        }
+        placed_ = true;
+        return true;
+    }
+
+  private:
+    std::string target_;
+    std::string temp_;
+    bool placed_ = false;
+};
 
 int engine_failure() {
     tk::cb_print_failure();
@@ -60,7 +115,9 @@ int main(int argc, char** argv) {
         1) {
         return engine_failure();
     }
-    tk::TreeHandle* tree = tk::cbcreate(file, nullptr, static_cast<std::int16_t>(block_size));
+    NewIndex index(file);
+    tk::TreeHandle* tree =
+        tk::cbcreate(index.path().c_str(), nullptr, static_cast<std::int16_t>(block_size));
     if (!tree) return engine_failure();
     std::string line;
     long line_no = 0;
@@ -90,5 +147,10 @@ int main(int argc, char** argv) {
         }
     }
     if (tk::cbflush(tree) != 1 || tk::cbclose(tree) != 1) return engine_failure();
-    return tk::cbexit() == 1 ? 0 : engine_failure();
+    if (tk::cbexit() != 1) return engine_failure();
+    if (!index.place()) {
+        std::fprintf(stderr, "btree-build: %s: %s\n", file, std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
