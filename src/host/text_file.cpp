@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "host/call_fault.h"
+#include "host/file_replace.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -24,6 +26,7 @@ std::FILE* open_resolved(std::string_view dos_path, const char* mode) {
 
 // Writes `bytes` as they are; false with errno set on a short write.
 bool write_bytes(std::FILE* file, std::string_view bytes) {
+    if (host_call_fails()) return false;
     std::size_t allowed = writable_bytes(bytes.size());
     int injected = errno;
     if (std::fwrite(bytes.data(), 1, allowed, file) != allowed) return false;
@@ -57,16 +60,21 @@ bool write_latched(std::FILE* file, FileMode mode, std::string_view bytes, bool&
 }
 
 bool flush(std::FILE* file) {
+    if (host_call_fails()) return false;
     return std::fflush(file) == 0 && !std::ferror(file);
 }
 
-// Makes a rename in `dir` durable.
-void sync_directory(std::string_view dir) {
-    const std::string path = dir.empty() ? std::string(".") : std::string(dir);
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+bool sync_file(std::FILE* file) {
+    return !host_call_fails() && ::fsync(::fileno(file)) == 0;
+}
+
+// Closes the stream in any case; false with errno set when the close (or the hook) failed.
+bool close_file(std::FILE* file) {
+    const bool injected = host_call_fails();
+    const int error = errno;
+    if (std::fclose(file) != 0) return false;
+    errno = error;
+    return !injected;
 }
 
 }  // namespace
@@ -145,18 +153,30 @@ void AtomicFileWriter::abandon() {
     file_ = nullptr;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
+    finished_ = false;
 }
 
 bool AtomicFileWriter::open(std::string_view dos_path, FileMode mode) {
-    abandon();
-    failed_ = false;
-    mode_ = mode;
     auto target = host_path(dos_path);
     if (!target || target->empty() || target->back() == '/') {
+        abandon();
         errno = ENOENT;
         return false;
     }
-    target_path_ = *target;
+    return open_host(*target, mode);
+}
+
+bool AtomicFileWriter::open_host(const std::string& host_target, FileMode mode) {
+    abandon();
+    failed_ = false;
+    finished_ = false;
+    replaced_ = false;
+    mode_ = mode;
+    if (host_target.empty() || host_target.back() == '/') {
+        errno = ENOENT;
+        return false;
+    }
+    target_path_ = host_target;
     PathParts parts = split_path(target_path_);
     static unsigned counter = 0;
     int fd = -1;
@@ -188,32 +208,46 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     return write_latched(file_, mode_, bytes, failed_, error_);
 }
 
-bool AtomicFileWriter::commit() {
-    if (!file_) {
-        errno = failed_ ? error_ : EBADF;
-        return false;
-    }
-    bool ok = !failed_ && flush(file_) && ::fsync(::fileno(file_)) == 0;
-    int error = failed_ ? error_ : errno;
-    if (std::fclose(file_) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    file_ = nullptr;
-    if (ok && ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (ok) {
-        temp_path_.clear();
-        sync_directory(split_path(target_path_).dir);
-        return true;
-    }
+bool AtomicFileWriter::fail(int error) {
     abandon();
     failed_ = true;
     error_ = error;
     errno = error;
     return false;
+}
+
+bool AtomicFileWriter::finish() {
+    if (finished_) return true;
+    if (!file_) {
+        errno = failed_ ? error_ : EBADF;
+        return false;
+    }
+    bool ok = !failed_ && flush(file_) && sync_file(file_);
+    int error = failed_ ? error_ : errno;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (!close_file(file) && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) return fail(error);
+    finished_ = true;
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (!finish()) return false;
+    if (host_call_fails() || ::rename(temp_path_.c_str(), target_path_.c_str()) != 0)
+        return fail(errno);
+    temp_path_.clear();
+    finished_ = false;
+    replaced_ = true;
+    if (sync_parent_directory(target_path_) != 0) {
+        failed_ = true;
+        error_ = errno;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tk::host

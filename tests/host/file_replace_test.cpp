@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/call_fault.h"
 #include "host/write_fault.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
@@ -90,6 +91,28 @@ TEST_F(FileReplaceTest, CopyAcrossFilesystemsKeepsTimeAndLeavesNothingOnFailure)
     EXPECT_EQ(slurp(target_dir / "BIG.DAT"), std::string(70000, 'x'));
     EXPECT_EQ(fs::last_write_time(target_dir / "BIG.DAT"), fs::last_write_time(source));
     if (target_dir.string().rfind("/dev/shm", 0) == 0) fs::remove_all(target_dir);
+}
+
+// Each step of a link or copy that fails leaves no second name; a failed sync of the folder
+// counts as a failure, as the name may not be on disk.
+TEST_F(FileReplaceTest, FailedStepOfALinkLeavesNoSecondName) {
+    dir.write("a/FILES.BBS", "listing");
+    const std::string from = dir.path() + "/a/FILES.BBS", to = dir.path() + "/a/FILES.BAK";
+    clear_host_call_fault();
+    ASSERT_EQ(host_link_or_copy(from, to), 0);
+    const int steps = host_calls_counted();
+    ASSERT_GE(steps, 2);  // the link and the folder sync
+    for (int n = 1; n <= steps; ++n) {
+        fs::remove(to);
+        {
+            HostCallFaultScope fault(n, EIO);
+            errno = 0;
+            EXPECT_EQ(host_link_or_copy(from, to), -1) << n;
+            EXPECT_EQ(errno, EIO) << n;
+        }
+        EXPECT_FALSE(fs::exists(to)) << n;
+        EXPECT_EQ(slurp(from), "listing") << n;
+    }
 }
 
 }  // namespace

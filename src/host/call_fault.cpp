@@ -1,0 +1,45 @@
+#include "host/call_fault.h"
+
+#include <signal.h>
+
+namespace tk::host {
+
+namespace {
+struct CallFault {
+    int at = 0;  // 0: not armed
+    int error = EIO;
+    bool kill = false;
+    int counted = 0;
+};
+CallFault& fault() {
+    static CallFault f;
+    return f;
+}
+}  // namespace
+
+void fail_host_call_at(int n, int error) {
+    fault() = CallFault{n, error, false, 0};
+}
+
+void kill_at_host_call(int n) {
+    fault() = CallFault{n, EIO, true, 0};
+}
+
+void clear_host_call_fault() {
+    fault() = CallFault{};
+}
+
+int host_calls_counted() {
+    return fault().counted;
+}
+
+bool host_call_fails() {
+    CallFault& f = fault();
+    ++f.counted;
+    if (f.at == 0 || f.counted != f.at) return false;
+    if (f.kill) ::raise(SIGKILL);
+    errno = f.error;
+    return true;
+}
+
+}  // namespace tk::host
