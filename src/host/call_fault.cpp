@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <utility>
+
 namespace tk::host {
 
 namespace {
@@ -10,6 +12,7 @@ struct CallFault {
     int error = EIO;
     bool kill = false;
     int counted = 0;
+    std::function<void()> action;
 };
 CallFault& fault() {
     static CallFault f;
@@ -18,11 +21,15 @@ CallFault& fault() {
 }  // namespace
 
 void fail_host_call_at(int n, int error) {
-    fault() = CallFault{n, error, false, 0};
+    fault() = CallFault{n, error, false, 0, {}};
 }
 
 void kill_at_host_call(int n) {
-    fault() = CallFault{n, EIO, true, 0};
+    fault() = CallFault{n, EIO, true, 0, {}};
+}
+
+void run_at_host_call(int n, std::function<void()> action) {
+    fault() = CallFault{n, EIO, false, 0, std::move(action)};
 }
 
 void clear_host_call_fault() {
@@ -38,6 +45,12 @@ bool host_call_fails() {
     ++f.counted;
     if (f.at == 0 || f.counted != f.at) return false;
     if (f.kill) ::raise(SIGKILL);
+    if (f.action) {
+        auto action = std::move(f.action);
+        f.at = 0;
+        action();
+        return false;
+    }
     errno = f.error;
     return true;
 }

@@ -9,11 +9,15 @@
 //     tk::host::clear_host_call_fault();
 #pragma once
 #include <cerrno>
+#include <functional>
 
 namespace tk::host {
 
 void fail_host_call_at(int n, int error = EIO);
 void kill_at_host_call(int n);
+// Runs `action` just before the nth call, which then happens as usual (another program
+// changing a file in the middle of a save).
+void run_at_host_call(int n, std::function<void()> action);
 void clear_host_call_fault();
 
 // Calls counted since the hook was last armed or cleared (armed or not, so that a test can
