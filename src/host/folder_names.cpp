@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 
+#include "host/clock.h"
 #include "host/dos_case.h"
 
 namespace tk::host {
@@ -100,7 +101,7 @@ int remove_stale_temporaries(const FolderNames& folder,
                              const std::function<bool(std::string_view)>& target,
                              int min_age_seconds) {
     const long own = static_cast<long>(::getpid());
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = host::now();
     int removed = 0;
     for (const std::string& name : folder.names()) {
         auto temp = parse_temporary(name);
