@@ -12,6 +12,7 @@
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/files_bbs_change.h"
 #include "editor/files_bbs_format.h"
 #include "editor/listing.h"
 #include "editor/listing_loader.h"
@@ -56,18 +57,9 @@ void show_orphan_search(const host::DirectoryIndex& dir) {
     add_orphans(listing(), dir);
 }
 
-std::size_t hash_of(std::string_view bytes) {
-    return std::hash<std::string_view>{}(bytes);
-}
-
 // Keeps what the file holds now that the listing stands for it.
 void remember_files_bbs(std::string_view bytes, const host::FileIdentity& identity) {
-    FilesBbsSeen& seen = editor().files_bbs_seen;
-    seen.known = true;
-    seen.bytes = bytes.size();
-    seen.hash = hash_of(bytes);
-    seen.ends_in_lf = bytes.empty() || bytes.back() == '\n';
-    seen.identity = identity;
+    editor().files_bbs_seen = seen_files_bbs(bytes, identity);
 }
 
 // Offers to create a FILES.BBS that could not be opened (errno says why); true when there
@@ -173,47 +165,16 @@ bool make_backup(const Area& area, SavePlace& place, std::string& tried) {
     return false;
 }
 
-// How FILES.BBS on disk stands to what the listing was read from.
-enum class DiskChange { none, appended, other };
-
+// What is on disk now, and how it stands to what the listing was read from.
 struct OnDisk {
     std::string bytes;
     host::FileIdentity identity;
-    DiskChange change = DiskChange::none;
-    std::string_view added;  // the lines another program appended
+    FilesBbsChange change;
 };
 
 void look_at_disk(const std::string& path, OnDisk& disk) {
-    const FilesBbsSeen& seen = editor().files_bbs_seen;
     const bool readable = host::read_whole_file(path, disk.bytes, disk.identity);
-    disk.added = {};
-    if (!seen.known) {
-        disk.change = DiskChange::none;  // nothing to compare with
-        return;
-    }
-    const std::string_view now = disk.bytes;
-    if (!readable || now.size() < seen.bytes || hash_of(now.substr(0, seen.bytes)) != seen.hash) {
-        disk.change = DiskChange::other;  // also a file that is gone or cannot be read
-        return;
-    }
-    std::string_view added = now.substr(seen.bytes);
-    if (added.empty()) {
-        disk.change = DiskChange::none;
-        return;
-    }
-    if (!seen.ends_in_lf) {
-        // What was read ended inside a line: only a line end makes the rest new lines.
-        if (added.starts_with("\r\n")) {
-            added.remove_prefix(2);
-        } else if (added.starts_with('\n')) {
-            added.remove_prefix(1);
-        } else {
-            disk.change = DiskChange::other;
-            return;
-        }
-    }
-    disk.change = DiskChange::appended;
-    disk.added = added;
+    disk.change = compare_with_seen(editor().files_bbs_seen, readable, disk.bytes);
 }
 
 // The names of the entries the listing writes.
@@ -224,24 +185,6 @@ std::unordered_set<std::string> saved_names(Listing& lines) {
         if (line.is_file() && !line.has(LINE_ORPHAN | LINE_MATCH)) names.insert(line.name);
     }
     return names;
-}
-
-// The appended lines as they are, each ended by CR LF, except entries for names the saved
-// listing already has.
-std::string kept_lines(std::string_view added, Listing& lines, int& kept) {
-    const std::unordered_set<std::string> names = saved_names(lines);
-    std::string out;
-    std::string_view line;
-    kept = 0;
-    while (host::next_text_line(added, line)) {
-        const std::string_view first = files_bbs_pieces(line).front();
-        const ParsedLine parsed = parse_files_bbs_line(clean_files_bbs_line(first), 0);
-        if (parsed.flags & LINE_FILE && names.contains(parsed.name)) continue;
-        out.append(line);
-        out += "\r\n";
-        ++kept;
-    }
-    return out;
 }
 
 // The listing as it goes on disk (lines ended by CR LF).
@@ -333,7 +276,7 @@ int write_files_bbs(Area& area) {
     for (int tries = 1;; ++tries) {
         OnDisk disk;
         look_at_disk(place.path, disk);
-        if (disk.change == DiskChange::other && !overwrite) {
+        if (disk.change.kind == DiskChange::other && !overwrite) {
             if (!overwrite_asked()) {
                 error_line(" Not saved: FILES.BBS left as another program changed it,", path, 0);
                 return 0;
@@ -341,8 +284,9 @@ int write_files_bbs(Area& area) {
             overwrite = true;
         }
         int kept = 0;
-        const std::string added =
-            disk.change == DiskChange::appended ? kept_lines(disk.added, lines, kept) : "";
+        const std::string added = disk.change.kind == DiskChange::appended
+                                      ? kept_lines(disk.change.added, saved_names(lines), kept)
+                                      : "";
 
         host::AtomicFileWriter out;
         if (!out.open_host(place.path, host::FileMode::binary)) {

@@ -23,25 +23,6 @@ bool all_digits(std::string_view s) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The target name and process id of a temporary name, or nullopt when it is not one.
-struct TemporaryName {
-    std::string_view target;
-    long pid = 0;
-};
-
-std::optional<TemporaryName> parse_temporary(std::string_view name) {
-    if (name.size() < 2 || name[0] != '.') return std::nullopt;
-    const std::size_t tk = name.rfind(".tk");
-    if (tk == std::string_view::npos || tk < 2) return std::nullopt;
-    std::string_view tail = name.substr(tk + 3);
-    const std::size_t dash = tail.find('-');
-    if (dash == std::string_view::npos) return std::nullopt;
-    std::string_view pid = tail.substr(0, dash), counter = tail.substr(dash + 1);
-    if (!counter.empty() && counter[0] == 'c') counter.remove_prefix(1);
-    if (!all_digits(pid) || !all_digits(counter)) return std::nullopt;
-    return TemporaryName{name.substr(1, tk - 1), std::stol(std::string(pid))};
-}
-
 bool process_running(long pid) {
     if (pid <= 0) return true;  // not a process of ours: never touch it
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
@@ -58,6 +39,21 @@ FileIdentity identity_from(const struct stat& st) {
 }
 
 }  // namespace
+
+bool parse_temporary_name(std::string_view name, std::string_view& target, long& pid) {
+    if (name.size() < 2 || name[0] != '.') return false;
+    const std::size_t tk = name.rfind(".tk");
+    if (tk == std::string_view::npos || tk < 2) return false;
+    std::string_view tail = name.substr(tk + 3);
+    const std::size_t dash = tail.find('-');
+    if (dash == std::string_view::npos) return false;
+    std::string_view digits = tail.substr(0, dash), counter = tail.substr(dash + 1);
+    if (!counter.empty() && counter[0] == 'c') counter.remove_prefix(1);
+    if (!all_digits(digits) || !all_digits(counter)) return false;
+    target = name.substr(1, tk - 1);
+    pid = std::stol(std::string(digits));
+    return true;
+}
 
 bool FolderNames::read(std::string_view host_dir) {
     dir_ = std::string(host_dir);
@@ -104,15 +100,16 @@ int remove_stale_temporaries(const FolderNames& folder,
     const std::time_t now = host::now();
     int removed = 0;
     for (const std::string& name : folder.names()) {
-        auto temp = parse_temporary(name);
-        if (!temp || temp->pid == own || !target(temp->target)) continue;
+        std::string_view of;
+        long pid = 0;
+        if (!parse_temporary_name(name, of, pid) || pid == own || !target(of)) continue;
         const std::string path = folder.dir() + name;
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         // The status change time: a copy gets its source's modification time before it is
         // renamed, so only this one says when it was last worked on.
         if (now - st.st_ctim.tv_sec < min_age_seconds) continue;
-        if (process_running(temp->pid)) continue;
+        if (process_running(pid)) continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
     return removed;

@@ -38,6 +38,9 @@ class FolderNames {
 // those in `folder` whose target name `target` accepts, whose process is not running on
 // this machine and whose status change lies at least `min_age_seconds` back (another node
 // may be writing one on a shared disk right now). The number removed.
+// The target name and process id of such a temporary name; false for any other name.
+bool parse_temporary_name(std::string_view name, std::string_view& target, long& pid);
+
 int remove_stale_temporaries(const FolderNames& folder,
                              const std::function<bool(std::string_view)>& target,
                              int min_age_seconds);
