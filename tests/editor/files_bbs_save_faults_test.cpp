@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,13 +78,15 @@ const std::string LISTING = "FOO.ZIP      Foo\n  a comment\n";
 TEST_F(FilesBbsSaveFaults, EveryFailedStepLeavesTheOldFileAndIsReported) {
     const int steps = steps_of_a_save(LISTING);
     ASSERT_GE(steps, 7);  // write, flush, sync, close, link, folder sync, rename, folder sync
-    for (int n = 1; n <= steps; ++n) {
-        SCOPED_TRACE("failing host call " + std::to_string(n) + " of " + std::to_string(steps));
+    for (int at = 0; at < 2 * steps; ++at) {
+        const int n = at / 2 + 1, error = at % 2 ? ENOSPC : EIO;
+        SCOPED_TRACE("failing host call " + std::to_string(n) + " of " + std::to_string(steps) +
+                     " with " + std::strerror(error));
         start_from(LISTING);
         term_.type("\r");  // the report waits for Enter
         term_.capture_at_key(1);
         {
-            host::HostCallFaultScope fault(n, EIO);
+            host::HostCallFaultScope fault(n, error);
             EXPECT_EQ(write_files_bbs(*area_), 0);
         }
         EXPECT_EQ(term_.captured_row(23).substr(0, 1), "\a");  // reported on the prompt row

@@ -87,6 +87,20 @@ TEST_F(FileReplaceTest, CopyAcrossFilesystemsKeepsTimeAndLeavesNothingOnFailure)
     }
     for (const auto& e : fs::directory_iterator(target_dir))
         ADD_FAILURE() << "left " << e.path();
+    // Every step of the copy that fails leaves nothing either.
+    clear_host_call_fault();
+    ASSERT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), 0);
+    const int steps = host_calls_counted();
+    ASSERT_GE(steps, 7);  // link, write, sync, time, close, rename, folder sync
+    for (int n = 1; n <= steps; ++n) {
+        fs::remove(target_dir / "BIG.DAT");
+        {
+            HostCallFaultScope fault(n, EIO);
+            EXPECT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), -1) << n;
+        }
+        for (const auto& e : fs::directory_iterator(target_dir))
+            ADD_FAILURE() << "step " << n << " left " << e.path();
+    }
     ASSERT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), 0);
     EXPECT_EQ(slurp(target_dir / "BIG.DAT"), std::string(70000, 'x'));
     EXPECT_EQ(fs::last_write_time(target_dir / "BIG.DAT"), fs::last_write_time(source));
