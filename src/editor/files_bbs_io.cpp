@@ -115,7 +115,13 @@ bool find_save_place(const Area& area, SavePlace& place) {
         }
         dir = *resolved;
     }
-    if (parts.name.empty() || !place.folder.read(dir)) return false;
+    if (parts.name.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    // A folder that can be written but not read still takes the save, under the names as
+    // given (the links and renames then find out what is taken).
+    place.folder.read(dir);
     place.name = place.folder.find(parts.name).value_or(std::string(parts.name));
     place.path = place.folder.dir() + place.name;
     return true;

@@ -144,7 +144,9 @@ int sync_parent_directory(std::string_view host_file_path) {
     if (dir.empty()) dir = ".";
     if (host_call_fails()) return -1;
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) return -1;
+    // A folder that may be written but not read cannot be opened to be synced: as with a
+    // filesystem that cannot sync a folder, the sync is left to the system.
+    if (fd.get() < 0) return errno == EACCES ? 0 : -1;
     // Some filesystems cannot sync a directory; that is no failure of the data.
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) return -1;
     return 0;

@@ -3,6 +3,7 @@
 // torn and the file keeps the name it has on disk.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "editor/files_bbs_io.h"
 #include "host/call_fault.h"
 #include "test_support/child_run.h"
+#include "test_support/permission_bits.h"
 
 namespace tk::test {
 namespace {
@@ -122,6 +124,26 @@ TEST_F(FilesBbsSaveFaults, NameOnDiskIsKeptAndTheBackupIsASecondName) {
         names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"FILES.BAK", "files.bbs"}));
+}
+
+TEST_F(FilesBbsSaveFaults, FolderThatCannotBeReadStillTakesTheSave) {
+    files_bbs(LISTING);
+    scratch_.write("UPLOADS/FILES.BAK", "an older backup\r\n");
+    const std::string old = scratch_.read("UPLOADS/FILES.BBS");
+    ASSERT_EQ(load(), 1);
+    listing().add_comment_line(-1, "  new first line");
+    listing().mark_changed();
+    ::chmod(dir_.c_str(), 0333);  // written and searched, not read
+    int saved = 0;
+    {
+        PermissionBitsHold bits;
+        ASSERT_TRUE(bits.holds());
+        saved = write_files_bbs(*area_);
+    }
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), "  new first line\r\n" + old);
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BA0"), old);
 }
 
 // A listing of many lines, so that the save writes several blocks.
