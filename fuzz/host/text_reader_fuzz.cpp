@@ -1,5 +1,6 @@
 // Any bytes read as text: the lines, put back together with the line ends taken out, give
-// the file again, and writing them as text and reading that gives the same lines.
+// the file again, and writing them as text and reading that gives the same lines; taking
+// the lines off the bytes in memory gives the same lines as well.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/folder_names.h"
 #include "host/text_file.h"
 
 namespace {
@@ -55,6 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::string> lines = read_all(path);
+
+    // Lines taken off bytes in memory are the lines the reader gives.
+    std::vector<std::string> in_memory;
+    std::string_view rest = bytes, line;
+    while (tk::host::next_text_line(rest, line))
+        in_memory.emplace_back(line);
+    if (in_memory != lines) std::abort();
 
     std::string joined;
     std::string rewritten;

@@ -30,8 +30,11 @@ bool valid_key(char type, int key) {
 }  // namespace
 
 int ask(std::uint16_t number, char type, int row, int col, int length) {
+    return ask_text(msg_text(number), type, row, col, length);
+}
+
+int ask_text(const std::string& question, char type, int row, int col, int length) {
     TK_ASSERT(length >= 1 && (type == 'c' || type == 'h' || type == 'i'), "dialogs");
-    const std::string question = msg_text(number);
     const std::string colour = std::string(settings().menu_text.text());
     const int start = col + length - static_cast<int>(question.size());
     auto show_question = [&] {

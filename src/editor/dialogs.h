@@ -2,6 +2,7 @@
 // and the pause of long listings.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tk {
 
@@ -9,6 +10,8 @@ namespace tk {
 // characters) starting at `col`. Types: 'c' one character (result in upper case; Enter
 // alone gives 13), 'h' a hexadecimal number, 'i' a decimal number. Q, q or ESC give -1.
 int ask(std::uint16_t number, char type, int row, int col, int length);
+// The same for a question given as text.
+int ask_text(const std::string& question, char type, int row, int col, int length);
 
 // "More?" after a page of a long listing: 0 stop, 1 continue, 2 continue without stops.
 int more_prompt();

@@ -21,7 +21,7 @@ bool load_area(int number) {
     listing().set_line_defaults(static_cast<std::int16_t>(area->number), area->privilege,
                                 area->locks);
     EditorState& ed = editor();
-    ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help};
+    ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help, .files_bbs_seen = {}};
     run_state().current_area = static_cast<std::int16_t>(area->number);
     if (!area->has(AREA_CHECKED)) check_area(*area);
     if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit

@@ -3,9 +3,11 @@
 // operator's rights come from the settings (config/settings.h).
 #pragma once
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 #include "config/settings.h"
+#include "host/folder_names.h"
 
 namespace tk {
 
@@ -14,6 +16,16 @@ struct Area;
 // Editor mode bits (0 while no multi-key command is under way).
 constexpr std::uint8_t MODE_RENAME = 0x01, MODE_COPY = 0x02, MODE_MOVE = 0x04, MODE_TO_AREA = 0x08,
                        MODE_TAGGED = 0x10, MODE_FIND = 0x20, MODE_INSERT = 0x40, MODE_EDIT = 0x80;
+
+// What the editor last read from or wrote to the area's FILES.BBS, so that a save can tell
+// whether another program changed the file meanwhile.
+struct FilesBbsSeen {
+    bool known = false;      // false: nothing to compare with (the listing came from elsewhere)
+    std::size_t bytes = 0;   // how many bytes were read
+    std::size_t hash = 0;    // of those bytes
+    bool ends_in_lf = true;  // the last byte read was a line feed (or nothing was read)
+    host::FileIdentity identity;
+};
 
 struct EditorState {
     Area* area = nullptr;  // the area being edited
@@ -28,6 +40,7 @@ struct EditorState {
     void (*copy_move_help)() = nullptr;
     // Set by ^C while a long listing has the break handling installed.
     volatile std::sig_atomic_t break_flag = 0;
+    FilesBbsSeen files_bbs_seen;
 };
 
 EditorState& editor();

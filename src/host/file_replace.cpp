@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/call_fault.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -52,6 +53,7 @@ class Descriptor {
 
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
+        if (host_call_fails(HostCall::write)) return false;
         std::size_t allowed = writable_bytes(size);
         if (allowed == 0) return false;
         ssize_t n = ::write(fd, data, allowed);
@@ -63,6 +65,15 @@ bool write_all(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A second name is only made when its folder is synced; otherwise it goes again, so that a
+// failure leaves no name the caller did not get.
+int synced_or_removed(const std::string& target) {
+    if (sync_parent_directory(target) == 0) return 0;
+    SavedErrno keep;
+    ::unlink(target.c_str());
+    return -1;
 }
 
 // The copy half of dos_link_or_copy: `source` and `target` are host paths.
@@ -99,10 +110,12 @@ int copy_beside(const std::string& source, const std::string& target) {
         }
     }
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = ok && ::fsync(out.get()) == 0 && ::futimens(out.get(), times) == 0;
-    ok = ok && ::close(out.release()) == 0;
+    ok = ok && !host_call_fails(HostCall::sync) && ::fsync(out.get()) == 0;
+    ok = ok && !host_call_fails(HostCall::time) && ::futimens(out.get(), times) == 0;
+    if (ok) ok = !host_call_fails(HostCall::close) && ::close(out.release()) == 0;
     if (ok &&
-        ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        (host_call_fails(HostCall::rename) ||
+         ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)) {
         if (errno == EINVAL || errno == ENOSYS) {
             // No RENAME_NOREPLACE here: link() refuses an existing name just as well.
             ok = ::link(temp.c_str(), target.c_str()) == 0 ||
@@ -117,7 +130,7 @@ int copy_beside(const std::string& source, const std::string& target) {
         ::unlink(temp.c_str());
         return -1;
     }
-    return sync_parent_directory(target);
+    return synced_or_removed(target);
 }
 
 bool links_refused(int error) {
@@ -130,11 +143,31 @@ bool links_refused(int error) {
 int sync_parent_directory(std::string_view host_file_path) {
     std::string dir(split_path(host_file_path).dir);
     if (dir.empty()) dir = ".";
+    if (host_call_fails(HostCall::folder_sync)) return -1;
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) return -1;
+    // A folder that may be written but not read cannot be opened to be synced: as with a
+    // filesystem that cannot sync a folder, the sync is left to the system.
+    if (fd.get() < 0) return errno == EACCES ? 0 : -1;
     // Some filesystems cannot sync a directory; that is no failure of the data.
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) return -1;
     return 0;
+}
+
+int host_replace(const std::string& from, const std::string& to) {
+    if (host_call_fails(HostCall::rename) || ::rename(from.c_str(), to.c_str()) != 0) return -1;
+    return sync_parent_directory(to);
+}
+
+int host_link_or_copy(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (host_call_fails(HostCall::link)) return -1;
+    if (::link(from.c_str(), to.c_str()) == 0) return synced_or_removed(to);
+    if (!links_refused(errno)) return -1;
+    return copy_beside(from, to);
 }
 
 int dos_replace(std::string_view from, std::string_view to) {
@@ -144,8 +177,7 @@ int dos_replace(std::string_view from, std::string_view to) {
         errno = ENOENT;
         return -1;
     }
-    if (::rename(source->c_str(), target->c_str()) != 0) return -1;
-    return sync_parent_directory(*target);
+    return host_replace(*source, *target);
 }
 
 int dos_link_or_copy(std::string_view from, std::string_view to) {
@@ -155,14 +187,7 @@ int dos_link_or_copy(std::string_view from, std::string_view to) {
         errno = ENOENT;
         return -1;
     }
-    struct stat st;
-    if (::lstat(target->c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    if (::link(source->c_str(), target->c_str()) == 0) return sync_parent_directory(*target);
-    if (!links_refused(errno)) return -1;
-    return copy_beside(*source, *target);
+    return host_link_or_copy(*source, *target);
 }
 
 }  // namespace tk::host

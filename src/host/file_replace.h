@@ -1,6 +1,7 @@
 // Replacing a file in one step and keeping a second name for it: the two moves that let a
 // save never leave a moment without the old or the new file under its own name.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace tk::host {
@@ -17,6 +18,10 @@ int dos_replace(std::string_view from, std::string_view to);
 // into place, so `to` is never seen torn. Refuses an existing `to` (EEXIST) as dos_rename
 // does. 0 on success, -1 with errno on failure; on failure `to` does not exist.
 int dos_link_or_copy(std::string_view from, std::string_view to);
+
+// The same two for host paths already resolved (no folder is read to find them).
+int host_replace(const std::string& from, const std::string& to);
+int host_link_or_copy(const std::string& from, const std::string& to);
 
 // Syncs the directory of a host path so that renames in it are on disk; -1 with errno.
 int sync_parent_directory(std::string_view host_file_path);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "host/call_fault.h"
+#include "host/file_replace.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -24,7 +26,7 @@ std::FILE* open_resolved(std::string_view dos_path, const char* mode) {
 
 // Writes `bytes` as they are; false with errno set on a short write.
 bool write_bytes(std::FILE* file, std::string_view bytes) {
-    if (step_fails(WriteStep::write)) return false;
+    if (host_call_fails(HostCall::write)) return false;
     std::size_t allowed = writable_bytes(bytes.size());
     int injected = errno;
     if (std::fwrite(bytes.data(), 1, allowed, file) != allowed) return false;
@@ -58,31 +60,21 @@ bool write_latched(std::FILE* file, FileMode mode, std::string_view bytes, bool&
 }
 
 bool flush(std::FILE* file) {
-    if (step_fails(WriteStep::flush)) return false;
+    if (host_call_fails(HostCall::flush)) return false;
     return std::fflush(file) == 0 && !std::ferror(file);
 }
 
-bool sync(std::FILE* file) {
-    if (step_fails(WriteStep::sync)) return false;
-    return ::fsync(::fileno(file)) == 0;
+bool sync_file(std::FILE* file) {
+    return !host_call_fails(HostCall::sync) && ::fsync(::fileno(file)) == 0;
 }
 
-// Closes the stream in every case; false with errno set when the close failed.
-bool close_stream(std::FILE* file) {
-    const bool injected = step_fails(WriteStep::close);
+// Closes the stream in any case; false with errno set when the close (or the hook) failed.
+bool close_file(std::FILE* file) {
+    const bool injected = host_call_fails(HostCall::close);
     const int error = errno;
     if (std::fclose(file) != 0) return false;
     errno = error;
     return !injected;
-}
-
-// Makes a rename in `dir` durable.
-void sync_directory(std::string_view dir) {
-    const std::string path = dir.empty() ? std::string(".") : std::string(dir);
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -139,7 +131,7 @@ bool TextWriter::close() {
     if (!file_) return !failed_;
     bool ok = !failed_ && flush(file_);
     int error = failed_ ? error_ : errno;
-    if (!close_stream(file_) && ok) {
+    if (!close_file(file_) && ok) {
         ok = false;
         error = errno;
     }
@@ -159,21 +151,32 @@ AtomicFileWriter::~AtomicFileWriter() {
 void AtomicFileWriter::abandon() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    finished_ = false;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
+    finished_ = false;
 }
 
 bool AtomicFileWriter::open(std::string_view dos_path, FileMode mode) {
-    abandon();
-    failed_ = false;
-    mode_ = mode;
     auto target = host_path(dos_path);
     if (!target || target->empty() || target->back() == '/') {
+        abandon();
         errno = ENOENT;
         return false;
     }
-    target_path_ = *target;
+    return open_host(*target, mode);
+}
+
+bool AtomicFileWriter::open_host(const std::string& host_target, FileMode mode) {
+    abandon();
+    failed_ = false;
+    finished_ = false;
+    replaced_ = false;
+    mode_ = mode;
+    if (host_target.empty() || host_target.back() == '/') {
+        errno = ENOENT;
+        return false;
+    }
+    target_path_ = host_target;
     PathParts parts = split_path(target_path_);
     static unsigned counter = 0;
     int fd = -1;
@@ -205,22 +208,7 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     return write_latched(file_, mode_, bytes, failed_, error_);
 }
 
-bool AtomicFileWriter::finish() {
-    if (!file_) {
-        errno = failed_ ? error_ : EBADF;
-        return finished_;
-    }
-    bool ok = !failed_ && flush(file_) && sync(file_);
-    int error = failed_ ? error_ : errno;
-    if (!close_stream(file_) && ok) {
-        ok = false;
-        error = errno;
-    }
-    file_ = nullptr;
-    if (ok) {
-        finished_ = true;
-        return true;
-    }
+bool AtomicFileWriter::fail(int error) {
     abandon();
     failed_ = true;
     error_ = error;
@@ -228,23 +216,38 @@ bool AtomicFileWriter::finish() {
     return false;
 }
 
-bool AtomicFileWriter::commit() {
-    if (!finished_ && !finish()) return false;
-    if (temp_path_.empty()) {
+bool AtomicFileWriter::finish() {
+    if (finished_) return true;
+    if (!file_) {
         errno = failed_ ? error_ : EBADF;
         return false;
     }
+    bool ok = !failed_ && flush(file_) && sync_file(file_);
+    int error = failed_ ? error_ : errno;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (!close_file(file) && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) return fail(error);
+    finished_ = true;
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (!finish()) return false;
+    if (host_call_fails(HostCall::rename) ||
+        ::rename(temp_path_.c_str(), target_path_.c_str()) != 0)
+        return fail(errno);
+    temp_path_.clear();
     finished_ = false;
-    if (step_fails(WriteStep::rename) || ::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
-        const int error = errno;
-        abandon();
+    replaced_ = true;
+    if (sync_parent_directory(target_path_) != 0) {
         failed_ = true;
-        error_ = error;
-        errno = error;
+        error_ = errno;
         return false;
     }
-    temp_path_.clear();
-    sync_directory(split_path(target_path_).dir);
     return true;
 }
 

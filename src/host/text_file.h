@@ -62,24 +62,35 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     // Creates the temporary file beside `dos_path`; false with errno set.
     bool open(std::string_view dos_path, FileMode mode);
+    // The same for a target given as a host path already resolved.
+    bool open_host(const std::string& host_target, FileMode mode);
     bool write(std::string_view bytes);
-    // Flushes the temporary file to disk and closes it, without replacing anything yet, so
-    // that several files can be finished before the first one is renamed into place. false
-    // with errno set (also that of an earlier failed write); the temporary file is then gone.
+    // Flushes, syncs and closes the temporary file, which stays under its own name until
+    // commit(). False with errno set (also that of an earlier failed write); the temporary
+    // file is gone then.
     bool finish();
-    // finish() unless done, then renames the temporary file over the target. false with
-    // errno set; the old file is then untouched and the temporary file is gone.
+    // finish() when not done yet, then the rename over the target and a sync of its
+    // folder. False with errno set: the old file is then untouched and the temporary file
+    // gone, unless replaced() says the rename was made and only the folder sync failed (the
+    // new file may then not be on disk).
     bool commit();
+    bool replaced() const { return replaced_; }
+    // The host path of the file being replaced.
+    const std::string& target() const { return target_path_; }
+
     // Closes and removes the temporary file; the old file stays as it is.
     void abandon();
 
   private:
+    bool fail(int error);
+
     std::FILE* file_ = nullptr;
     FileMode mode_ = FileMode::text;
     std::string temp_path_;
     std::string target_path_;
     bool failed_ = false;
     bool finished_ = false;
+    bool replaced_ = false;
     int error_ = 0;
 };
 

@@ -7,10 +7,6 @@ struct WriteFault {
     bool armed = false;
     long long remaining = 0;
     int error = ENOSPC;
-    long long step_to_fail = 0;  // counting down; 0 = none
-    int step_error = EIO;
-    StepHook hook = nullptr;
-    long long steps = 0;  // counted since the hook was set
 };
 WriteFault& fault() {
     static WriteFault f;
@@ -39,26 +35,6 @@ std::size_t writable_bytes(std::size_t count) {
     f.remaining = 0;
     errno = f.error;
     return allowed;
-}
-
-void fail_step(long long nth, int error) {
-    WriteFault& f = fault();
-    f.step_to_fail = nth < 1 ? 1 : nth;
-    f.step_error = error;
-}
-
-void set_step_hook(StepHook hook) {
-    WriteFault& f = fault();
-    f.hook = hook;
-    f.steps = 0;
-}
-
-bool step_fails(WriteStep step) {
-    WriteFault& f = fault();
-    if (f.hook) f.hook(++f.steps, step);
-    if (f.step_to_fail == 0 || --f.step_to_fail > 0) return false;
-    errno = f.step_error;
-    return true;
 }
 
 }  // namespace tk::host

@@ -59,5 +59,39 @@ TEST(EditorSession, TagKillEditAndSaveOnTheSampleBbs) {
     EXPECT_EQ(dir.read("FILES/UPLOADS/FILES.BAK"), original);
 }
 
+// The BBS adds an upload's entry to FILES.BBS while the sysop has the area open: the save
+// keeps it after the saved listing and says so.
+TEST(EditorSession, UploadAddedWhileTheAreaIsOpenSurvivesTheSave) {
+    test::ScratchDir dir;
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+    const std::string files_bbs = "FILES/UPLOADS/FILES.BBS";
+    const std::string original = dir.read(files_bbs);
+    const std::string upload = "NEWUP.ZIP  Uploaded while the area was open\r\n";
+
+    test::RunOptions options;
+    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
+    options.directory = dir.path();
+    test::ProgramRun s(options);
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    s.type("1\r");
+    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    dir.write(files_bbs, original + upload);  // as the BBS appends, in place
+    s.type("iq");                             // a new line at the top, then leave saving
+    ASSERT_TRUE(s.wait_for("Kept 1 line another program added to")) << s.shown();
+    s.type("\r");
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    s.type("q\r");
+    const int status = s.wait_end();
+    ASSERT_TRUE(WIFEXITED(status)) << s.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string saved = dir.read(files_bbs);
+    ASSERT_GE(saved.size(), upload.size());
+    EXPECT_EQ(saved.substr(saved.size() - upload.size()), upload) << saved;
+    EXPECT_EQ(saved.find(upload), saved.size() - upload.size()) << saved;
+    EXPECT_EQ(dir.read("FILES/UPLOADS/FILES.BAK"), original + upload);
+}
+
 }  // namespace
 }  // namespace tk

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/call_fault.h"
 #include "host/write_fault.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
@@ -86,10 +87,46 @@ TEST_F(FileReplaceTest, CopyAcrossFilesystemsKeepsTimeAndLeavesNothingOnFailure)
     }
     for (const auto& e : fs::directory_iterator(target_dir))
         ADD_FAILURE() << "left " << e.path();
+    // Every step of the copy that fails leaves nothing either.
+    clear_host_call_fault();
+    ASSERT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), 0);
+    const int steps = host_calls_counted();
+    ASSERT_GE(steps, 7);  // link, write, sync, time, close, rename, folder sync
+    for (int n = 1; n <= steps; ++n) {
+        fs::remove(target_dir / "BIG.DAT");
+        {
+            HostCallFaultScope fault(n, EIO);
+            EXPECT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), -1) << n;
+        }
+        for (const auto& e : fs::directory_iterator(target_dir))
+            ADD_FAILURE() << "step " << n << " left " << e.path();
+    }
     ASSERT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), 0);
     EXPECT_EQ(slurp(target_dir / "BIG.DAT"), std::string(70000, 'x'));
     EXPECT_EQ(fs::last_write_time(target_dir / "BIG.DAT"), fs::last_write_time(source));
     if (target_dir.string().rfind("/dev/shm", 0) == 0) fs::remove_all(target_dir);
+}
+
+// Each step of a link or copy that fails leaves no second name; a failed sync of the folder
+// counts as a failure, as the name may not be on disk.
+TEST_F(FileReplaceTest, FailedStepOfALinkLeavesNoSecondName) {
+    dir.write("a/FILES.BBS", "listing");
+    const std::string from = dir.path() + "/a/FILES.BBS", to = dir.path() + "/a/FILES.BAK";
+    clear_host_call_fault();
+    ASSERT_EQ(host_link_or_copy(from, to), 0);
+    const int steps = host_calls_counted();
+    ASSERT_GE(steps, 2);  // the link and the folder sync
+    for (int n = 1; n <= steps; ++n) {
+        fs::remove(to);
+        {
+            HostCallFaultScope fault(n, EIO);
+            errno = 0;
+            EXPECT_EQ(host_link_or_copy(from, to), -1) << n;
+            EXPECT_EQ(errno, EIO) << n;
+        }
+        EXPECT_FALSE(fs::exists(to)) << n;
+        EXPECT_EQ(slurp(from), "listing") << n;
+    }
 }
 
 }  // namespace

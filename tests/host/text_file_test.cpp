@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/call_fault.h"
 #include "host/write_fault.h"
 #include "test_support/scratch_dir.h"
 
@@ -193,6 +194,37 @@ TEST(AtomicFileWriter, FailedRenameKeepsTheTargetAndRemovesTheTemporary) {
     EXPECT_TRUE(fs::is_directory(dir.path() + "/TK.PRM"));
     EXPECT_EQ(dir.read("TK.PRM/keep"), "x");
     EXPECT_EQ(file_count(dir.path()), 1u);
+}
+
+// Every step of a commit that fails keeps the old file and leaves no temporary file, except the
+// sync of the folder after the rename: the new file is in place then and the commit still
+// reports the failure.
+TEST(AtomicFileWriter, EveryFailedStepOfACommitIsReported) {
+    test::ScratchDir dir;
+    auto save = [&] {
+        AtomicFileWriter w;
+        EXPECT_TRUE(w.open(dir.path() + "/FILES.BBS", FileMode::text));
+        w.write("new\n");
+        const bool ok = w.commit();
+        return std::pair{ok, w.replaced()};
+    };
+    dir.write("FILES.BBS", "old\r\n");
+    clear_host_call_fault();
+    ASSERT_EQ(save(), (std::pair{true, true}));
+    const int steps = host_calls_counted();
+    ASSERT_GE(steps, 6);  // write, flush, sync, close, rename, folder sync
+    for (int n = 1; n <= steps; ++n) {
+        dir.write("FILES.BBS", "old\r\n");
+        std::pair<bool, bool> result;
+        {
+            HostCallFaultScope fault(n, EIO);
+            result = save();
+        }
+        EXPECT_FALSE(result.first) << n;
+        EXPECT_EQ(result.second, n == steps) << n;
+        EXPECT_EQ(dir.read("FILES.BBS"), n == steps ? "new\r\n" : "old\r\n") << n;
+        EXPECT_EQ(file_count(dir.path()), 1u) << n;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
+#include "host/call_fault.h"
 #include "host/clock.h"
 #include "host/keyboard.h"
 #include "host/write_fault.h"
@@ -47,6 +48,7 @@ void reset_program_state() {
     database_listings() = DatabaseListings{};
     listing().clear();
     host::clear_write_failure();
+    host::clear_host_call_fault();
     host::clear_test_clock();
 }
 

@@ -1,0 +1,34 @@
+// How FILES.BBS on disk stands to what the editor read from it: unchanged, lines appended
+// after what was read (the BBS adding an upload), or changed otherwise; and which appended
+// lines a save keeps after the saved listing.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "editor/editor_state.h"
+
+namespace tk {
+
+// What a reading or a save saw: `bytes` as they are on disk.
+FilesBbsSeen seen_files_bbs(std::string_view bytes, const host::FileIdentity& identity);
+
+enum class DiskChange { none, appended, other };
+
+struct FilesBbsChange {
+    DiskChange kind = DiskChange::none;
+    std::string_view added;  // appended: the new lines (a part of the bytes compared)
+};
+
+// Compares the file's bytes now (`readable` false: it is gone or cannot be read) with what
+// was seen. Nothing seen counts as no change. Bytes added to a last line that had no line
+// end are a change of that line, not an appended line.
+FilesBbsChange compare_with_seen(const FilesBbsSeen& seen, bool readable, std::string_view now);
+
+// The appended lines as they are, each ended by CR LF, except entries for a name in
+// `names` (the saved listing has them already). `kept` is the number of lines kept.
+std::string kept_lines(std::string_view added, const std::unordered_set<std::string>& names,
+                       int& kept);
+
+}  // namespace tk

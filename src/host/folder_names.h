@@ -1,0 +1,70 @@
+// The names in one host folder, read once, for work that must look up several names there
+// (the name a file has on disk, a free backup name, leftover temporary files) without
+// reading the folder again for each. Dot-names are included.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk::host {
+
+class FolderNames {
+  public:
+    // Reads the folder at host path `host_dir` ("" is the working folder). False with errno
+    // set when it cannot be read; the list is empty then.
+    bool read(std::string_view host_dir);
+
+    // The folder as given, with a trailing '/' unless it is "".
+    const std::string& dir() const { return dir_; }
+    // The name on disk for `name`: the exact name when present, else the first in byte
+    // order of those equal to it without regard to ASCII case.
+    std::optional<std::string> find(std::string_view name) const;
+    // The host path of `name` in the folder, under its name on disk when it has one.
+    std::string path_of(std::string_view name) const;
+    // Records a name this program has made in the folder since the read.
+    void add(std::string_view name);
+
+    const std::vector<std::string>& names() const { return names_; }  // in byte order
+
+  private:
+    std::string dir_;
+    std::vector<std::string> names_;
+};
+
+// Temporary files of the host layer's replacing writes are named "." + the target's name on
+// disk + ".tk" + process id + "-" + a counter (with a "c" before it for copies). Removes
+// those in `folder` whose target name `target` accepts, whose process is not running on
+// this machine and whose status change lies at least `min_age_seconds` back (another node
+// may be writing one on a shared disk right now). The number removed.
+// The target name and process id of such a temporary name; false for any other name.
+bool parse_temporary_name(std::string_view name, std::string_view& target, long& pid);
+
+int remove_stale_temporaries(const FolderNames& folder,
+                             const std::function<bool(std::string_view)>& target,
+                             int min_age_seconds);
+
+// Identity and state of a file as the program saw it: equal values mean nobody replaced,
+// wrote or touched it in between (to the resolution of the filesystem's times). A second
+// name given to the file (a backup link) leaves it equal.
+struct FileIdentity {
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    long long mtime_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const std::string& host_path);
+
+// Reads the whole file at `host_path` in large blocks; `id` from the same descriptor after
+// the read. False with errno set (ENOENT for a missing file) when it cannot be opened or a
+// read fails; `id.exists` then tells a failed read of an open file from a failed open.
+bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id);
+
+// Takes the next text line off `rest` as TextReader reads it: without its LF, a CR before
+// the LF removed (a lone CR stays); a last line without LF counts. False when `rest` is empty.
+bool next_text_line(std::string_view& rest, std::string_view& line);
+
+}  // namespace tk::host

@@ -1,0 +1,112 @@
+// Another program changes FILES.BBS while its area is open (the BBS appends an upload, a
+// second node saves): lines appended after what was read are kept after the saved listing,
+// any other change is overwritten only when the operator says so, and the save looks again
+// just before it puts the new file in place.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "editor/command_loop.h"
+#include "editor/editor_fixture.h"
+#include "editor/files_bbs_io.h"
+#include "host/call_fault.h"
+
+namespace tk::test {
+namespace {
+
+class FilesBbsOutsideChange : public EditorFixture {
+  protected:
+    // What another program adds at the end of FILES.BBS.
+    void append(const std::string& bytes) {
+        std::ofstream out(path("FILES.BBS"), std::ios::binary | std::ios::app);
+        out << bytes;
+    }
+    // Loads the area, lets `change` happen, then runs the command loop on `keys`.
+    template <typename Change>
+    void edit_while(Change change, const std::string& keys) {
+        ASSERT_EQ(load(), 1);
+        change();
+        term_.type(keys);
+        edit_area();
+    }
+};
+
+TEST_F(FilesBbsOutsideChange, LinesAppendedWhileTheAreaIsOpenAreKeptAfterTheSavedListing) {
+    file("FOO.ZIP");
+    files_bbs("FOO.ZIP      Foo\n");
+    term_.capture_at_key(3);  // the note after the save waits for Enter
+    edit_while([&] { append("NEWUP.ZIP  Uploaded just now\r\n  by a caller\r\n"); }, "iq\r");
+    EXPECT_EQ(files_bbs_on_disk(),
+              "  \n"
+              "FOO.ZIP      Foo\n"
+              "NEWUP.ZIP  Uploaded just now\n"
+              "  by a caller\n");
+    EXPECT_EQ(term_.captured_row(23).rfind("\a Kept 2 lines another program added to", 0), 0u);
+    EXPECT_FALSE(listing().changed());
+}
+
+TEST_F(FilesBbsOutsideChange, AppendedEntryForANameTheListingHasIsNotKeptTwice) {
+    file("FOO.ZIP");
+    file("NEW.ZIP");
+    files_bbs("FOO.ZIP      Foo");  // no line end: the BBS starts a new line
+    edit_while([&] { append("\r\nNEW.ZIP  Upload\r\nOTHER.ZIP  Other\r\n"); },
+               "1aq\r");  // adopt the orphan NEW.ZIP meanwhile and save
+    EXPECT_EQ(files_bbs_on_disk(),
+              "FOO.ZIP      Foo\n"
+              "NEW.ZIP      ** No Description **\n"
+              "OTHER.ZIP  Other\n");
+}
+
+TEST_F(FilesBbsOutsideChange, OtherChangeIsOverwrittenOnlyWhenTheOperatorSaysSo) {
+    struct Case {
+        const char* change;  // FILES.BBS as the other program leaves it
+        char answer;
+        bool overwritten;
+    } cases[] = {
+        {"BAR.ZIP      Bar\r\n", 'n', false},
+        {"BAR.ZIP      Bar\r\n", '\r', false},  // Enter takes the default: leave it
+        {"BAR.ZIP      Bar\r\n", 'y', true},
+        {"FOO.ZIP      FooBAR.ZIP  continues the line\r\n", 'n', false},
+        {"", 'n', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.change) + " answered " + c.answer);
+        area_->flags &= ~AREA_BACKUP_MADE;
+        std::remove(path("FILES.BAK").c_str());
+        files_bbs("FOO.ZIP      Foo");
+        ASSERT_EQ(load(), 1);
+        scratch_.write("UPLOADS/FILES.BBS", c.change);
+        listing().add_comment_line(-1, "  mine");
+        listing().mark_changed();
+        term_.type(std::string(1, c.answer) + (c.overwritten ? "" : "\r"));
+        term_.capture_at_key(1);
+        EXPECT_EQ(write_files_bbs(*area_), c.overwritten ? 1 : 0);
+        EXPECT_NE(term_.captured_row(23).find("changed by another program! Overwrite it?"),
+                  std::string::npos);
+        EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"),
+                  c.overwritten ? "  mine\r\nFOO.ZIP      Foo\r\n" : c.change);
+        EXPECT_EQ(listing().changed(), !c.overwritten);
+        EXPECT_FALSE(term_.keys_left());
+    }
+}
+
+// The BBS appends just while the new file is being put in place: the second look sees it and
+// the save starts again with the new line.
+TEST_F(FilesBbsOutsideChange, ChangeDuringTheSaveIsSeenByTheLastLook) {
+    files_bbs("FOO.ZIP      Foo\n");
+    ASSERT_EQ(load(), 1);
+    listing().add_comment_line(-1, "  mine");
+    listing().mark_changed();
+    host::clear_host_call_fault();
+    const int write_flush_sync_close = 4;  // then the backup's link
+    host::run_at_host_call(write_flush_sync_close + 1, [&] { append("LATE.ZIP  Late\r\n"); });
+    term_.type("\r");  // the note about the kept line
+    EXPECT_EQ(write_files_bbs(*area_), 1);
+    host::clear_host_call_fault();
+    EXPECT_EQ(files_bbs_on_disk(), "  mine\nFOO.ZIP      Foo\nLATE.ZIP  Late\n");
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"),
+              "FOO.ZIP      Foo\r\nLATE.ZIP  Late\r\n");  // the backup is the file on disk
+}
+
+}  // namespace
+}  // namespace tk::test
