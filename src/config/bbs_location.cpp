@@ -70,7 +70,10 @@ void locate_bbs() {
         return;
     }
     std::string name = *tarn;
-    if (name.find('.') == std::string::npos) name += ".prm";
+    // Only the file's own name decides: a dot in a folder's name is no extension.
+    std::size_t name_at = name.find_last_of("\\/:");
+    if (name.find('.', name_at == std::string::npos ? 0 : name_at + 1) == std::string::npos)
+        name += ".prm";
     if (!host::dos_exists(name)) {
         screen_print("unable to locate %s\n", name.c_str());
         return;
