@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "areas/last_user.h"
+#include "config/bbs_location.h"
 #include "config/settings.h"
 #include "host/dos_case.h"
 #include "host/paths.h"
@@ -44,7 +45,6 @@ void show_usage() {
 }
 
 void parse_command_line(int argc, char** argv, int pass) {
-    (void)pass;  // both passes apply the same rules
     RunState& run = run_state();
     Settings& s = settings();
     bool task_given = false;
@@ -70,6 +70,7 @@ void parse_command_line(int argc, char** argv, int pass) {
                 break;
             case 'a':
                 run.current_area = static_cast<std::int16_t>(value);
+                run.area_given = true;
                 s.set_flag(OPT_AREA_GIVEN, true);
                 break;
             case 'b':
@@ -115,7 +116,18 @@ void parse_command_line(int argc, char** argv, int pass) {
                 break;
         }
     }
-    if (task_given && (s.mode_flags & DISP_REMOTE)) read_lastus(run.task_number);
+    if (!task_given || !(s.mode_flags & DISP_REMOTE)) return;
+    if (pass == 2) {
+        read_lastus(run.task_number);
+        return;
+    }
+    // The root path is not settled before the configuration is read: the record is looked
+    // for in the BBS root the parameter file gives (the start directory when it gives none),
+    // where the second pass finds it too. The first pass needs the record's baud rate before
+    // the link opens; a record that is not there is left to the second pass.
+    std::string root = bbs_root_before_configuration();
+    if (root.empty()) root = run.start_directory;
+    read_lastus_before_configuration(root, run.task_number);
 }
 
 }  // namespace tk

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     test_exit_hook();
     tk::startup_read_configuration();
     if (argc > 1) tk::startup_command_line(argc, argv, 2);
+    tk::startup_settle_caller();
     tk::startup_select_display();
     tk::startup_load_language();
     tk::startup_date_formats();

@@ -277,6 +277,19 @@ void console_flush() {
     if (!state().capture) std::fflush(stdout);
 }
 
+bool error_output_is_terminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+void error_output_line(std::string_view text) {
+    flush_pc_screen();
+    std::fflush(stdout);
+    std::string line(text);
+    line += error_output_is_terminal() ? "\r\n" : "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 bool console_cursor_position(int& row, int& col) {
     if (state().capture || ::isatty(STDIN_FILENO) != 1 || !stdout_is_terminal()) return false;
     std::fflush(stdout);

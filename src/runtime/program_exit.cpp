@@ -21,12 +21,10 @@ void run(void (*hook)()) {
 [[noreturn]] void finish(int code) {
     host::flush_pc_screen();
     host::console_restore();
+    for (const std::string& note : run_state().exit_notes)
+        host::error_output_line(note);
     const ExitHooks& h = exit_hooks();
-    if (const char* text = h.exit_text ? h.exit_text(code) : nullptr) {
-        std::fputs(text, stderr);
-        std::fputs("\r\n", stderr);
-        std::fflush(stderr);
-    }
+    if (const char* text = h.exit_text ? h.exit_text(code) : nullptr) host::error_output_line(text);
     std::exit(code & 0xFF);  // -1 ends with status 255
 }
 

@@ -216,6 +216,20 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
     EXPECT_EQ(find_area(21), nullptr);
     EXPECT_EQ(find_area(23), nullptr);
     EXPECT_NE(find_area(24), nullptr);
+
+    // A run whose area is fixed (-a, or a caller's record that may not change areas) runs
+    // unattended and never waits there, also while the cache is rebuilt.
+    for (bool by_option : {true, false}) {
+        make_newer("C:\\Tarn-Kel.cfg");
+        test::reset_config_state();
+        run_state().control_file = "C:\\Tarn-Kel.cfg";
+        (by_option ? run_state().area_given : run_state().caller_area_fixed) = true;
+        display.take();
+        load_configuration();
+        const std::string again = display.take();
+        EXPECT_THAT(again, HasSubstr("area 21 C:\\FILES\\GONE\t"));
+        EXPECT_THAT(again, Not(HasSubstr("non-fatal errors found"))) << by_option;
+    }
 }
 
 TEST_F(LoadConfiguration, OldAreaOnABareDriveWithoutDirBbs) {
