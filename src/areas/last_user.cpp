@@ -7,12 +7,14 @@
 #include "config/rights.h"
 #include "config/settings.h"
 #include "config/text_format.h"
+#include "host/console.h"
 #include "host/little_endian.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
+#include "term/local_devices.h"
 
 namespace tk {
 
@@ -23,7 +25,14 @@ namespace {
 std::string read_record(const std::string& path, std::size_t size, bool print_path) {
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
-        if (print_path) std::printf("%s\n", path.c_str());
+        if (print_path) {
+            // After what the screen shows so far; on a terminal, after the run's screen,
+            // which would cover it.
+            if (host::stdout_is_terminal())
+                run_state().exit_notes.push_back({path, true});
+            else if (local_devices().console_write)
+                local_devices().console_write(path + "\n");
+        }
         program_exit(EXIT_LAST_USER_OPEN);
     }
     std::string bytes(size, '\0');

@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "host/paths.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
+#include "runtime/version.h"
 #include "term/display.h"
 #include "term/msg_print.h"
 #include "term/wait_enter.h"
@@ -37,6 +39,54 @@ void change_mode(std::uint16_t set, std::uint16_t clear) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options the usage text of ? leaves out, for --help.
+constexpr const char* MORE_HELP[] = {
+    "       -tNODE            Remote: read the caller's record LASTUSxx.DAT (xx: NODE in hex)",
+    "       -u Name           read the caller's record from Name.BBS (remote)",
+    "       -2, -4            25- or 43-line screen",
+    "       -h, -?, ?         this text, then wait for a key",
+    "       --help            this text",
+    "       --version         the program's version",
+    "Environment: TARN_KEL_DRIVES (drive map, e.g. C=/srv/bbs), TARN (BBS parameter file),",
+    "TARN-KEL or TARN_KEL (control file's folder), HALCYON, TARN_KEL_PORTn (serial device",
+    "or fd:N), COMSPEC, SHELL. A remote run without -t or -u has normal caller's rights.",
+    "See tarn-kel(1).",
+};
+
+}  // namespace
+
+void handle_long_options(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i] ? argv[i] : "";
+        // The next argument of -c and -u is a name, whatever it looks like.
+        if (arg.size() == 2 && (arg[0] == '-' || arg[0] == '/') &&
+            ((arg[1] | 0x20) == 'c' || (arg[1] | 0x20) == 'u')) {
+            ++i;
+            continue;
+        }
+        if (arg == "--version") {
+            std::printf("tarn-kel (Tarn-Kel) 0.%d\n", PROGRAM_VERSION);
+            std::printf("TARN File Area Manager v0.%d, Linux edition, built %s %s\n",
+                        PROGRAM_VERSION, __DATE__, __TIME__);
+            std::fflush(stdout);
+            std::exit(EXIT_NORMAL);
+        }
+        if (arg == "--help") {
+            if (msg_fetch(MSG_USAGE) == 0) {
+                do
+                    std::printf("%s\n", msg_current_text());
+                while (msg_fetch_next());
+            }
+            for (const char* line : MORE_HELP)
+                std::printf("%s\n", line);
+            std::fflush(stdout);
+            std::exit(EXIT_NORMAL);
+        }
+    }
+}
 
 void show_usage() {
     msg_print(MSG_USAGE);

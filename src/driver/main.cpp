@@ -6,6 +6,7 @@
 // at a known point with any exit code.
 #include <cstdlib>
 
+#include "driver/command_line.h"
 #include "driver/configuration_loader.h"
 #include "driver/startup.h"
 #include "editor/editor_run.h"
@@ -28,6 +29,7 @@ void test_exit_hook() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tk::handle_long_options(argc, argv);
     tk::RunState& rs = tk::run_state();
     rs.start_time = tk::host::now();
     rs.log_stream = stdout;

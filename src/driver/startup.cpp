@@ -89,7 +89,7 @@ void startup_settle_caller() {
     // The console: at once when standard error is no terminal (a door's log), else after
     // the run, where the screen no longer covers it.
     if (host::error_output_is_terminal())
-        run.exit_notes.push_back(note);
+        run.exit_notes.push_back({note, false});
     else
         host::error_output_line(note);
 }

@@ -249,10 +249,12 @@ void terminal_size(int& cols, int& rows) {
 void console_write(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 16);
+    // A terminal in raw mode needs the CR; a file or pipe gets text lines.
+    const bool terminal = state().capture || stdout_is_terminal();
     for (char c : bytes) {
         unsigned char b = static_cast<unsigned char>(c);
         if (b == '\n')
-            out += "\r\n";
+            out += terminal ? "\r\n" : "\n";
         else if (b >= 0x80)
             out += cp437_utf8(b);
         else

@@ -21,8 +21,13 @@ void run(void (*hook)()) {
 [[noreturn]] void finish(int code) {
     host::flush_pc_screen();
     host::console_restore();
-    for (const std::string& note : run_state().exit_notes)
-        host::error_output_line(note);
+    for (const RunState::ExitNote& note : run_state().exit_notes) {
+        if (note.standard_output)
+            std::printf("%s\n", note.text.c_str());
+        else
+            host::error_output_line(note.text);
+    }
+    std::fflush(stdout);
     const ExitHooks& h = exit_hooks();
     if (const char* text = h.exit_text ? h.exit_text(code) : nullptr) host::error_output_line(text);
     std::exit(code & 0xFF);  // -1 ends with status 255

@@ -30,9 +30,13 @@ struct RunState {
     bool area_given = false;         // -a
     bool caller_area_fixed = false;  // the caller's record set the current area
 
-    // Lines for standard error once the terminal is restored (the screen of the run would
-    // hide them before): what the sysop at the console should read after the run.
-    std::vector<std::string> exit_notes;
+    // Lines written once the terminal is restored (the screen of the run would hide them
+    // before): what the sysop at the console should read after the run.
+    struct ExitNote {
+        std::string text;
+        bool standard_output = false;  // else standard error
+    };
+    std::vector<ExitNote> exit_notes;
 
     // The row of questions and of the error line (the last row but one); start-up sets it
     // once the display is final.

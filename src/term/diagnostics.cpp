@@ -9,8 +9,8 @@
 #include "runtime/exit_hooks.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
-#include "text/catalogue.h"
 #include "term/wait_enter.h"
+#include "text/catalogue.h"
 
 namespace tk {
 namespace {
@@ -70,10 +70,11 @@ void message_line(const char* text) {
     if (remote_link() && ctx.carrier_present && ctx.carrier_present()) {
         ctx.remote_send(text);
         ctx.remote_send("\n");
-    } else if (ctx.log_file_named) {
-        std::FILE* log = run_state().log_stream ? run_state().log_stream : stdout;
-        std::fprintf(log, "%s\n", text);
+    } else if (ctx.log_file_named && run_state().log_stream && run_state().log_stream != stdout) {
+        std::fprintf(run_state().log_stream, "%s\n", text);
     } else {
+        // The log stream is standard output (no log file open, as in an editor run): that is
+        // where the screen writes too, so the line goes through the screen, in its order.
         screen_print("%s\n", text);
     }
 }
