@@ -127,6 +127,9 @@ const char* const HARMFUL_KEYS =
     "7\x1B[Bt\x0B";         // top, down: tag a comment, kill
 
 TEST_F(DoorEditor, WithoutACallersRecordTheCallerHasNormalLevel) {
+    sample::SampleBbs bbs = sample::standard_sample("1.10");
+    bbs.control_file += "log C:\\TK.LOG\n";
+    sample::write_sample_bbs(dir.path(), bbs);
     const std::string before = read(uploads("FILES.BBS"));
     const std::vector<std::string> files = uploads_folder();
     ProgramRun run(door());
@@ -148,8 +151,11 @@ TEST_F(DoorEditor, WithoutACallersRecordTheCallerHasNormalLevel) {
     // Every one refused: no file went, no line went, no orphan was taken in.
     EXPECT_EQ(uploads_folder(), files);
     EXPECT_EQ(read(uploads("FILES.BBS")), before);
-    // The console (standard error of a door without a terminal) says why.
+    // The console (standard error of a door without a terminal) and the log say why.
     EXPECT_NE(run.shown().find("without a caller's record"), std::string::npos) << run.shown();
+    EXPECT_NE(
+        read(sample::host_path_in(dir.path(), "C:\\TK.LOG")).find("without a caller's record"),
+        std::string::npos);
 }
 
 TEST_F(DoorEditor, WithASysopsRecordTheCallerMayDoEverything) {
