@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -123,6 +125,21 @@ TEST(ManPage, NamesEveryEnvironmentVariableTheProgramReads) {
     for (const std::string& variable : variables)
         EXPECT_NE(environment.find(in_roff(variable)), std::string::npos)
             << variable << " is not in the ENVIRONMENT of docs/tarn-kel.1";
+}
+
+TEST(ManPage, RendersWithoutWarnings) {
+    if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "no man here";
+    const std::string page = (fs::path(TK_SOURCE_DIR) / "docs/tarn-kel.1").string();
+    const std::string command = "MANWIDTH=80 man --warnings -l '" + page + "' 2>&1 >/dev/null";
+    std::string warnings;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            warnings.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0) << warnings;
+    }
+    EXPECT_EQ(warnings, "");
 }
 
 }  // namespace
