@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
+#include "host/console.h"
 #include "runtime/exit_hooks.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
@@ -130,13 +132,17 @@ void show_error_text(const char* text) {
 
 void tree_failure_report(const char* context_name, const char* function_name,
                          const char* error_name) {
-    char report[512];
-    std::snprintf(report, sizeof report, "context: %s, function: %s\n%s\n", or_empty(context_name),
-                  or_empty(function_name), or_empty(error_name));
-    if (remote_link())
-        diagnostics().remote_send(report);
-    else
-        std::fputs(report, stderr);
+    char first[384];
+    std::snprintf(first, sizeof first, "context: %s, function: %s", or_empty(context_name),
+                  or_empty(function_name));
+    if (remote_link()) {
+        const std::string report = std::string(first) + "\n" + or_empty(error_name) + "\n";
+        diagnostics().remote_send(report.c_str());
+    } else {
+        // After what the screen and standard output hold, in their order.
+        host::error_output_line(first);
+        host::error_output_line(or_empty(error_name));
+    }
 }
 
 }  // namespace tk
