@@ -20,11 +20,12 @@ function(tk_library name)
   endif()
 endfunction()
 
-# tk_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
-# Tests run with the build folder's scratch area as their working directory.
-# Without SOURCES every *_test.cpp of the folder is taken.
+# tk_test(name SOURCES ... DEPS ... [TIMEOUT seconds]): a GoogleTest executable registered
+# with CTest. Tests run with the build folder's scratch area as their working directory.
+# Without SOURCES every *_test.cpp of the folder is taken. TIMEOUT raises the limit of
+# each test of the executable above ctest's --timeout.
 function(tk_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -33,8 +34,11 @@ function(tk_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE TK_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                              TK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TK_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(props ENVIRONMENT "TK_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(A_TIMEOUT)
+    list(APPEND props TIMEOUT ${A_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
 
 # tk_fuzzer(name SOURCES ... DEPS ...): a libFuzzer harness (TK_FUZZ builds only).

@@ -40,7 +40,11 @@ bool is_bare_drive(std::string_view path) {
 }
 
 void pause_after_errors(int errors) {
-    if (errors > 0 && !run_state().list_mode && run_state().current_area == -1) {
+    // Only a run that will show the area picker stops here; one whose area is fixed (-a, a
+    // caller's record) runs unattended, as a door or a script, and must not wait for a key.
+    const RunState& run = run_state();
+    const bool area_fixed = run.area_given || run.caller_area_fixed;
+    if (errors > 0 && !run.list_mode && run.current_area == -1 && !area_fixed) {
         screen_print("non-fatal errors found - return to continue\n");
         if (display().get_key)
             display().get_key();

@@ -57,6 +57,31 @@ bool decode_bbs_parameters(std::string_view bytes, int bbs_kind, BbsParameters& 
     return true;
 }
 
+std::string parameter_file_name(std::string tarn) {
+    // Only the file's own name decides: a dot in a folder's name is no extension.
+    std::size_t name_at = tarn.find_last_of("\\/:");
+    if (tarn.find('.', name_at == std::string::npos ? 0 : name_at + 1) == std::string::npos)
+        tarn += ".prm";
+    return tarn;
+}
+
+std::string bbs_root_before_configuration() {
+    auto tarn = host::get_env("TARN");
+    if (!tarn) return host::current_directory().substr(0, 258);
+    const std::string name = parameter_file_name(*tarn);
+    auto bytes = host::read_file(name, PARAMETER_FILE_LIMIT);
+    if (!bytes || bytes->empty()) return {};
+    BbsParameters p;
+    std::size_t cut = name.find_last_of("\\/");
+    p.root = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    // The version byte tells the layout: 17 for 1.10, 18 for 1.20 and 1.70.
+    const int version = host::get_u8(*bytes, 0);
+    int ignored = 0;
+    if (version == LAYOUT_110.version) decode_bbs_parameters(*bytes, 1, p, ignored);
+    if (version == LAYOUT_170.version) decode_bbs_parameters(*bytes, 2, p, ignored);
+    return p.root;
+}
+
 void locate_bbs() {
     BbsParameters& p = bbs_parameters();
     p = BbsParameters{};
@@ -69,8 +94,7 @@ void locate_bbs() {
         run_state().bbs_root = p.root;
         return;
     }
-    std::string name = *tarn;
-    if (name.find('.') == std::string::npos) name += ".prm";
+    const std::string name = parameter_file_name(*tarn);
     if (!host::dos_exists(name)) {
         screen_print("unable to locate %s\n", name.c_str());
         return;

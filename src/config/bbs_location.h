@@ -22,6 +22,16 @@ BbsParameters& bbs_parameters();
 // caller with the version read in `version`).
 bool decode_bbs_parameters(std::string_view bytes, int bbs_kind, BbsParameters& out, int& version);
 
+// The name of the parameter file TARN names: ".prm" is added when the file's own name (the
+// last component) has no dot.
+std::string parameter_file_name(std::string tarn);
+
+// The BBS root as far as TARN alone tells it, before the control file is read (the first
+// command-line pass needs it for the caller's record): the root text of the parameter file
+// in the layout its version byte names, else the file's directory; the current directory
+// when TARN is not set; empty when the file cannot be read. Prints nothing.
+std::string bbs_root_before_configuration();
+
 // Locates the BBS for settings().bbs_kind and sets bbs_parameters() and run_state().bbs_root.
 // Never ends the program: failures leave the root empty or partial.
 void locate_bbs();

@@ -1,15 +1,18 @@
 #include "driver/command_line.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "areas/last_user.h"
+#include "config/bbs_location.h"
 #include "config/settings.h"
 #include "host/dos_case.h"
 #include "host/paths.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
+#include "runtime/version.h"
 #include "term/display.h"
 #include "term/msg_print.h"
 #include "term/wait_enter.h"
@@ -37,6 +40,54 @@ void change_mode(std::uint16_t set, std::uint16_t clear) {
 
 }  // namespace
 
+namespace {
+
+// The options the usage text of ? leaves out, for --help.
+constexpr const char* MORE_HELP[] = {
+    "       -tNODE            Remote: read the caller's record LASTUSxx.DAT (xx: NODE in hex)",
+    "       -u Name           read the caller's record from Name.BBS (remote)",
+    "       -2, -4            25- or 43-line screen",
+    "       -h, -?, ?         this text, then wait for a key",
+    "       --help            this text",
+    "       --version         the program's version",
+    "Environment: TARN_KEL_DRIVES (drive map, e.g. C=/srv/bbs), TARN (BBS parameter file),",
+    "TARN-KEL or TARN_KEL (control file's folder), HALCYON, TARN_KEL_PORTn (serial device",
+    "or fd:N), COMSPEC, SHELL. A remote run without -t or -u has normal caller's rights.",
+    "See tarn-kel(1).",
+};
+
+}  // namespace
+
+void handle_long_options(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i] ? argv[i] : "";
+        // The next argument of -c and -u is a name, whatever it looks like.
+        if (arg.size() == 2 && (arg[0] == '-' || arg[0] == '/') &&
+            ((arg[1] | 0x20) == 'c' || (arg[1] | 0x20) == 'u')) {
+            ++i;
+            continue;
+        }
+        if (arg == "--version") {
+            std::printf("tarn-kel (Tarn-Kel) 0.%d\n", PROGRAM_VERSION);
+            std::printf("TARN File Area Manager v0.%d, Linux edition, built %s %s\n",
+                        PROGRAM_VERSION, __DATE__, __TIME__);
+            std::fflush(stdout);
+            std::exit(EXIT_NORMAL);
+        }
+        if (arg == "--help") {
+            if (msg_fetch(MSG_USAGE) == 0) {
+                do
+                    std::printf("%s\n", msg_current_text());
+                while (msg_fetch_next());
+            }
+            for (const char* line : MORE_HELP)
+                std::printf("%s\n", line);
+            std::fflush(stdout);
+            std::exit(EXIT_NORMAL);
+        }
+    }
+}
+
 void show_usage() {
     msg_print(MSG_USAGE);
     wait_enter();
@@ -44,7 +95,6 @@ void show_usage() {
 }
 
 void parse_command_line(int argc, char** argv, int pass) {
-    (void)pass;  // both passes apply the same rules
     RunState& run = run_state();
     Settings& s = settings();
     bool task_given = false;
@@ -70,6 +120,7 @@ void parse_command_line(int argc, char** argv, int pass) {
                 break;
             case 'a':
                 run.current_area = static_cast<std::int16_t>(value);
+                run.area_given = true;
                 s.set_flag(OPT_AREA_GIVEN, true);
                 break;
             case 'b':
@@ -115,7 +166,18 @@ void parse_command_line(int argc, char** argv, int pass) {
                 break;
         }
     }
-    if (task_given && (s.mode_flags & DISP_REMOTE)) read_lastus(run.task_number);
+    if (!task_given || !(s.mode_flags & DISP_REMOTE)) return;
+    if (pass == 2) {
+        read_lastus(run.task_number);
+        return;
+    }
+    // The root path is not settled before the configuration is read: the record is looked
+    // for in the BBS root the parameter file gives (the start directory when it gives none),
+    // where the second pass finds it too. The first pass needs the record's baud rate before
+    // the link opens; a record that is not there is left to the second pass.
+    std::string root = bbs_root_before_configuration();
+    if (root.empty()) root = run.start_directory;
+    read_lastus_before_configuration(root, run.task_number);
 }
 
 }  // namespace tk

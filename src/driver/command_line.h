@@ -9,6 +9,11 @@ namespace tk {
 // usage text, or 4 when -c names a missing file.
 void parse_command_line(int argc, char** argv, int pass);
 
+// GNU-style --help and --version anywhere on the command line: the text goes to standard
+// output as it is and the program ends with code 0, before the terminal is taken for the
+// run (main calls this first). Other arguments are left alone.
+void handle_long_options(int argc, char** argv);
+
 // Prints the usage text, waits for a key and ends with exit code 0.
 [[noreturn]] void show_usage();
 

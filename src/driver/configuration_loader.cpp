@@ -28,8 +28,11 @@ namespace {
 
 constexpr const char* DEFAULT_CONTROL_FILE = "Tarn-Kel.cfg";
 
+// TARN-KEL as the DOS tools set it; TARN_KEL where a POSIX shell (sh, dash under cron, bash)
+// cannot export a name with a hyphen. The hyphenated one wins when both are set.
 std::string control_directory() {
     auto value = host::get_env("TARN-KEL");
+    if (!value) value = host::get_env("TARN_KEL");
     if (!value) return {};
     std::string dir = *value;
     while (!dir.empty() && (dir.back() == ' ' || dir.back() == '\t'))
@@ -53,7 +56,11 @@ std::time_t load_cache(const std::string& path, int& area_count) {
 }  // namespace
 
 std::string cache_path_for(const std::string& control_file) {
-    return control_file.substr(0, control_file.find('.')) + ".prm";
+    // The file's own name is cut at its first dot; a dot in a folder's name stays, so the
+    // cache lies beside the control file and belongs to it alone.
+    std::size_t name_at = control_file.find_last_of("\\/:");
+    name_at = name_at == std::string::npos ? 0 : name_at + 1;
+    return control_file.substr(0, control_file.find('.', name_at)) + ".prm";
 }
 
 void load_configuration() {

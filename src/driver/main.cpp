@@ -6,6 +6,7 @@
 // at a known point with any exit code.
 #include <cstdlib>
 
+#include "driver/command_line.h"
 #include "driver/configuration_loader.h"
 #include "driver/startup.h"
 #include "editor/editor_run.h"
@@ -28,6 +29,7 @@ void test_exit_hook() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tk::handle_long_options(argc, argv);
     tk::RunState& rs = tk::run_state();
     rs.start_time = tk::host::now();
     rs.log_stream = stdout;
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     test_exit_hook();
     tk::startup_read_configuration();
     if (argc > 1) tk::startup_command_line(argc, argv, 2);
+    tk::startup_settle_caller();
     tk::startup_select_display();
     tk::startup_load_language();
     tk::startup_date_formats();

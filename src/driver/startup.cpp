@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "areas/area.h"
+#include "areas/last_user.h"
 #include "btree/cbtree.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
@@ -25,7 +26,7 @@ namespace {
 // A terminal that closes or an input that ends gives no more keys: after the keyboard has
 // answered a few times with ESC, the run ends.
 void end_of_input() {
-    std::fputs("tarn-kel: keyboard input has ended\n", stderr);
+    host::error_output_line("tarn-kel: keyboard input has ended");
     program_exit(EXIT_NORMAL);
 }
 
@@ -68,6 +69,31 @@ void startup_print_banner() {
 void startup_read_configuration() {
     load_configuration();
 }
+void startup_settle_caller() {
+    if (!settle_remote_caller_level()) return;
+    const std::string note =
+        "tarn-kel: remote run without a caller's record (-t or -u): the caller has normal "
+        "level (0x50)";
+    // The log: the open log stream of a -l run, else the file the control file names.
+    RunState& run = run_state();
+    if (run.log_stream && run.log_stream != stdout) {
+        std::fprintf(run.log_stream, "%s\n", note.c_str());
+        std::fflush(run.log_stream);
+    } else if (!settings().log_file.empty()) {
+        auto path = host::host_path(settings().log_file);
+        if (std::FILE* log = path ? std::fopen(path->c_str(), "a") : nullptr) {
+            std::fprintf(log, "%s\n", note.c_str());
+            std::fclose(log);
+        }
+    }
+    // The console: at once when standard error is no terminal (a door's log), else after
+    // the run, where the screen no longer covers it.
+    if (host::error_output_is_terminal())
+        run.exit_notes.push_back({note, false});
+    else
+        host::error_output_line(note);
+}
+
 void startup_select_display() {
     select_display(settings().mode_flags, settings().local_flags);
     fossil_final_mode_flags(settings().mode_flags);

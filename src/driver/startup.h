@@ -22,6 +22,9 @@ void startup_print_banner();
 // The control file or its cache, the BBS parameter file, the files database and the area
 // table.
 void startup_read_configuration();
+// A remote run without a caller's record gets the rights of a caller of normal level; the
+// log and the console say so.
+void startup_settle_caller();
 // The final display routines for the configured local or remote mode (a line count asked
 // for with -2 or -4 has already replaced the control file's in the second command-line
 // pass).

@@ -249,10 +249,12 @@ void terminal_size(int& cols, int& rows) {
 void console_write(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 16);
+    // A terminal in raw mode needs the CR; a file or pipe gets text lines.
+    const bool terminal = state().capture || stdout_is_terminal();
     for (char c : bytes) {
         unsigned char b = static_cast<unsigned char>(c);
         if (b == '\n')
-            out += "\r\n";
+            out += terminal ? "\r\n" : "\n";
         else if (b >= 0x80)
             out += cp437_utf8(b);
         else
@@ -275,6 +277,19 @@ bool console_take_direct_output() {
 
 void console_flush() {
     if (!state().capture) std::fflush(stdout);
+}
+
+bool error_output_is_terminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+void error_output_line(std::string_view text) {
+    flush_pc_screen();
+    std::fflush(stdout);
+    std::string line(text);
+    line += error_output_is_terminal() ? "\r\n" : "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 bool console_cursor_position(int& row, int& col) {

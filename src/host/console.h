@@ -25,6 +25,11 @@ void terminal_size(int& cols, int& rows);
 // emulated screen has not sent yet goes out first.
 void console_write(std::string_view bytes);
 void console_flush();
+// One line to standard error, after what the emulated screen and standard output still
+// hold (so that a pipe or file gets both in the order they were made). It ends in CR LF
+// while standard error is a terminal (which may be in raw mode), else in LF.
+void error_output_line(std::string_view text);
+bool error_output_is_terminal();
 // True once after console_write wrote to the terminal (local ANSI output, complaints):
 // what the terminal shows is then the console's, not the emulated screen's.
 bool console_take_direct_output();

@@ -45,15 +45,20 @@ LinkOpen open_port(int port, int baud) {
     std::optional<std::string> value = get_env(name);
     if (!value) return {nullptr, name + " is not set"};
     PortSpec spec = parse_port_spec(*value);
+    LinkOpen opened;
     switch (spec.kind) {
         case PortSpec::device:
-            return open_serial_device(spec.path, baud);
-        case PortSpec::descriptor:
-            return open_door_descriptor(spec.fd);
-        case PortSpec::invalid:
+            opened = open_serial_device(spec.path, baud);
             break;
+        case PortSpec::descriptor:
+            opened = open_door_descriptor(spec.fd);
+            break;
+        case PortSpec::invalid:
+            return {nullptr, name + "=" + *value + ": names no device or descriptor (fd:N)"};
     }
-    return {nullptr, name + " names no device or descriptor: " + *value};
+    // The error names the variable, so that the sysop knows what to mend.
+    if (!opened.link) opened.error = name + "=" + *value + ": " + opened.error;
+    return opened;
 }
 
 bool local_terminal_present() {

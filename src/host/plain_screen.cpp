@@ -43,10 +43,11 @@ void PlainScreen::put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr)
         bool started = !line_.empty() || sent_ > 0;
         if (started) end_line();
         // rows skipped below the last one written are blank lines of the stream
-        if (row_ >= 0 && started)
+        if (row_ >= 0 && (started || ended_))
             for (int r = row_ + 1; r < row; ++r)
                 write_out("\n");
         row_ = row;
+        ended_ = false;
     }
     std::size_t c = static_cast<std::size_t>(col);
     if (c < sent_) end_line();  // rewriting what went out already: a new line
@@ -62,12 +63,19 @@ void PlainScreen::scroll_up(int top, int left, int bottom, int right, int lines,
         // the window is cleared: what was written stays in the stream, a new line begins
         if (!line_.empty() || sent_ > 0) end_line();
         row_ = 0;
+        ended_ = false;
     } else if (row_ >= top && row_ <= bottom) {
         row_ = row_ - lines >= top ? row_ - lines : -1;
     }
 }
 
 void PlainScreen::flush() {
+    // A line the cursor has left is complete: its line end goes out with it, so that what
+    // is written to the stream next (standard error, a note) starts on a line of its own.
+    if ((!line_.empty() || sent_ > 0) && cursor_row() != row_) {
+        end_line();
+        ended_ = true;
+    }
     if (line_.size() > sent_) {
         emit(std::string_view(line_).substr(sent_));
         sent_ = line_.size();

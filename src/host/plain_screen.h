@@ -30,6 +30,7 @@ class PlainScreen : public GridScreen {
     int row_ = 0;           // the screen row the current line belongs to; -1 scrolled off
     std::string line_;      // CP437 characters of the current line
     std::size_t sent_ = 0;  // how much of line_ has gone out already
+    bool ended_ = false;    // a flush ended the line of row_ already (blank rows still count)
 };
 
 }  // namespace tk::host

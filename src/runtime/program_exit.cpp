@@ -21,12 +21,15 @@ void run(void (*hook)()) {
 [[noreturn]] void finish(int code) {
     host::flush_pc_screen();
     host::console_restore();
-    const ExitHooks& h = exit_hooks();
-    if (const char* text = h.exit_text ? h.exit_text(code) : nullptr) {
-        std::fputs(text, stderr);
-        std::fputs("\r\n", stderr);
-        std::fflush(stderr);
+    for (const RunState::ExitNote& note : run_state().exit_notes) {
+        if (note.standard_output)
+            std::printf("%s\n", note.text.c_str());
+        else
+            host::error_output_line(note.text);
     }
+    std::fflush(stdout);
+    const ExitHooks& h = exit_hooks();
+    if (const char* text = h.exit_text ? h.exit_text(code) : nullptr) host::error_output_line(text);
     std::exit(code & 0xFF);  // -1 ends with status 255
 }
 

@@ -4,13 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
+#include "host/console.h"
 #include "runtime/exit_hooks.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
-#include "text/catalogue.h"
 #include "term/wait_enter.h"
+#include "text/catalogue.h"
 
 namespace tk {
 namespace {
@@ -70,10 +72,11 @@ void message_line(const char* text) {
     if (remote_link() && ctx.carrier_present && ctx.carrier_present()) {
         ctx.remote_send(text);
         ctx.remote_send("\n");
-    } else if (ctx.log_file_named) {
-        std::FILE* log = run_state().log_stream ? run_state().log_stream : stdout;
-        std::fprintf(log, "%s\n", text);
+    } else if (ctx.log_file_named && run_state().log_stream && run_state().log_stream != stdout) {
+        std::fprintf(run_state().log_stream, "%s\n", text);
     } else {
+        // The log stream is standard output (no log file open, as in an editor run): that is
+        // where the screen writes too, so the line goes through the screen, in its order.
         screen_print("%s\n", text);
     }
 }
@@ -129,13 +132,17 @@ void show_error_text(const char* text) {
 
 void tree_failure_report(const char* context_name, const char* function_name,
                          const char* error_name) {
-    char report[512];
-    std::snprintf(report, sizeof report, "context: %s, function: %s\n%s\n", or_empty(context_name),
-                  or_empty(function_name), or_empty(error_name));
-    if (remote_link())
-        diagnostics().remote_send(report);
-    else
-        std::fputs(report, stderr);
+    char first[384];
+    std::snprintf(first, sizeof first, "context: %s, function: %s", or_empty(context_name),
+                  or_empty(function_name));
+    if (remote_link()) {
+        const std::string report = std::string(first) + "\n" + or_empty(error_name) + "\n";
+        diagnostics().remote_send(report.c_str());
+    } else {
+        // After what the screen and standard output hold, in their order.
+        host::error_output_line(first);
+        host::error_output_line(or_empty(error_name));
+    }
 }
 
 }  // namespace tk

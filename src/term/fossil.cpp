@@ -1,12 +1,12 @@
 // The FOSSIL functions on the link of this run.
 #include "term/fossil.h"
 
-#include "runtime/program_exit.h"
 #include "host/headless_screen.h"
+#include "runtime/program_exit.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil_state.h"
 #include "term/remote_routines.h"
-#include "term/diagnostics.h"
 
 namespace tk {
 namespace {
@@ -67,6 +67,9 @@ bool fossil_open() {
     host::LinkOpen opened = host::open_port(screen().fossil_port, screen().baud);
     if (!opened.link) {
         local_devices().console_write("FOSSIL not installed...\n");
+        // Which variable and what the system said: the port's variable unset, the device
+        // or descriptor it names not there.
+        local_devices().console_write(opened.error + "\n");
         return false;
     }
     LocalSide local = host_local_side(*opened.link);

@@ -31,6 +31,7 @@ class LoadConfiguration : public ::testing::Test {
     test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
     test::ScopedEnv tarn{"TARN", "C:\\TARN"};
     test::ScopedEnv tarn_kel{"TARN-KEL", nullptr};
+    test::ScopedEnv tarn_kel_underscore{"TARN_KEL", nullptr};
     test::ScopedEnv halcyon{"HALCYON", nullptr};
     test::CapturedDisplay display;
 
@@ -219,6 +220,20 @@ TEST_F(LoadConfiguration, AreaChecksDrivesAndBrokenAreaFiles) {
     EXPECT_EQ(find_area(21), nullptr);
     EXPECT_EQ(find_area(23), nullptr);
     EXPECT_NE(find_area(24), nullptr);
+
+    // A run whose area is fixed (-a, or a caller's record that may not change areas) runs
+    // unattended and never waits there, also while the cache is rebuilt.
+    for (bool by_option : {true, false}) {
+        make_newer("C:\\Tarn-Kel.cfg");
+        test::reset_config_state();
+        run_state().control_file = "C:\\Tarn-Kel.cfg";
+        (by_option ? run_state().area_given : run_state().caller_area_fixed) = true;
+        display.take();
+        load_configuration();
+        const std::string again = display.take();
+        EXPECT_THAT(again, HasSubstr("area 21 C:\\FILES\\GONE\t"));
+        EXPECT_THAT(again, Not(HasSubstr("non-fatal errors found"))) << by_option;
+    }
 }
 
 TEST_F(LoadConfiguration, OldAreaOnABareDriveWithoutDirBbs) {
@@ -258,6 +273,18 @@ TEST_F(LoadConfiguration, ControlFileSearch) {
     test::ScopedEnv home{"TARN-KEL", "C:\\  "};
     start("");  // none in the current directory: the one in TARN-KEL's directory
     EXPECT_EQ(run_state().control_file, "C:\\Tarn-Kel.cfg");
+    {
+        // TARN_KEL, which a POSIX shell can export, names the same folder; TARN-KEL wins.
+        fs::create_directories(host("C:\\TK"));
+        fs::copy_file(host("C:\\Tarn-Kel.cfg"), host("C:\\TK\\Tarn-Kel.cfg"));
+        test::ScopedEnv hyphen{"TARN-KEL", nullptr};
+        test::ScopedEnv underscore{"TARN_KEL", "C:\\TK"};
+        start("");
+        EXPECT_EQ(run_state().control_file, "C:\\TK\\Tarn-Kel.cfg");
+        test::ScopedEnv both{"TARN-KEL", "C:\\"};
+        start("");
+        EXPECT_EQ(run_state().control_file, "C:\\Tarn-Kel.cfg");
+    }
 
     dir.write("HALCYON.CFG",
               "tarn 1.03\r\nbegin tarn-kel\r\ntarn 1.10\r\nquiet yes\r\n"
@@ -285,8 +312,12 @@ TEST_F(LoadConfiguration, ControlFileThatIsAFolderCannotBeOpened) {
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(7), "Unable to open configuration file");
 }
 
-TEST(CachePath, CutAtTheFirstDotAnywhere) {
-    EXPECT_EQ(cache_path_for("C:\\BBS.V2\\TK.CFG"), "C:\\BBS.prm");
+TEST(CachePath, TheFileNameIsCutAtItsFirstDot) {
+    // A dot in a folder's name stays: the cache lies beside its control file.
+    EXPECT_EQ(cache_path_for("C:\\BBS.V2\\TK.CFG"), "C:\\BBS.V2\\TK.prm");
+    EXPECT_EQ(cache_path_for("/srv/bbs.v2/Tarn-Kel.cfg"), "/srv/bbs.v2/Tarn-Kel.prm");
+    EXPECT_EQ(cache_path_for("C:\\BBS.V2\\CONTROL"), "C:\\BBS.V2\\CONTROL.prm");
+    EXPECT_EQ(cache_path_for("TK.OLD.CFG"), "TK.prm");
     EXPECT_EQ(cache_path_for("Tarn-Kel.cfg"), "Tarn-Kel.prm");
     EXPECT_EQ(cache_path_for("C:\\TK\\CONTROL"), "C:\\TK\\CONTROL.prm");
 }
@@ -324,6 +355,13 @@ TEST_F(LocateBbs, RootRules) {
         test::ScopedEnv t{"TARN", "C:\\BBS\\NOPE"};
         EXPECT_EQ(root(1), "");
         EXPECT_THAT(display.text(), HasSubstr("unable to locate C:\\BBS\\NOPE.prm\n"));
+    }
+    {
+        // A dot in a folder's name is no extension: ".prm" is still added.
+        sample::write_dos_file(dir.path(), "C:\\BBS.V2\\TARN.PRM",
+                               sample::bbs_parameter_file(1, ""));
+        test::ScopedEnv t{"TARN", "C:\\BBS.V2\\TARN"};
+        EXPECT_EQ(root(1), "C:\\BBS.V2\\");
     }
     {
         test::ScopedEnv t{"TARN", nullptr};

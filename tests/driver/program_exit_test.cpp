@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "test_support/child_run.h"
-#include "runtime/exit_hooks.h"
 #include "host/headless_screen.h"
+#include "runtime/exit_hooks.h"
 #include "term/display.h"
+#include "test_support/child_run.h"
 #include "text/catalogue.h"
 
 namespace tk {
@@ -42,7 +42,7 @@ TEST(ProgramExit, CodesOneToTwentyThreeWriteTheirMessageToStandardError) {
         test::ChildResult r = test::run_child([code] { program_exit(code); });
         ASSERT_TRUE(WIFEXITED(r.status)) << code;
         EXPECT_EQ(WEXITSTATUS(r.status), code);
-        EXPECT_EQ(r.err, std::string(texts[code - 1]) + "\r\n") << code;
+        EXPECT_EQ(r.err, std::string(texts[code - 1]) + "\n") << code;
     }
 }
 
@@ -79,7 +79,7 @@ TEST(ProgramExit, RunsItsStepsInOrderAndSkipsReindexingForMinusOne) {
         program_exit(19);
     });
     EXPECT_EQ(r.out, "reindex fossil dtr cbexit [TARN-KEL: exit(19)] cursor on");
-    EXPECT_EQ(r.err, "specified area not found\r\n");
+    EXPECT_EQ(r.err, "specified area not found\n");
 
     r = test::run_child([&] {
         install();
@@ -107,14 +107,14 @@ TEST(ProgramExit, AFatalErrorInsideAStepRunsTheStepsAfterItOnceAndEndsWithItsCod
     // The re-indexing's code is reported by the step after it.
     EXPECT_EQ(r.out, "reindex \nTARN-KEL: exit(22)\n\nfossil dtr cbexit");
     EXPECT_EQ(WEXITSTATUS(r.status), 3);
-    EXPECT_EQ(r.err, "Lost Carrier!\r\n");
+    EXPECT_EQ(r.err, "Lost Carrier!\n");
 
     r = test::run_child([] {
         exit_hooks().reindex_held_areas = [] { program_exit(22); };
         program_exit(0);
     });
     EXPECT_EQ(WEXITSTATUS(r.status), 22);
-    EXPECT_EQ(r.err, "realloc failed - not enough memory\r\n");
+    EXPECT_EQ(r.err, "realloc failed - not enough memory\n");
 }
 
 }  // namespace

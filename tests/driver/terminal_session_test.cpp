@@ -80,7 +80,8 @@ TEST(TerminalSession, OutputThatIsNoTerminalIsAPlainStream) {
     EXPECT_EQ(WEXITSTATUS(r.status), 4);
     EXPECT_EQ(r.out.rfind(kBanner, 0), 0u) << r.out;
     EXPECT_EQ(r.out.find('\033'), std::string::npos);
-    EXPECT_EQ(r.err, "Unable to find Tarn-Kel configuration file\r\n");
+    // A line of standard error into a pipe ends in LF alone.
+    EXPECT_EQ(r.err, "Unable to find Tarn-Kel configuration file\n");
 }
 
 }  // namespace

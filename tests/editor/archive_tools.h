@@ -21,5 +21,5 @@ std::string run_shell(const std::string& dir, const std::string& command);
     do {                                                                                    \
         if (!::tk::test::have_tool(program))                                                \
             GTEST_SKIP() << "'" << (program) << "' is not installed (scripts/install-deps " \
-                         << "--tests installs the archivers)";                              \
+                         << "installs the archivers)";                                      \
     } while (0)

@@ -130,7 +130,12 @@ TEST_F(FilesBbsRead, FilesBbsThatIsThereButCannotBeOpenedIsNeverReplaced) {
     term_.capture_at_key(2);
     term_.type("Y").type("\r");  // create: yes; the error line waits for a key
     EXPECT_EQ(load(), 0);
-    EXPECT_NE(term_.captured_row(23).find("Unable to create"), std::string::npos);
+    // The error line names the file; a long path runs over more rows and scrolls the screen,
+    // so the text is looked for on every row of the screen the wait showed.
+    std::string shown;
+    for (int r = 0; r < 25; ++r)
+        shown += term_.captured_row(r) + "\n";
+    EXPECT_NE(shown.find("Unable to create"), std::string::npos) << shown;
     EXPECT_TRUE(std::filesystem::is_symlink(path("FILES.BBS")));
 }
 

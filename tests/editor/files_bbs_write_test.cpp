@@ -126,7 +126,12 @@ TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
         EXPECT_EQ(write_files_bbs(*area_), 0);
     }
     ::chmod(dir_.c_str(), 0755);
-    EXPECT_EQ(term_.captured_row(23).substr(0, 23), std::string("\a Can't Open FILES.BBS "));
+    // The error line names the folder; a long path runs over more rows and scrolls the
+    // screen, so the row it starts on is looked for.
+    bool shown = false;
+    for (int r = 0; r < 25; ++r)
+        shown = shown || term_.captured_row(r).rfind("\a Can't Open FILES.BBS ", 0) == 0;
+    EXPECT_TRUE(shown) << term_.captured_row(23);
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
 }

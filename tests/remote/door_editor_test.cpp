@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "sample-bbs/sample_bbs.h"
+#include "sample-bbs/sample_records.h"
 #include "test_support/program_run.h"
 #include "test_support/remote_peer.h"
 #include "test_support/scratch_dir.h"
@@ -70,9 +71,11 @@ class DoorEditor : public ::testing::Test {
   protected:
     void SetUp() override { sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10")); }
 
-    RunOptions door() const {
+    // The door as a BBS starts it; `extra` adds options such as the caller's node (-t).
+    RunOptions door(std::vector<std::string> extra = {}) const {
         RunOptions o;
         o.args = {"-p1", "-b2400"};
+        o.args.insert(o.args.end(), extra.begin(), extra.end());
         o.env = {{"TARN_KEL_PORT1", "fd:3"},
                  {"TARN_KEL_DRIVES", "C=" + dir.path()},
                  {"TARN", "C:\\TARN"}};
@@ -110,27 +113,82 @@ class DoorEditor : public ::testing::Test {
 
 const std::string NEW_UPLOADS_LINE = "\xBA  New uploads   \xBA\r\n";
 
-TEST_F(DoorEditor, CallerTagsKillsAndSaves) {
+// The keys that would delete, kill, zap, adopt and abandon on the uploads area (the cursor
+// starts on the first comment line): D on TARNKEL.ZIP, Z (zap the file) and Y (zap the
+// entry) on README.TXT, which comes up when TARNKEL.ZIP is gone, A on GONE.ZIP (abandon),
+// G (adopt every orphan), the comment line tagged and killed with ^K. Each question is
+// answered yes.
+const char* const HARMFUL_KEYS =
+    "\x1B[B\x1B[B\x1B[Bdy"  // TARNKEL.ZIP: delete
+    "zy"                    // README.TXT: zap the file
+    "yy"                    // and the entry
+    "a"                     // GONE.ZIP: abandon
+    "g"                     // adopt the orphans
+    "7\x1B[Bt\x0B";         // top, down: tag a comment, kill
+
+TEST_F(DoorEditor, WithoutACallersRecordTheCallerHasNormalLevel) {
+    sample::SampleBbs bbs = sample::standard_sample("1.10");
+    bbs.control_file += "log C:\\TK.LOG\n";
+    sample::write_sample_bbs(dir.path(), bbs);
     const std::string before = read(uploads("FILES.BBS"));
-    ASSERT_NE(before.find(NEW_UPLOADS_LINE), std::string::npos);
+    const std::vector<std::string> files = uploads_folder();
     ProgramRun run(door());
     CallerTerminal caller(peer);
     ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    // Area 10 needs the sysop's level: a caller of normal level does not see it.
+    EXPECT_NE(caller.seen().find("UTILS"), std::string::npos) << caller.seen();
+    EXPECT_EQ(caller.seen().find("SYSOP"), std::string::npos) << caller.seen();
+    peer.send("10\r");
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();  // refused: asked again
     peer.send("1\r");
     ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
-    // Down with the remote cursor key, tag the comment line, kill the tagged lines, save.
-    peer.send("\x1B[B");
-    peer.send("t");
-    peer.send("\x0B");
+    peer.send(HARMFUL_KEYS);
+    peer.send("q");
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("q\r");
+    int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    // Every one refused: no file went, no line went, no orphan was taken in.
+    EXPECT_EQ(uploads_folder(), files);
+    EXPECT_EQ(read(uploads("FILES.BBS")), before);
+    // The console (standard error of a door without a terminal) and the log say why.
+    EXPECT_NE(run.shown().find("without a caller's record"), std::string::npos) << run.shown();
+    EXPECT_NE(
+        read(sample::host_path_in(dir.path(), "C:\\TK.LOG")).find("without a caller's record"),
+        std::string::npos);
+}
+
+TEST_F(DoorEditor, WithASysopsRecordTheCallerMayDoEverything) {
+    sample::write_dos_file(dir.path(), "C:\\LASTUS07.DAT", sample::lastus_record(0xD0, 2400, 1));
+    const std::string before = read(uploads("FILES.BBS"));
+    ASSERT_NE(before.find(NEW_UPLOADS_LINE), std::string::npos);
+    // Started outside the BBS root, as a BBS starts its doors: the record is read from the
+    // root, the control file found through TARN_KEL.
+    RunOptions o = door({"-t7"});
+    o.directory = uploads("");
+    o.env.emplace_back("TARN_KEL", "C:\\");
+    ProgramRun run(o);
+    CallerTerminal caller(peer);
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    EXPECT_NE(caller.seen().find("SYSOP"), std::string::npos) << caller.seen();
+    peer.send("1\r");
+    ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    peer.send(HARMFUL_KEYS);
     peer.send("q");
     ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
     peer.send("q\r");
     int status = run.wait_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
 
+    EXPECT_EQ(run.shown().find("without a caller's record"), std::string::npos) << run.shown();
+
     const std::string after = read(uploads("FILES.BBS"));
-    EXPECT_EQ(after.find(NEW_UPLOADS_LINE), std::string::npos) << after;
-    EXPECT_NE(after.find("TARNKEL.ZIP"), std::string::npos) << after;
+    EXPECT_EQ(after.find(NEW_UPLOADS_LINE), std::string::npos) << after;  // killed
+    EXPECT_EQ(after.find("TARNKEL.ZIP"), std::string::npos) << after;     // deleted
+    EXPECT_EQ(after.find("README.TXT"), std::string::npos) << after;      // zapped
+    EXPECT_NE(after.find("ORPHAN.ARC"), std::string::npos) << after;      // adopted
+    EXPECT_FALSE(fs::exists(uploads("TARNKEL.ZIP")));
+    EXPECT_FALSE(fs::exists(uploads("README.TXT")));
     EXPECT_EQ(read(uploads("FILES.BAK")), before);
 }
 

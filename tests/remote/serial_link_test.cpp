@@ -2,12 +2,14 @@
 // descriptors, and ports that cannot be opened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/link.h"
@@ -143,7 +145,22 @@ TEST(Port, ThatCannotBeOpened) {
 TEST_F(RemoteTest, FossilNotInstalledWhenThePortCannotBeOpened) {
     ::unsetenv("TARN_KEL_PORT0");
     EXPECT_FALSE(fossil_open());
-    EXPECT_EQ(FakeConsole::output, "FOSSIL not installed...\n");
+    EXPECT_EQ(FakeConsole::output, "FOSSIL not installed...\nTARN_KEL_PORT0 is not set\n");
+    // A second line names the variable and what the system said.
+    for (const char* value : {"fd:97", "/no/such/tty", "tty"}) {
+        FakeConsole::output.clear();
+        ::setenv("TARN_KEL_PORT0", value, 1);
+        EXPECT_FALSE(fossil_open());
+        const std::string want = std::string("FOSSIL not installed...\nTARN_KEL_PORT0=") + value;
+        EXPECT_EQ(FakeConsole::output.rfind(want, 0), 0u) << FakeConsole::output;
+    }
+    FakeConsole::output.clear();
+    ::setenv("TARN_KEL_PORT0", "fd:97", 1);
+    fossil_open();
+    EXPECT_EQ(FakeConsole::output,
+              "FOSSIL not installed...\nTARN_KEL_PORT0=fd:97: descriptor 97: " +
+                  std::string(std::strerror(EBADF)) + "\n");
+    ::unsetenv("TARN_KEL_PORT0");
     // The routines are there for select_display all the same.
     EXPECT_TRUE(remote_routines().installed());
 }
