@@ -25,6 +25,8 @@ struct EditorState {
     int row = 1;
     // Draws the help lines of the copy and move command while it is under way.
     void (*copy_move_help)() = nullptr;
+    // How often a copy or move opened a destination FILES.BBS (for tests and benchmarks).
+    long destination_opens = 0;
 };
 
 EditorState& editor();
