@@ -14,23 +14,24 @@ struct RunState {
     std::FILE* log_stream = nullptr;  // standard output, or the log file in -l mode
     std::string control_file;         // control-file name (at most 259 characters)
     std::string version_text = program_version_text();
-    // The DOS shell's prompt setting ("PS1=..." or "PROMPT=..."), made at the first shell of
-    // the run from the operator's own prompt; empty until then.
-    std::string shell_prompt;
-    std::string start_directory;     // current drive and directory with a trailing backslash
-    std::string bbs_root;            // filled by locating the BBS
-    std::int16_t current_area = -1;  // -1: none (the area picker runs)
-    bool list_mode = false;          // -l
+    std::string start_directory;      // current drive and directory with a trailing backslash
+    std::string bbs_root;             // filled by locating the BBS
+    std::int16_t current_area = -1;   // -1: none (the area picker runs)
+    bool list_mode = false;           // -l
 
     // Values the command line sets (both passes).
-    int baud = 0;                // -b
-    int port = 0;                // -p
-    int requested_last_row = 0;  // -2: 24, -4: 42, 0: leave the screen as it is
-    int task_number = -1;        // -t, -1 when none
+    int baud = 0;                     // -b
+    int port = 0;                     // -p
+    int requested_last_row = 0;       // -2: 24, -4: 42, 0: leave the screen as it is
+    int task_number = -1;             // -t, -1 when none
 
     // The row of questions and of the error line (the last row but one); start-up sets it
     // once the display is final.
     int prompt_row = 23;
+
+    // The DOS shell's prompt setting ("PS1=..." or "PROMPT=..."), made at the first shell of
+    // the run from the operator's own prompt; empty until then.
+    std::string shell_prompt;
 };
 
 RunState& run_state();
