@@ -22,9 +22,9 @@ namespace {
 
 constexpr std::size_t READ_PIECE = 511;
 
+// Letters, digits, punctuation marks, space and tab.
 bool printable(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           (c >= 0x21 && c <= 0x7E) || c == ' ' || c == '\t';
+    return (c >= 0x20 && c <= 0x7E) || c == '\t';
 }
 
 // Prints the file; the number of screen lines printed.
@@ -42,7 +42,8 @@ int show_file(host::TextReader& in, const ListingBreak& brk) {
             for (char c : piece) {
                 display().put_char(shown_character(static_cast<unsigned char>(c)));
                 if (++column == width) {
-                    display().put_char('\n');
+                    // A screen that wrapped by itself needs no line feed of its own.
+                    if (screen().cur_col != 0) display().put_char('\n');
                     column = 0;
                     ++counter;
                     ++printed;
