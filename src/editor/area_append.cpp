@@ -6,8 +6,10 @@
 #include "areas/area.h"
 #include "editor/command_loop.h"
 #include "editor/editor_state.h"
+#include "editor/file_paths.h"
 #include "editor/files_bbs_format.h"
 #include "editor/listing_line.h"
+#include "host/paths.h"
 #include "term/diagnostics.h"
 #include "text/message_numbers.h"
 
@@ -69,6 +71,29 @@ bool AreaAppender::open_files_bbs() {
     }
     usable_ = true;
     return true;
+}
+
+std::optional<host::DirEntry> AreaAppender::existing_file(const std::string& name) {
+    const std::string path = join_dos_path(area_.directory, name);
+    if (arrived_.count(name)) {
+        std::vector<host::DirEntry> found = host::find_files(path, 0);
+        if (found.empty()) return std::nullopt;
+        return found.front();
+    }
+    if (!folder_read_) {
+        folder_read_ = true;
+        folder_.read(area_.directory, 0);
+    }
+    const host::DirEntry* entry = folder_.find(name);
+    if (!entry || !host::dos_exists(path)) return std::nullopt;  // gone meanwhile
+    return *entry;
+}
+
+bool AreaAppender::same_drive_as(const std::string& source_dir) {
+    auto it = same_drive_.find(source_dir);
+    if (it == same_drive_.end())
+        it = same_drive_.emplace(source_dir, host::same_drive(source_dir, area_.directory)).first;
+    return it->second;
 }
 
 bool AreaAppender::append(const ListingLine& line) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "areas/area.h"
@@ -176,7 +177,8 @@ int rename_into(const std::string& from, const std::string& to, bool replace) {
 
 int copy_and_transfer(AreaAppender& destination, int index, const std::string& from,
                       const std::string& to) {
-    if (copy_file(from, to, listing().line_at(index)) == -1) return 1;
+    if (copy_file(from, to, listing().line_at(index), &destination) == -1) return 1;
+    destination.file_arrived(listing().line_at(index).name);
     if (!append_line(destination, index)) return 1;
     if (!moving()) return 0;
     if (host::dos_delete(from) != 0) {
@@ -189,16 +191,23 @@ int copy_and_transfer(AreaAppender& destination, int index, const std::string& f
 
 }  // namespace
 
-int confirm_overwrite(const std::string& from, const std::string& to, const ListingLine& line) {
-    const std::vector<host::DirEntry> found = host::find_files(to, 0);
-    if (found.empty()) return 0;
+int confirm_overwrite(const std::string& from, const std::string& to, const ListingLine& line,
+                      AreaAppender* destination) {
+    std::optional<host::DirEntry> existing;
+    if (destination) {
+        existing = destination->existing_file(line.name);
+    } else {
+        std::vector<host::DirEntry> found = host::find_files(to, 0);
+        if (!found.empty()) existing = found.front();
+    }
+    if (!existing) return 0;
     const int prompt = run_state().prompt_row;
     display().move_clear_eol(prompt - 2, 0);
     screen_print("%s%s %6ld %s", colour_code(0x0C).c_str(), from.c_str(),
                  static_cast<long>(line.size), date_text(line.file_date).c_str());
     display().move_clear_eol(prompt - 1, 0);
-    screen_print("%s %6ld %s", to.c_str(), static_cast<long>(found.front().size),
-                 date_text(found.front().date).c_str());
+    screen_print("%s %6ld %s", to.c_str(), static_cast<long>(existing->size),
+                 date_text(existing->date).c_str());
     screen_print("%s", colour_code(0x03).c_str());
     int answer = ask(MSG_FILE_EXISTS, 'c', prompt, 35, 1);
     for (int r = prompt - 2; r <= prompt; ++r)
@@ -206,7 +215,8 @@ int confirm_overwrite(const std::string& from, const std::string& to, const List
     return answer == '\r' ? 'Y' : answer;
 }
 
-int copy_file(const std::string& from, const std::string& to, const ListingLine& line) {
+int copy_file(const std::string& from, const std::string& to, const ListingLine& line,
+              AreaAppender* destination) {
     const std::string to_dir(host::split_path(to).dir);
     const long long free = host::free_space(to_dir.empty() ? to : to_dir);
     if (free < 0) {
@@ -214,7 +224,7 @@ int copy_file(const std::string& from, const std::string& to, const ListingLine&
         return -1;
     }
     // Cancelling the question keeps the destination as well.
-    const int answer = confirm_overwrite(from, to, line);
+    const int answer = confirm_overwrite(from, to, line, destination);
     if (answer == 'N' || answer == -1) return -1;
     host::FileCopy copy;
     if (!copy.open_source(from)) {
@@ -265,12 +275,13 @@ int transfer_file(AreaAppender& destination, int index) {
     if (from.empty()) return 1;
     const std::string to = join_dos_path(destination.area().directory, line.name);
     if (moving()) listing().mark_changed();
-    if (moving() && host::same_drive(from, to)) {
-        const int answer = confirm_overwrite(from, to, line);
+    if (moving() && destination.same_drive_as(line_directory(line, *editor().area))) {
+        const int answer = confirm_overwrite(from, to, line, &destination);
         if (answer == 'N' || answer == -1) return 0;
         const int rc = rename_into(from, to, answer != 0);
         if (rc == EXDEV) return copy_and_transfer(destination, index, from, to);
         if (rc != 0) return 1;
+        destination.file_arrived(line.name);
         if (!append_line(destination, index)) {
             keep_as_missing(index);
             return 1;

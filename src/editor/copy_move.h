@@ -19,13 +19,15 @@ void copy_move();
 int transfer_file(AreaAppender& destination, int index);
 
 // Copies file `from` to `to` (asking before an existing `to` is overwritten, which is
-// replaced only by a complete copy). `line` is the listing line of `from`. 0 copied,
-// -1 not copied (reported or declined).
-int copy_file(const std::string& from, const std::string& to, const ListingLine& line);
+// replaced only by a complete copy). `line` is the listing line of `from`; `destination`,
+// when given, knows the destination folder. 0 copied, -1 not copied (reported or declined).
+int copy_file(const std::string& from, const std::string& to, const ListingLine& line,
+              AreaAppender* destination = nullptr);
 
 // 0 when `to` does not exist, else the answer to "File already exists! Overwrite?" ('Y'
 // also for Enter alone; -1 when cancelled).
-int confirm_overwrite(const std::string& from, const std::string& to, const ListingLine& line);
+int confirm_overwrite(const std::string& from, const std::string& to, const ListingLine& line,
+                      AreaAppender* destination = nullptr);
 
 // Moves line `index` to just before the current line; inserts a copy of it there.
 void move_line(int index);

@@ -1,6 +1,8 @@
 #include "editor/sort_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 
 #include "editor/dialogs.h"
@@ -85,24 +87,50 @@ bool fast_sort_lines(std::vector<ListingLine*>& lines, int start, int end, SortO
     int first = std::max(start, 1) - 1;
     while (first < n && !lines[static_cast<std::size_t>(first)]->is_file())
         ++first;
+    // Each block carries its sort key, so that the sort runs over one array instead of
+    // chasing the lines (which matters on listings larger than the cache).
     struct Block {
         int begin, end;
+        std::uint16_t date;
+        bool fixed;
+        std::array<char, LINE_NAME_WIDTH + 1> key;  // the name, zero-padded
+        const ListingLine* entry;                   // for names longer than the key
     };
+    const bool dates = by_date(order);
+    bool long_names = false;
     std::vector<Block> blocks;
     for (int k = first; k < n;) {
         const int e = block_end(lines, k);
-        blocks.push_back({k, e});
+        const ListingLine& entry = *lines[static_cast<std::size_t>(k)];
+        Block b{k, e, entry.file_date, false, {}, &entry};
+        // Under the date orders wildcard entries and matches compare 0 with everything: no
+        // block passes them, so the runs between them sort on their own.
+        b.fixed = dates && entry.has(LINE_WILDCARD | LINE_MATCH);
+        if (entry.name.size() > LINE_NAME_WIDTH) long_names = true;
+        std::copy_n(entry.name.begin(), std::min(entry.name.size(), LINE_NAME_WIDTH),
+                    b.key.begin());
+        blocks.push_back(b);
         k = e;
     }
-    auto entry = [&lines](const Block& b) { return lines[static_cast<std::size_t>(b.begin)]; };
-    auto comes_first = [&](const Block& x, const Block& y) {
-        return compare_lines(*entry(y), *entry(x), order) > 0;
+    auto name_before = [long_names](const Block& x, const Block& y) {
+        if (long_names) return x.entry->name.compare(y.entry->name) < 0;
+        // Zero-padded keys compare as the names do (a shorter name first).
+        return std::memcmp(x.key.data(), y.key.data(), x.key.size()) < 0;
     };
-    // Under the date orders wildcard entries and matches compare 0 with everything: no
-    // block passes them, so the runs between them sort on their own.
-    auto fixed = [&](const Block& b) {
-        return by_date(order) && entry(b)->has(LINE_WILDCARD | LINE_MATCH);
+    auto comes_first = [order, name_before](const Block& x, const Block& y) {
+        switch (order) {
+            case SortOrder::name_ascending:
+                return name_before(x, y);
+            case SortOrder::name_descending:
+                return name_before(y, x);
+            case SortOrder::date_ascending:
+                return x.date < y.date;
+            case SortOrder::date_descending:
+                return y.date < x.date;
+        }
+        return false;
     };
+    auto fixed = [](const Block& b) { return b.fixed; };
     for (auto run = blocks.begin(); run != blocks.end();) {
         if (fixed(*run)) {
             ++run;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_fixture.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 
 namespace tk::test {
@@ -37,6 +38,10 @@ class DosShell : public EditorFixture {};
 TEST_F(DosShell, RefusedForARemoteCaller) {
     files_bbs("");
     screen().active_flags |= DISP_REMOTE;
+    diagnostics().now_ms = [] {  // the refusal's timed message ends at once
+        static std::int64_t ms = 0;
+        return ms += 1000;
+    };
     EXPECT_EQ(run_shell(), -1);
 }
 
