@@ -40,6 +40,20 @@ std::string line_text(const ListingLine& line) {
 
 }  // namespace
 
+std::unordered_set<std::string> files_bbs_entry_keys(std::string_view content) {
+    std::unordered_set<std::string> keys;
+    std::string_view rest = content;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view text = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        for (std::string_view piece : files_bbs_pieces(text))
+            keys.insert(entry_key(piece));
+    }
+    return keys;
+}
+
 AreaAppender::~AreaAppender() {
     if (usable_ && !file_.close()) report_message(MSG_WRITE_ERROR, {area_.files_bbs.c_str()});
 }
@@ -60,15 +74,7 @@ bool AreaAppender::open_files_bbs() {
     }
     area_.flags |= AREA_FILES_BBS;
     ends_with_line_feed_ = content.empty() || content.back() == '\n';
-    std::string_view rest = content;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view text = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        for (std::string_view piece : files_bbs_pieces(text))
-            names_.insert(entry_key(piece));
-    }
+    names_ = files_bbs_entry_keys(content);
     usable_ = true;
     return true;
 }

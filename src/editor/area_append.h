@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "host/dir_search.h"
@@ -15,6 +16,11 @@ namespace tk {
 
 struct Area;
 struct ListingLine;
+
+// What the duplicate test of an addition compares, for every line of a destination
+// FILES.BBS (as it is on disk): the first 12 characters of each 511-character piece,
+// without trailing whitespace.
+std::unordered_set<std::string> files_bbs_entry_keys(std::string_view content);
 
 class AreaAppender {
   public:
