@@ -3,12 +3,14 @@
 // date set to now.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
+#include "editor/listing_break.h"
 #include "editor/raw_directory.h"
 #include "host/clock.h"
 #include "host/dos_time.h"
@@ -117,6 +119,17 @@ TEST_F(TextView, AFileThatCannotBeOpenedIsReported) {
     edit_area();
     EXPECT_NE(term_.captured_row(23).find("Can't open"), std::string::npos);
     EXPECT_TRUE(term_.shows("README.TXT"));  // the editor is back
+}
+
+TEST(ListingBreak, ACtrlCDuringTheListingSetsTheFlagOnly) {
+    {
+        ListingBreak brk;
+        EXPECT_FALSE(brk.requested());
+        std::raise(SIGINT);  // what ^C at the console gives while a listing runs
+        EXPECT_TRUE(brk.requested());
+    }
+    ListingBreak again;  // a new listing starts with the flag clear
+    EXPECT_FALSE(again.requested());
 }
 
 class SetDate : public EditorFixture {
