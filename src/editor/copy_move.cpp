@@ -35,6 +35,9 @@ namespace tk {
 
 namespace {
 
+int copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
+                     AreaAppender* destination, bool ask_first);
+
 constexpr std::size_t COPY_BUFFER = 0xFF00;
 constexpr int CTRL_C = 3, CTRL_E = 5, CTRL_R = 18, CTRL_W = 23, CTRL_X = 24, CTRL_Z = 26;
 
@@ -175,9 +178,11 @@ int rename_into(const std::string& from, const std::string& to, bool replace) {
     return 1;
 }
 
+// `asked`: the operator has already agreed to overwrite (a rename that turned out to
+// cross filesystems).
 int copy_and_transfer(AreaAppender& destination, int index, const std::string& from,
-                      const std::string& to) {
-    if (copy_file(from, to, listing().line_at(index), &destination) == -1) return 1;
+                      const std::string& to, bool asked = false) {
+    if (copy_file_asking(from, to, listing().line_at(index), &destination, !asked) == -1) return 1;
     destination.file_arrived(listing().line_at(index).name);
     if (!append_line(destination, index)) return 1;
     if (!moving()) return 0;
@@ -217,6 +222,13 @@ int confirm_overwrite(const std::string& from, const std::string& to, const List
 
 int copy_file(const std::string& from, const std::string& to, const ListingLine& line,
               AreaAppender* destination) {
+    return copy_file_asking(from, to, line, destination, true);
+}
+
+namespace {
+
+int copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
+                     AreaAppender* destination, bool ask_first) {
     const std::string to_dir(host::split_path(to).dir);
     const long long free = host::free_space(to_dir.empty() ? to : to_dir);
     if (free < 0) {
@@ -224,7 +236,7 @@ int copy_file(const std::string& from, const std::string& to, const ListingLine&
         return -1;
     }
     // Cancelling the question keeps the destination as well.
-    const int answer = confirm_overwrite(from, to, line, destination);
+    const int answer = ask_first ? confirm_overwrite(from, to, line, destination) : 'Y';
     if (answer == 'N' || answer == -1) return -1;
     host::FileCopy copy;
     if (!copy.open_source(from)) {
@@ -269,6 +281,8 @@ int copy_file(const std::string& from, const std::string& to, const ListingLine&
     return 0;
 }
 
+}  // namespace
+
 int transfer_file(AreaAppender& destination, int index) {
     const ListingLine& line = listing().line_at(index);
     const std::string from = source_path(line);
@@ -278,8 +292,9 @@ int transfer_file(AreaAppender& destination, int index) {
     if (moving() && destination.same_drive_as(line_directory(line, *editor().area))) {
         const int answer = confirm_overwrite(from, to, line, &destination);
         if (answer == 'N' || answer == -1) return 0;
-        const int rc = rename_into(from, to, answer != 0);
-        if (rc == EXDEV) return copy_and_transfer(destination, index, from, to);
+        // Only Y replaces; another answer renames, which refuses the existing file.
+        const int rc = rename_into(from, to, answer == 'Y');
+        if (rc == EXDEV) return copy_and_transfer(destination, index, from, to, answer == 'Y');
         if (rc != 0) return 1;
         destination.file_arrived(line.name);
         if (!append_line(destination, index)) {
