@@ -159,6 +159,26 @@ TEST_F(CopyMove, OverwriteQuestionKeepsOrReplacesTheDestination) {
     EXPECT_EQ(other_files_bbs(), "OLD.ZIP      Old\nFOO.ZIP      Foo\n");
 }
 
+TEST_F(CopyMove, CancelledOrDeclinedOverwritesKeepTheDestination) {
+    write_bytes(other("FOO.ZIP"), "older");
+    write_bytes(other("BAR.ZIP"), "old bar");
+    edit(
+        "ca\r2\r\x1b"
+        "q");  // ESC to the question: not overwritten
+    EXPECT_EQ(read_bytes(other("FOO.ZIP")), "older");
+    // A tagged move declined for both files ends, leaving both lines, untagged.
+    edit(
+        "tt"
+        "mta\r2\r"
+        "nn"
+        "q");
+    EXPECT_EQ(read_bytes(other("FOO.ZIP")), "older");
+    EXPECT_EQ(read_bytes(other("BAR.ZIP")), "old bar");
+    EXPECT_TRUE(exists("FOO.ZIP"));
+    EXPECT_TRUE(exists("BAR.ZIP"));
+    EXPECT_EQ(files_bbs_on_disk().substr(0, 34), "FOO.ZIP      Foo\nBAR.ZIP      Bar\n");
+}
+
 TEST_F(CopyMove, SameDriveMoveAnsweredYReplacesInOneRename) {
     write_bytes(other("FOO.ZIP"), "older");
     const Stat source = stat_of(path("FOO.ZIP"));
