@@ -10,6 +10,7 @@
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
+#include "editor/listing_break.h"
 #include "host/console.h"
 #include "host/dos_case.h"
 #include "host/raw_file.h"
@@ -213,8 +214,7 @@ int view_archive() {
     const std::string path = line_file_path(line, *editor().area);
     if (path.empty()) return 0;
 
-    editor().break_flag = 0;
-    host::console_break_begin(&editor().break_flag);
+    const ListingBreak brk;
     int result = -1;
     switch (first_byte(path)) {
         case 0x1A:
@@ -244,8 +244,6 @@ int view_archive() {
         show_window(editor().top, editor().bottom);
         show_help();
     }
-    editor().break_flag = 0;
-    host::console_break_end();
     return result;
 }
 

@@ -3,14 +3,22 @@
 #include "areas/area.h"
 #include "editor/archive_date.h"
 #include "editor/archive_view.h"
+#include "editor/copy_move.h"
 #include "editor/description_edit.h"
 #include "editor/dialogs.h"
+#include "editor/dos_shell.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
+#include "editor/find_text.h"
 #include "editor/info_screen.h"
 #include "editor/line_commands.h"
 #include "editor/listing.h"
+#include "editor/raw_directory.h"
+#include "editor/rename_entry.h"
+#include "editor/set_date.h"
+#include "editor/sort_lines.h"
+#include "editor/text_view.h"
 #include "host/dos_case.h"
 #include "host/keyboard.h"
 #include "runtime/run_state.h"
@@ -64,6 +72,12 @@ After escape() {
         }
     }
     return leave_without_saving();
+}
+
+After find_and_redraw() {
+    find_text();
+    show_help();
+    return After::stay;
 }
 
 After info() {
@@ -135,18 +149,18 @@ constexpr Command COMMANDS[] = {
     {'"', run<ditto>},
     {'e', run<edit_description>},
     {'?', info},
-    {'b', run<not_available>},
+    {'b', run<set_date_now>},
     {CTRL_B, run<archive_date>},
-    {'c', run<not_available>},
-    {'m', run<not_available>},
-    {'f', run<not_available>},
-    {'s', run<not_available>},
-    {'r', run<not_available>},
-    {'w', run<not_available>},
-    {'l', run<not_available>},
+    {'c', run<copy_command>},
+    {'m', run<move_command>},
+    {'f', find_and_redraw},
+    {'s', run<sort_lines>},
+    {'r', run<rename_entry>},
+    {'w', run<raw_directory>},
+    {'l', run<view_text>},
     {'v', run<view_archive_command>},
     {'x', run<not_available>},
-    {'!', run<not_available>},
+    {'!', run<dos_shell>},
     {host::KEY_ALT_M, run<not_available>},
     {'q', save_and_leave},
     {KEY_ESC, escape},

@@ -2,7 +2,6 @@
 // commands, and the window on the listing. Colours, the date format, the options and the
 // operator's rights come from the settings (config/settings.h).
 #pragma once
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,9 +37,9 @@ struct EditorState {
     int row = 1;
     // Draws the help lines of the copy and move command while it is under way.
     void (*copy_move_help)() = nullptr;
-    // Set by ^C while a long listing has the break handling installed.
-    volatile std::sig_atomic_t break_flag = 0;
     FilesBbsSeen files_bbs_seen;
+    // How often a copy or move opened a destination FILES.BBS (for tests and benchmarks).
+    long destination_opens = 0;
 };
 
 EditorState& editor();

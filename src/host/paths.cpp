@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,10 +71,15 @@ std::optional<std::string> drive_root(char letter) {
 std::optional<std::string> host_path(std::string_view dos_path) {
     std::string out;
     std::string_view rest = dos_path;
+    // On a mapped drive ".." is taken by name and never climbs above the drive's root.
+    std::size_t drive_root_size = std::string::npos;
     if (has_drive(dos_path)) {
         auto root = drive_root(dos_path[0]);
         if (!root || root->empty()) return std::nullopt;
         out = *root;
+        while (out.size() > 1 && out.back() == '/')
+            out.pop_back();
+        drive_root_size = out.size();
         rest = dos_path.substr(2);
     } else if (!rest.empty() && is_separator(rest[0])) {
         out = "/";
@@ -86,6 +92,13 @@ std::optional<std::string> host_path(std::string_view dos_path) {
         std::string_view component = rest.substr(0, end);
         rest.remove_prefix(end < rest.size() ? end + 1 : end);
         if (component.empty()) continue;
+        if (drive_root_size != std::string::npos && (component == "." || component == "..")) {
+            if (component == ".." && out.size() > drive_root_size) {
+                out.resize(std::max(out.rfind('/'), drive_root_size));
+                missing = false;  // the folder climbed back to was found (or made) before
+            }
+            continue;
+        }
         if (component == "." || component == ".." || missing) {
             out = join(out, component);
             continue;

@@ -45,6 +45,9 @@ struct RunState {
     // The first area path (directory or FILES.BBS) whose check failed in this run, and why.
     std::string unreadable_area_path;
     int unreadable_area_error = 0;
+    // The DOS shell's prompt setting ("PS1=..." or "PROMPT=..."), made at the first shell of
+    // the run from the operator's own prompt; empty until then.
+    std::string shell_prompt;
 };
 
 RunState& run_state();

@@ -15,7 +15,9 @@ constexpr int MSG_USAGE = 0x1400;  // "Usage:   tarn-kel [-l] ..." and the optio
 
 // Errors.
 constexpr int MSG_UNABLE_TO_OPEN_FILE = 0x1420;    // "unable to open file ..."
+constexpr int MSG_UNABLE_TO_CREATE_FILE = 0x1421;  // "unable to create file ..."
 constexpr int MSG_UNABLE_TO_RENAME = 0x1422;       // "unable to rename file ... to ..."
+constexpr int MSG_UNABLE_TO_DELETE = 0x1423;       // "unable to delete file ..."
 constexpr int MSG_READ_ERROR = 0x1424;             // "Read error [on file ...]"
 constexpr int MSG_WRITE_ERROR = 0x1425;            // "Write error [on file ...]"
 constexpr int MSG_UNABLE_TO_LOCATE_FILE = 0x1427;  // "unable to locate file[ ...]"
@@ -23,6 +25,10 @@ constexpr int MSG_UNABLE_TO_LOCATE_FILE = 0x1427;  // "unable to locate file[ ..
 // The editor's questions.
 constexpr int MSG_CHANGES_QUIT_OR_SAVE = 0x1431;  // "Warning, changes have been made. Quit or..."
 constexpr int MSG_DELETE_THIS_ENTRY = 0x1432;     // "delete this entry? (y/N) _"
+constexpr int MSG_SORT_START = 0x1433;            // "Start Sorting at: ___"
+constexpr int MSG_SORT_END = 0x1434;              // "End Sorting at: ___"
+constexpr int MSG_SORT_BY = 0x1435;               // "Sort by name or date? [N,d]:_"
+constexpr int MSG_SORT_DIRECTION = 0x1436;        // "Sort Ascending or descending? [A,d]:_"
 constexpr int MSG_CREATE_FILES_BBS = 0x1437;      // "FILES.BBS does not exists! Create one? Y"
 constexpr int MSG_JUMP_TO_LINE = 0x1438;          // "Jump to line # ? ___"
 constexpr int MSG_WHICH_AREA = 0x1439;            // "Which Area?  (Q = Quit) _____"
@@ -30,6 +36,11 @@ constexpr int MSG_CONFIRM_EACH_OR_GO = 0x143A;    // "stop and Confirm each tagg
 constexpr int MSG_ZAP_THIS_FILE = 0x143B;         // "Zap this file? (y/N) _"
 constexpr int MSG_DELETE_THIS_FILE = 0x143C;      // "Delete this file? (y/N) _"
 constexpr int MSG_DELETE_THIS_LINE = 0x143D;      // "Delete this line? (y/N) _"
+constexpr int MSG_MATCH_FOUND = 0x143E;           // "Match found: A)ccept C)ontinue R)everse A"
+constexpr int MSG_FILE_EXISTS = 0x143F;           // "File already exists! Overwrite? Y"
+constexpr int MSG_NO_DISK_SPACE = 0x1444;         // "Can't copy file(s)! Not enough free ..."
+constexpr int MSG_NOT_AUTHORIZED = 0x1445;        // "Sorry, you're not authorized"
+constexpr int MSG_CANT_GET_LENGTH = 0x1446;       // "Can't get filelength [of file ...]"
 
 // The list generator.
 constexpr int MSG_UPLOADED_BY = 0x1490;            // "Uploaded by:"

@@ -41,6 +41,24 @@ TEST_F(PathsTest, DriveMapAndSeparators) {
         EXPECT_EQ(host_path(c.dos), c.host) << c.dos;
 }
 
+TEST_F(PathsTest, DotDotNeverClimbsAboveAMappedDrive) {
+    dir.write("cd/sub/x.txt", "x");
+    struct Case {
+        const char* dos;
+        std::string host;
+    } cases[] = {
+        {"C:\\..\\..\\etc\\passwd", dir.path() + "/etc/passwd"},
+        {"D:\\SUB\\..\\..\\..\\X.TXT", dir.path() + "/cd/X.TXT"},
+        {"D:\\SUB\\..\\SUB\\X.TXT", dir.path() + "/cd/sub/x.txt"},
+        {"D:\\NOPE\\..\\SUB\\.\\X.TXT", dir.path() + "/cd/sub/x.txt"},
+        {"D:..", dir.path() + "/cd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host_path(c.dos), c.host) << c.dos;
+    test::ScopedEnv root_drive("TARN_KEL_DRIVES", "R=/");
+    EXPECT_EQ(host_path("R:\\..\\TMP\\.."), "/");
+}
+
 TEST_F(PathsTest, DriveMapIsReadFromTheEnvironmentEachCall) {
     {
         test::ScopedEnv other("TARN_KEL_DRIVES", "C=/elsewhere");

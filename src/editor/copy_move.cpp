@@ -1,0 +1,447 @@
+#include "editor/copy_move.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "areas/area.h"
+#include "config/settings.h"
+#include "editor/area_append.h"
+#include "editor/area_picker.h"
+#include "editor/dialogs.h"
+#include "editor/editor_metrics.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "editor/file_paths.h"
+#include "editor/find_text.h"
+#include "editor/listing.h"
+#include "host/dir_search.h"
+#include "host/dos_case.h"
+#include "host/file_copy.h"
+#include "host/file_replace.h"
+#include "host/keyboard.h"
+#include "host/paths.h"
+#include "runtime/run_state.h"
+#include "term/diagnostics.h"
+#include "term/display.h"
+#include "term/screen_text.h"
+#include "text/message_numbers.h"
+
+namespace tk {
+
+namespace {
+
+int copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
+                     AreaAppender* destination, bool ask_first);
+
+constexpr std::size_t COPY_BUFFER = 0xFF00;
+constexpr int CTRL_C = 3, CTRL_E = 5, CTRL_R = 18, CTRL_W = 23, CTRL_X = 24, CTRL_Z = 26;
+
+void show_copy_move_help() {
+    const char* a = settings().menu_select.text();
+    const char* b = settings().menu_text.text();
+    const int first = editor_metrics().page + 4;
+    display().move_clear_eol(first, 0);
+    screen_print(" %s-%s) Up            %s+%s) Down           ", a, b, a, b);
+    screen_print(" %s>%s) PageDown      %s<%s) PageUp", a, b, a, b);
+    display().move_clear_eol(first + 1, 0);
+    screen_print(" %sF%s)ind/Locate     %sA%s)cross Areas     ", a, b, a, b);
+    screen_print(" %sT%s)agged lines    %sJ%s)ump to line ", a, b, a, b);
+    display().move_clear_eol(first + 2, 0);
+    screen_print(" %s<CR>%s to end or pick area           ", a, b);
+    screen_print(" %sESC%s oops, I changed my mind", a, b);
+    for (int r = first + 3; r <= screen().last_row; ++r)
+        display().move_clear_eol(r, 0);
+}
+
+// The editor's navigation keys (the decoded keys the command loop takes); false for any
+// other key.
+bool navigate(int key) {
+    switch (key) {
+        case '-':
+        case '8':
+        case '_':
+        case CTRL_E:
+        case host::KEY_UP:
+            line_up();
+            return true;
+        case '+':
+        case '2':
+        case '=':
+        case CTRL_X:
+        case host::KEY_DOWN:
+            line_down();
+            return true;
+        case '<':
+        case ',':
+        case '9':
+        case CTRL_R:
+        case host::KEY_PGUP:
+            page_up();
+            return true;
+        case '>':
+        case '.':
+        case '3':
+        case CTRL_C:
+        case host::KEY_PGDN:
+            page_down();
+            return true;
+        case '7':
+        case CTRL_W:
+        case host::KEY_HOME:
+            go_top();
+            return true;
+        case '1':
+        case CTRL_Z:
+        case host::KEY_END:
+            go_bottom();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Reads keys until Enter (true) or ESC (false).
+bool choose() {
+    EditorState& ed = editor();
+    for (;;) {
+        const int key = host::lower_key(display().get_key());
+        if (key == '\r') return true;
+        if (key == host::KEY_ESC) return false;
+        if (navigate(key)) {
+        } else if (key == '#' || key == 'a') {
+            if (settings().has(RIGHT_AREA)) {
+                ed.mode ^= MODE_TO_AREA;
+            } else {
+                errno = 0;
+                report_message(MSG_NOT_AUTHORIZED);
+            }
+            show_status();
+        } else if (key == 't') {
+            ed.mode ^= MODE_TAGGED;
+            show_status();
+        } else if (key == 'f') {
+            find_text();
+        } else if (key == 'j') {
+            jump_to_line();
+        }
+        show_line_number();
+    }
+}
+
+void end_command() {
+    editor().mode = 0;
+    editor().copy_move_help = nullptr;
+    show_status();
+}
+
+// The file of a line, reported when its name must not reach the disk.
+std::string source_path(const ListingLine& line) {
+    std::string path = line_file_path(line, *editor().area);
+    if (path.empty()) {
+        errno = EINVAL;
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {line.name.c_str()});
+    }
+    return path;
+}
+
+bool moving() {
+    return (editor().mode & MODE_MOVE) != 0;
+}
+
+// Appends line `index` to the destination; true when it is there now.
+bool append_line(AreaAppender& destination, int index) {
+    return destination.append(listing().line_at(index));
+}
+
+// A file entry that was moved but could not be listed in the destination: its line stays
+// (with its description), showing the file as gone from this area.
+void keep_as_missing(int index) {
+    ListingLine& line = listing().line_at(index);
+    line.flags |= LINE_MISSING;
+    line.size = 0;
+    line.file_date = 0;
+}
+
+// Renames the file into the destination folder, replacing the destination when the
+// operator agreed. 0 done, 1 failed (reported), EXDEV when the folders turned out to be
+// on different filesystems.
+int rename_into(const std::string& from, const std::string& to, bool replace) {
+    const int rc = replace ? host::dos_replace(from, to) : host::dos_rename(from, to);
+    if (rc == 0) return 0;
+    if (errno == EXDEV) return EXDEV;
+    report_message(MSG_UNABLE_TO_RENAME, {from.c_str(), to.c_str()});
+    return 1;
+}
+
+// `asked`: the operator has already agreed to overwrite (a rename that turned out to
+// cross filesystems).
+int copy_and_transfer(AreaAppender& destination, int index, const std::string& from,
+                      const std::string& to, bool asked = false) {
+    if (copy_file_asking(from, to, listing().line_at(index), &destination, !asked) == -1) return 1;
+    destination.file_arrived(listing().line_at(index).name);
+    if (!append_line(destination, index)) return 1;
+    if (!moving()) return 0;
+    if (host::dos_delete(from) != 0) {
+        report_message(MSG_UNABLE_TO_DELETE, {from.c_str()});
+        return 1;
+    }
+    listing().delete_lines(index, 1);
+    return 0;
+}
+
+}  // namespace
+
+int confirm_overwrite(const std::string& from, const std::string& to, const ListingLine& line,
+                      AreaAppender* destination) {
+    std::optional<host::DirEntry> existing;
+    if (destination) {
+        existing = destination->existing_file(line.name);
+    } else {
+        std::vector<host::DirEntry> found = host::find_files(to, 0);
+        if (!found.empty()) existing = found.front();
+    }
+    if (!existing) return 0;
+    const int prompt = run_state().prompt_row;
+    display().move_clear_eol(prompt - 2, 0);
+    screen_print("%s%s %6ld %s", colour_code(0x0C).c_str(), from.c_str(),
+                 static_cast<long>(line.size), date_text(line.file_date).c_str());
+    display().move_clear_eol(prompt - 1, 0);
+    screen_print("%s %6ld %s", to.c_str(), static_cast<long>(existing->size),
+                 date_text(existing->date).c_str());
+    screen_print("%s", colour_code(0x03).c_str());
+    int answer = ask(MSG_FILE_EXISTS, 'c', prompt, 35, 1);
+    for (int r = prompt - 2; r <= prompt; ++r)
+        display().move_clear_eol(r, 0);
+    return answer == '\r' ? 'Y' : answer;
+}
+
+int copy_file(const std::string& from, const std::string& to, const ListingLine& line,
+              AreaAppender* destination) {
+    return copy_file_asking(from, to, line, destination, true);
+}
+
+namespace {
+
+int copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
+                     AreaAppender* destination, bool ask_first) {
+    const std::string to_dir(host::split_path(to).dir);
+    const long long free = host::free_space(to_dir.empty() ? to : to_dir);
+    if (free < 0) {
+        error_line(to.c_str(), std::strerror(errno), 0);
+        return -1;
+    }
+    // Cancelling the question keeps the destination as well.
+    const int answer = ask_first ? confirm_overwrite(from, to, line, destination) : 'Y';
+    if (answer == 'N' || answer == -1) return -1;
+    host::FileCopy copy;
+    if (!copy.open_source(from)) {
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {from.c_str()});
+        return -1;
+    }
+    const long long length = copy.source_length();
+    if (length < 0) {
+        report_message(MSG_CANT_GET_LENGTH, {from.c_str()});
+        return -1;
+    }
+    if (free < length) {
+        errno = 0;
+        report_message(MSG_NO_DISK_SPACE);
+        return -1;
+    }
+    if (!copy.create_target(to)) {
+        report_message(MSG_UNABLE_TO_CREATE_FILE, {to.c_str()});
+        return -1;
+    }
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::max<long long>(1, std::min<long long>(length, COPY_BUFFER))));
+    display().move_clear_eol(run_state().prompt_row, 0);
+    screen_print("Copying %s TO %s", from.c_str(), to.c_str());
+    for (;;) {
+        const long n = copy.read(buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0) {
+            report_message(MSG_READ_ERROR, {from.c_str()});
+            return -1;
+        }
+        if (!copy.write(buffer.data(), static_cast<std::size_t>(n))) {
+            report_message(MSG_WRITE_ERROR, {to.c_str()});
+            return -1;
+        }
+    }
+    if (!copy.commit()) {
+        report_message(MSG_WRITE_ERROR, {to.c_str()});
+        return -1;
+    }
+    display().move_clear_eol(run_state().prompt_row, 0);
+    return 0;
+}
+
+}  // namespace
+
+int transfer_file(AreaAppender& destination, int index) {
+    const ListingLine& line = listing().line_at(index);
+    const std::string from = source_path(line);
+    if (from.empty()) return 1;
+    const std::string to = join_dos_path(destination.area().directory, line.name);
+    if (moving()) listing().mark_changed();
+    if (moving() && destination.same_drive_as(line_directory(line, *editor().area))) {
+        const int answer = confirm_overwrite(from, to, line, &destination);
+        if (answer == 'N' || answer == -1) return 0;
+        // Only Y replaces; another answer renames, which refuses the existing file.
+        const int rc = rename_into(from, to, answer == 'Y');
+        if (rc == EXDEV) return copy_and_transfer(destination, index, from, to, answer == 'Y');
+        if (rc != 0) return 1;
+        destination.file_arrived(line.name);
+        if (!append_line(destination, index)) {
+            keep_as_missing(index);
+            return 1;
+        }
+        listing().delete_lines(index, 1);
+        return 0;
+    }
+    return copy_and_transfer(destination, index, from, to);
+}
+
+void move_line(int index) {
+    Listing& lines = listing();
+    EditorState& ed = editor();
+    if (index == ed.current || index < 0 || index >= lines.count()) return;
+    if (index == ed.current - 1) ++ed.current;
+    if (ed.current > lines.count()) return;
+    // The line goes before the line that is current now; past the end it goes last.
+    const ListingLine* before = ed.current < lines.count() ? &lines.line_at(ed.current) : nullptr;
+    std::unique_ptr<ListingLine> moved = lines.detach_line(index);
+    int at = lines.count();
+    if (before) at = index < ed.current ? ed.current - 1 : ed.current;
+    lines.attach_line(at, std::move(moved));
+}
+
+void copy_line(int index) {
+    Listing& lines = listing();
+    ListingLine& source = lines.line_at(index);
+    source.flags &= ~LINE_TAGGED;
+    auto copy = std::make_unique<ListingLine>();
+    copy->name = source.name;
+    copy->file_date = source.file_date;
+    copy->description = source.description;
+    copy->size = source.size;
+    copy->flags = source.flags;
+    copy->area = static_cast<std::int16_t>(editor().area ? editor().area->number : 0);
+    copy->privilege = editor().area ? editor().area->privilege : 0;
+    copy->locks = editor().area ? editor().area->locks : 0;
+    const int at = std::clamp(editor().current, 0, lines.count());
+    lines.attach_line(at, std::move(copy));
+}
+
+namespace {
+
+void to_area() {
+    EditorState& ed = editor();
+    const int number = pick_area();
+    Area* area = find_area(number);
+    if (number == -1 || !area || area == ed.area || area->directory.empty()) return;
+    AreaAppender destination(*area);
+    Listing& lines = listing();
+    if (!(ed.mode & MODE_TAGGED)) {
+        if (!has_current_line()) return;
+        const ListingLine& line = lines.line_at(ed.current);
+        if (line.file_present()) {
+            transfer_file(destination, ed.current);
+        } else if (line.is_comment() && append_line(destination, ed.current) && moving()) {
+            lines.mark_changed();
+            lines.delete_lines(ed.current, 1);
+        }
+        return;
+    }
+    for (int i = 0; i < lines.count();) {
+        ListingLine& line = lines.line_at(i);
+        if (!line.has(LINE_TAGGED)) {
+            ++i;
+            continue;
+        }
+        const int before = lines.count();
+        if (line.file_present()) {
+            transfer_file(destination, i);
+        } else if (line.is_comment()) {
+            if (append_line(destination, i) && moving()) {
+                lines.mark_changed();
+                lines.delete_lines(i, 1);
+            }
+        } else {
+            ++i;  // missing and wildcard entries keep their tag
+            continue;
+        }
+        // A line that went away leaves the next one at the same index; one that stayed
+        // (copied, declined or failed) loses its tag.
+        if (lines.count() == before) lines.line_at(i++).flags &= ~LINE_TAGGED;
+    }
+}
+
+void within_area(int start_line) {
+    EditorState& ed = editor();
+    Listing& lines = listing();
+    if (!(ed.mode & MODE_TAGGED)) {
+        if (ed.mode & MODE_MOVE)
+            move_line(start_line);
+        else if (start_line >= 0 && start_line < lines.count())
+            copy_line(start_line);
+        lines.mark_changed();
+        return;
+    }
+    for (int i = 0; i < lines.count();) {
+        ListingLine& line = lines.line_at(i);
+        if (!line.has(LINE_TAGGED)) {
+            ++i;
+            continue;
+        }
+        line.flags &= ~LINE_TAGGED;
+        if (ed.mode & MODE_MOVE) {
+            move_line(i);
+            if (ed.current < i) ++ed.current;
+        } else {
+            copy_line(i);
+            ++ed.current;
+            ++i;
+        }
+    }
+    lines.mark_changed();
+}
+
+}  // namespace
+
+void copy_move() {
+    EditorState& ed = editor();
+    const int start_line = ed.current;
+    ed.copy_move_help = show_copy_move_help;
+    show_status();
+    show_copy_move_help();
+    if (!choose()) {
+        end_command();
+        show_help();
+        return;
+    }
+    if (ed.mode & MODE_TO_AREA)
+        to_area();
+    else
+        within_area(start_line);
+    end_command();
+    recentre();
+    show_help();
+}
+
+void copy_command() {
+    editor().mode = MODE_COPY;
+    copy_move();
+}
+
+void move_command() {
+    editor().mode = MODE_MOVE;
+    copy_move();
+}
+
+}  // namespace tk

@@ -1,0 +1,36 @@
+// The C and M commands: copy or move the line under the cursor or the tagged lines to
+// another place in the listing, or the files with their entries to another area.
+#pragma once
+#include <string>
+
+namespace tk {
+
+class AreaAppender;
+struct ListingLine;
+
+void copy_command();  // C
+void move_command();  // M
+
+// The whole command; MODE_COPY or MODE_MOVE is already set.
+void copy_move();
+
+// Copies or moves the file of line `index` with its entry to the appender's area.
+// 0 when done or declined, 1 when it failed (reported).
+int transfer_file(AreaAppender& destination, int index);
+
+// Copies file `from` to `to` (asking before an existing `to` is overwritten, which is
+// replaced only by a complete copy). `line` is the listing line of `from`; `destination`,
+// when given, knows the destination folder. 0 copied, -1 not copied (reported or declined).
+int copy_file(const std::string& from, const std::string& to, const ListingLine& line,
+              AreaAppender* destination = nullptr);
+
+// 0 when `to` does not exist, else the answer to "File already exists! Overwrite?" ('Y'
+// also for Enter alone; -1 when cancelled).
+int confirm_overwrite(const std::string& from, const std::string& to, const ListingLine& line,
+                      AreaAppender* destination = nullptr);
+
+// Moves line `index` to just before the current line; inserts a copy of it there.
+void move_line(int index);
+void copy_line(int index);
+
+}  // namespace tk

@@ -1,0 +1,120 @@
+#include "editor/raw_directory.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "areas/area.h"
+#include "config/settings.h"
+#include "editor/dialogs.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_state.h"
+#include "editor/file_paths.h"
+#include "editor/listing_break.h"
+#include "host/dir_search.h"
+#include "host/dos_case.h"
+#include "host/keyboard.h"
+#include "term/display.h"
+#include "term/screen_text.h"
+#include "term/wait_enter.h"
+#include "text/dates.h"
+
+namespace tk {
+
+namespace {
+
+constexpr std::size_t PATH_MAX_TYPED = 259, MASK_MAX = 13;
+
+bool has_drive(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' && host::is_alpha(path[0]);
+}
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Reads a line with echo and no editing until Enter; keys beyond `max` are not taken.
+std::string read_typed(std::size_t max) {
+    std::string text;
+    for (;;) {
+        const int key = display().get_key();
+        if (key == '\r' || key == '\n') return text;
+        if (key < 0x20 || key > 0xFF || text.size() >= max) continue;
+        text += static_cast<char>(key);
+        display().put_char(key);
+    }
+}
+
+void list_entries(const std::vector<host::DirEntry>& entries, int& listed) {
+    ListingBreak brk;
+    const char* date_format =
+        settings().date_format.empty() ? "mm-dd-yy" : settings().date_format.c_str();
+    int counter = 0, limit = screen().last_row - 3;
+    for (const host::DirEntry& e : entries) {
+        if (brk.requested()) break;
+        screen_print("%s%-12s  ", colour_code(0x0E).c_str(), e.name.c_str());
+        if (e.attr & host::ATTR_DIRECTORY)
+            screen_print("<DIR>     ");
+        else
+            screen_print("%8ld  ", static_cast<long>(e.size));
+        const char* date = file_date_text(e.date, date_format);
+        const std::string date_copy = date ? date : "";
+        const char* time = file_time_text(e.time);
+        screen_print("%s  %s\n", date_copy.c_str(), time ? time : "");
+        ++listed;
+        ++counter;
+        if (page_pause(counter, limit) == 0 || brk.requested()) break;
+    }
+}
+
+}  // namespace
+
+std::string raw_directory_path(const std::string& typed, const std::string& area_directory) {
+    if (typed.empty()) return area_directory;
+    if (has_drive(typed)) return typed;
+    if (has_drive(area_directory)) {
+        std::string path = area_directory.substr(0, 2);
+        if (!is_separator(typed.front())) path += '\\';
+        return path + typed;
+    }
+    // An area outside the drive map: only folders below its own directory.
+    std::string rest = typed;
+    while (!rest.empty() && is_separator(rest.front()))
+        rest.erase(rest.begin());
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find_first_of("\\/", start);
+        if (end == std::string::npos) end = rest.size();
+        if (rest.compare(start, end - start, "..") == 0) return {};
+        start = end + 1;
+    }
+    return join_dos_path(area_directory, rest);
+}
+
+void raw_directory() {
+    if (!settings().has(RIGHT_RAWDIR)) return;
+    EditorState& ed = editor();
+    display().clear_screen();
+    screen_print("%sEnter directory name: ", colour_code(0x0E).c_str());
+    const std::string typed = read_typed(PATH_MAX_TYPED - MASK_MAX - 1);
+    screen_print("\nFile name mask (none=all): ");
+    std::string mask = read_typed(MASK_MAX);
+    if (mask.empty()) mask = "*.*";
+    const std::string dir = raw_directory_path(typed, ed.area ? ed.area->directory : "");
+
+    display().clear_screen();
+    screen_print("\tdirectory: %s\n", dir.empty() ? typed.c_str() : dir.c_str());
+    std::vector<host::DirEntry> entries;
+    if (!dir.empty()) entries = host::find_files(join_dos_path(dir, mask), host::ATTR_DIRECTORY);
+    if (entries.empty()) {
+        wait_enter();
+    } else {
+        int listed = 0;
+        list_entries(entries, listed);
+        if (listed > 0) wait_enter();
+    }
+    display().clear_screen();
+    show_window(ed.top, ed.bottom);
+    show_help();
+}
+
+}  // namespace tk

@@ -1,0 +1,13 @@
+// The L command: shows the text file of the current entry line by line, paged and
+// interruptible with ^C.
+#pragma once
+
+namespace tk {
+
+// The character shown for a byte of the text: letters, digits, punctuation, space and tab
+// as they are, anything else with bit 7 set.
+int shown_character(unsigned char c);
+
+void view_text();  // L
+
+}  // namespace tk
