@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/folder_cache.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -145,6 +146,7 @@ int dos_replace(std::string_view from, std::string_view to) {
         return -1;
     }
     if (::rename(source->c_str(), target->c_str()) != 0) return -1;
+    folder_cache().renamed(*source, *target);
     return sync_parent_directory(*target);
 }
 
@@ -160,9 +162,16 @@ int dos_link_or_copy(std::string_view from, std::string_view to) {
         errno = EEXIST;
         return -1;
     }
-    if (::link(source->c_str(), target->c_str()) == 0) return sync_parent_directory(*target);
+    if (::link(source->c_str(), target->c_str()) == 0) {
+        folder_cache().added(*target);
+        return sync_parent_directory(*target);
+    }
     if (!links_refused(errno)) return -1;
-    return copy_beside(*source, *target);
+    int made = copy_beside(*source, *target);
+    SavedErrno keep;
+    // The copy is in place also when only the folder sync failed.
+    if (made == 0 || ::access(target->c_str(), F_OK) == 0) folder_cache().added(*target);
+    return made;
 }
 
 }  // namespace tk::host

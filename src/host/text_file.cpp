@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "host/folder_cache.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -19,7 +20,9 @@ std::FILE* open_resolved(std::string_view dos_path, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    return std::fopen(path->c_str(), mode);
+    std::FILE* file = std::fopen(path->c_str(), mode);
+    if (file && mode[0] != 'r') folder_cache().added(*path);
+    return file;
 }
 
 // Writes `bytes` as they are; false with errno set on a short write.
@@ -143,7 +146,8 @@ AtomicFileWriter::~AtomicFileWriter() {
 void AtomicFileWriter::abandon() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    if (!temp_path_.empty() && ::unlink(temp_path_.c_str()) == 0)
+        folder_cache().removed(temp_path_);
     temp_path_.clear();
 }
 
@@ -170,6 +174,7 @@ bool AtomicFileWriter::open(std::string_view dos_path, FileMode mode) {
         temp_path_.clear();
         return false;
     }
+    folder_cache().added(temp_path_);
     // The new file keeps the permissions of the one it replaces.
     struct stat st;
     if (::stat(target_path_.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
@@ -205,6 +210,7 @@ bool AtomicFileWriter::commit() {
         error = errno;
     }
     if (ok) {
+        folder_cache().renamed(temp_path_, target_path_);
         temp_path_.clear();
         sync_directory(split_path(target_path_).dir);
         return true;

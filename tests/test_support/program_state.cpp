@@ -10,6 +10,7 @@
 #include "editor/editor_state.h"
 #include "editor/listing.h"
 #include "host/clock.h"
+#include "host/folder_cache.h"
 #include "host/keyboard.h"
 #include "host/write_fault.h"
 #include "runtime/exit_hooks.h"
@@ -48,6 +49,7 @@ void reset_program_state() {
     listing().clear();
     host::clear_write_failure();
     host::clear_test_clock();
+    host::folder_cache().clear();
 }
 
 }  // namespace tk::test

@@ -1,0 +1,159 @@
+#include "host/folder_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "host/dos_case.h"
+
+namespace tk::host {
+
+namespace {
+
+// A host path split into its folder ("" for the working folder) and its last name;
+// trailing separators are dropped.
+struct Place {
+    std::string folder;
+    std::string_view name;
+};
+
+Place place_of(std::string_view host_path) {
+    while (host_path.size() > 1 && host_path.back() == '/')
+        host_path.remove_suffix(1);
+    std::size_t cut = host_path.find_last_of('/');
+    if (cut == std::string_view::npos) return {std::string(), host_path};
+    return {std::string(host_path.substr(0, cut == 0 ? 1 : cut)), host_path.substr(cut + 1)};
+}
+
+bool is_entry_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name != "/";
+}
+
+const char* dir_arg(const std::string& dir) {
+    return dir.empty() ? "." : dir.c_str();
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The folder as last read still holds: its time has not moved, and that time had settled
+// before the read began.
+bool settled(const timespec& mtime, const timespec& seen, const timespec& read_at) {
+    if (!same_time(mtime, seen)) return false;
+    if (read_at.tv_sec - seen.tv_sec > FolderCache::kSettleSeconds) return true;
+    return read_at.tv_sec - seen.tv_sec == FolderCache::kSettleSeconds &&
+           read_at.tv_nsec >= seen.tv_nsec;
+}
+
+void add_name(FolderNames& names, std::string_view name) {
+    std::vector<std::string>& same = names[upper_ascii(name)];
+    auto at = std::lower_bound(same.begin(), same.end(), name);
+    if (at == same.end() || *at != name) same.insert(at, std::string(name));
+}
+
+void remove_name(FolderNames& names, std::string_view name) {
+    auto it = names.find(upper_ascii(name));
+    if (it == names.end()) return;
+    std::vector<std::string>& same = it->second;
+    auto at = std::lower_bound(same.begin(), same.end(), name);
+    if (at != same.end() && *at == name) same.erase(at);
+    if (same.empty()) names.erase(it);
+}
+
+}  // namespace
+
+bool FolderCache::read(const std::string& dir, Folder& into, Key& key) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir_arg(dir)), ::closedir);
+    if (!d) return false;
+    struct stat st;
+    if (::fstat(::dirfd(d.get()), &st) != 0) return false;
+    key = {st.st_dev, st.st_ino};
+    into.mtime = st.st_mtim;
+    ::clock_gettime(CLOCK_REALTIME, &into.read_at);
+    into.names.clear();
+    ++reads_;
+    errno = 0;
+    while (const dirent* e = ::readdir(d.get())) {
+        std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        into.names[upper_ascii(name)].emplace_back(name);
+        errno = 0;
+    }
+    if (errno != 0) return false;
+    for (auto& [fold, same] : into.names)
+        if (same.size() > 1) std::sort(same.begin(), same.end());
+    return true;
+}
+
+const FolderNames* FolderCache::names(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir_arg(dir), &st) != 0) return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    auto it = folders_.find(Key{st.st_dev, st.st_ino});
+    if (it != folders_.end() && settled(st.st_mtim, it->second.mtime, it->second.read_at))
+        return &it->second.names;
+    Folder fresh;
+    Key key{};
+    if (!read(dir, fresh, key)) {
+        int error = errno;
+        if (it != folders_.end()) folders_.erase(it);
+        errno = error;
+        return nullptr;
+    }
+    Folder& slot = folders_[key];
+    slot = std::move(fresh);
+    return &slot.names;
+}
+
+std::optional<std::string> FolderCache::find(const std::string& dir, std::string_view component) {
+    const FolderNames* all = names(dir);
+    if (!all) return std::nullopt;
+    auto it = all->find(upper_ascii(component));
+    if (it == all->end() || it->second.empty()) return std::nullopt;
+    return it->second.front();
+}
+
+FolderCache::Folder* FolderCache::known(const std::string& dir) {
+    if (folders_.empty()) return nullptr;
+    struct stat st;
+    if (::stat(dir_arg(dir), &st) != 0) return nullptr;
+    auto it = folders_.find(Key{st.st_dev, st.st_ino});
+    return it == folders_.end() ? nullptr : &it->second;
+}
+
+void FolderCache::added(std::string_view host_path) {
+    Place p = place_of(host_path);
+    if (!is_entry_name(p.name)) return;
+    if (Folder* f = known(p.folder)) add_name(f->names, p.name);
+}
+
+void FolderCache::removed(std::string_view host_path) {
+    Place p = place_of(host_path);
+    if (!is_entry_name(p.name)) return;
+    if (Folder* f = known(p.folder)) remove_name(f->names, p.name);
+}
+
+void FolderCache::renamed(std::string_view from, std::string_view to) {
+    removed(from);
+    added(to);
+}
+
+void FolderCache::clear() {
+    folders_.clear();
+    reads_ = 0;
+}
+
+FolderCache& folder_cache() {
+    static FolderCache cache;
+    return cache;
+}
+
+}  // namespace tk::host

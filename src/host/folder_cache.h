@@ -1,0 +1,76 @@
+// The names of host folders, read once and kept for resolving DOS names without regard to
+// case. A folder is known by its device and inode and is read again only when it may have
+// changed since: its modification time is not the one seen at the read, or that time lay
+// so close to the read that a change in the same clock tick (filesystems with two-second
+// times, network filesystems that cache attributes) would not have moved it.
+//
+// The program's own creates, renames and deletes through the host layer are entered into
+// the names kept, so they are seen even where the folder's time does not move at once; they
+// never make the folder's new time count as seen, so a change another program makes at the
+// same moment is not hidden.
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk::host {
+
+// A folder's names by their upper-case fold: each fold maps to the names present that equal
+// it without regard to case, in byte order. Names starting with "." are kept too; "." and
+// ".." are not.
+using FolderNames = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+class FolderCache {
+  public:
+    // A folder read less than this many seconds after its modification time is read again
+    // on the next look.
+    static constexpr long kSettleSeconds = 3;
+
+    // The names of host folder `dir` ("" is the working folder), read when not known or
+    // when it may have changed. nullptr with errno set when it cannot be read. The pointer
+    // holds until the next call on the cache.
+    const FolderNames* names(const std::string& dir);
+
+    // The first name in byte order in `dir` that equals `component` without regard to case.
+    std::optional<std::string> find(const std::string& dir, std::string_view component);
+
+    // The program made, removed or renamed the host path (a file or folder).
+    void added(std::string_view host_path);
+    void removed(std::string_view host_path);
+    void renamed(std::string_view from, std::string_view to);
+
+    // Forgets every folder.
+    void clear();
+
+    // How many folder reads were made (for tests and benchmarks).
+    unsigned long long reads() const { return reads_; }
+
+  private:
+    struct Key {
+        dev_t dev;
+        ino_t ino;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Folder {
+        timespec mtime{};    // of the folder as seen at the read
+        timespec read_at{};  // wall clock when the read began
+        FolderNames names;
+    };
+    bool read(const std::string& dir, Folder& into, Key& key);
+    Folder* known(const std::string& dir);
+
+    std::map<Key, Folder> folders_;
+    unsigned long long reads_ = 0;
+};
+
+// The cache every host path lookup and directory search of the run uses.
+FolderCache& folder_cache();
+
+}  // namespace tk::host

@@ -1,0 +1,139 @@
+#include "host/folder_cache.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+#include "host/dir_search.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "test_support/host_env.h"
+#include "test_support/scratch_dir.h"
+
+namespace tk::host {
+namespace {
+
+void set_mtime(const std::string& path, std::time_t when) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A drive C whose folders ROOT (the drive) and "area" were last changed a minute ago, as on
+// a BBS that nothing is writing to.
+class FolderCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("area/files.bbs", "x");
+        dir.write("area/Foo.ZIP", "x");
+        dir.write("area/readme.txt", "x");
+        dir.write("area/.FILES.BBS.tk1-0", "x");
+        age();
+    }
+    void age() {
+        set_mtime(dir.path(), settled_time);
+        set_mtime(area(), settled_time);
+    }
+    std::string area() const { return dir.path() + "/area"; }
+    std::string in_area(const std::string& name) const { return area() + "/" + name; }
+    unsigned long long reads() const { return folder_cache().reads(); }
+
+    test::ScratchDir dir;
+    test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
+    std::time_t settled_time = std::time(nullptr) - 60;
+};
+
+TEST_F(FolderCacheTest, SettledFolderIsReadOnceForEveryLookupAndSearch) {
+    const auto start = reads();
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
+    EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("Foo.ZIP"));
+    EXPECT_EQ(host_path("C:\\AREA\\MISSING.ZIP"), in_area("MISSING.ZIP"));
+    EXPECT_EQ(reads() - start, 2u);  // the drive's folder and the area, once each
+
+    std::vector<DirEntry> found;
+    ASSERT_TRUE(read_directory("C:\\AREA", "*.*", 0, found));
+    ASSERT_EQ(found.size(), 3u);  // the dot-name is kept, but no DOS search shows it
+    EXPECT_EQ(found[0].name, "FILES.BBS");
+    EXPECT_EQ(reads() - start, 2u);
+
+    const FolderNames* names = folder_cache().names(area());
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->count(".FILES.BBS.TK1-0"), 1u);
+
+    folder_cache().clear();
+    EXPECT_EQ(host_path("C:\\area\\files.bbs"), in_area("files.bbs"));  // exact: no read
+    EXPECT_EQ(reads(), 0u);
+}
+
+TEST_F(FolderCacheTest, AnotherProgramsChangeIsSeen) {
+    EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("Foo.ZIP"));
+    const auto start = reads();
+    dir.write("area/FOO.zip", "upload");  // sorts before Foo.ZIP
+    dir.write("area/new.arc", "upload");
+    EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("FOO.zip"));
+    EXPECT_EQ(host_path("C:\\AREA\\NEW.ARC"), in_area("new.arc"));
+    std::remove(in_area("readme.txt").c_str());
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("README.TXT"));
+    EXPECT_GE(reads() - start, 1u);
+}
+
+TEST_F(FolderCacheTest, OwnChangesAreSeenWithoutReadingAgain) {
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    const auto start = reads();
+    // A filesystem that caches attributes still shows the folder's old time after each step.
+    ASSERT_EQ(dos_rename("C:\\AREA\\README.TXT", "C:\\AREA\\Notes.Txt"), 0);
+    age();
+    ASSERT_EQ(dos_delete("C:\\AREA\\FOO.ZIP"), 0);
+    age();
+    int fd = raw_create("C:\\AREA\\Made.Txt");
+    ASSERT_GE(fd, 0);
+    raw_close(fd);
+    age();
+    ASSERT_EQ(dos_mkdir("C:\\AREA\\Sub"), 0);
+    age();
+    EXPECT_EQ(host_path("C:\\AREA\\NOTES.TXT"), in_area("Notes.Txt"));
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("README.TXT"));
+    EXPECT_EQ(host_path("C:\\AREA\\foo.zip"), in_area("foo.zip"));
+    EXPECT_EQ(host_path("C:\\AREA\\MADE.TXT"), in_area("Made.Txt"));
+    EXPECT_EQ(host_path("C:\\AREA\\SUB"), in_area("Sub"));
+    EXPECT_EQ(reads(), start);
+}
+
+TEST_F(FolderCacheTest, OwnChangeDoesNotHideAnotherAtTheSameMoment) {
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    int fd = raw_create("C:\\AREA\\MINE.TXT");
+    ASSERT_GE(fd, 0);
+    raw_close(fd);
+    dir.write("area/theirs.zip", "upload");
+    EXPECT_EQ(host_path("C:\\AREA\\THEIRS.ZIP"), in_area("theirs.zip"));
+}
+
+TEST_F(FolderCacheTest, FolderTimeCloseToTheReadIsNotTrusted) {
+    struct Case {
+        long age_seconds;
+        unsigned long long second_look_reads;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {10, 0}};
+    for (const Case& c : cases) {
+        folder_cache().clear();
+        set_mtime(area(), std::time(nullptr) - c.age_seconds);
+        EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+        const auto start = reads();
+        EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
+        EXPECT_EQ(reads() - start, c.second_look_reads) << c.age_seconds;
+    }
+
+    // A change in the same tick of a two-second clock leaves the folder's time as it was.
+    folder_cache().clear();
+    const std::time_t tick = std::time(nullptr) - 1;
+    set_mtime(area(), tick);
+    EXPECT_EQ(host_path("C:\\AREA\\LATE.ZIP"), in_area("LATE.ZIP"));
+    dir.write("area/late.zip", "upload");
+    set_mtime(area(), tick);
+    EXPECT_EQ(host_path("C:\\AREA\\LATE.ZIP"), in_area("late.zip"));
+}
+
+}  // namespace
+}  // namespace tk::host
