@@ -3,6 +3,7 @@
 //   --wait TEXT   read what the program shows until TEXT has come since the last wait
 //   --type KEYS   type KEYS (\r, \n, \e and \xHH are understood)
 //   --mark NAME   print "NAME <seconds since the start>"
+//   --quiet MS    read until the program has shown nothing for MS milliseconds
 // --log FILE keeps everything the program showed in FILE.
 // After the last step the program's end is awaited and "end <seconds>" is printed. Exits 1
 // when a wait or the end does not come within the timeout (the program is killed then).
@@ -85,13 +86,15 @@ int main(int argc, char** argv) {
             steps.push_back({'t', unescape(argv[++i])});
         else if (arg == "--mark")
             steps.push_back({'m', argv[++i]});
+        else if (arg == "--quiet")
+            steps.push_back({'q', argv[++i]});
         else
             break;
     }
     if (i >= argc) {
         std::fprintf(stderr,
                      "usage: pty-drive [--rows R] [--cols C] [--timeout S] "
-                     "[--wait TEXT|--type KEYS|--mark NAME]... -- PROGRAM ARG...\n");
+                     "[--wait TEXT|--type KEYS|--mark NAME|--quiet MS]... -- PROGRAM ARG...\n");
         return 2;
     }
     winsize size{};
@@ -112,15 +115,17 @@ int main(int argc, char** argv) {
     std::string shown;
     std::size_t seen = 0;
     bool output_open = true;
+    // False when nothing came within the time.
     auto read_some = [&](int ms) {
         pollfd p{master, POLLIN, 0};
-        if (!output_open || ::poll(&p, 1, ms) <= 0) return;
+        if (!output_open || ::poll(&p, 1, ms) <= 0) return false;
         char buffer[65536];
         ssize_t n = ::read(master, buffer, sizeof buffer);
         if (n > 0)
             shown.append(buffer, static_cast<std::size_t>(n));
         else
             output_open = false;
+        return n > 0;
     };
     auto keep_log = [&] {
         if (log.empty()) return;
@@ -141,6 +146,9 @@ int main(int argc, char** argv) {
     for (const Step& s : steps) {
         if (s.kind == 'm') {
             std::printf("%s %.6f\n", s.text.c_str(), seconds_since(start));
+        } else if (s.kind == 'q') {
+            while (read_some(std::atoi(s.text.c_str())))
+                if (seconds_since(start) > timeout) return fail("quiet after", s.text);
         } else if (s.kind == 't') {
             if (::write(master, s.text.data(), s.text.size()) !=
                 static_cast<ssize_t>(s.text.size()))

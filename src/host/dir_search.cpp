@@ -115,10 +115,15 @@ bool read_directory(std::string_view dos_dir, std::string_view pattern, int attr
     // The cache keeps the names by their upper-case fold in byte order, and the names equal
     // but for case in byte order, the all upper-case one first: the first of each is the one
     // a path lookup would take.
+    const bool every_name = pattern == "*.*";
     std::vector<Candidate> found;
-    for (const auto& [fold, same] : *names) {
-        if (same.empty() || !is_dos_name(fold) || !dos_match(fold, pattern)) continue;
-        found.push_back({fold, same.front()});
+    const std::string* last_fold = nullptr;
+    for (const FolderName& n : names->all()) {
+        if (last_fold && *last_fold == n.fold) continue;
+        last_fold = &n.fold;
+        // Every DOS name fits the fields "*.*" matches.
+        if (!is_dos_name(n.fold) || (!every_name && !dos_match(n.fold, pattern))) continue;
+        found.push_back({n.fold, n.name});
     }
 
     Descriptor folder(

@@ -50,22 +50,43 @@ bool settled(const timespec& mtime, const timespec& seen, const timespec& read_a
            read_at.tv_nsec >= seen.tv_nsec;
 }
 
-void add_name(FolderNames& names, std::string_view name) {
-    std::vector<std::string>& same = names[upper_ascii(name)];
-    auto at = std::lower_bound(same.begin(), same.end(), name);
-    if (at == same.end() || *at != name) same.insert(at, std::string(name));
-}
-
-void remove_name(FolderNames& names, std::string_view name) {
-    auto it = names.find(upper_ascii(name));
-    if (it == names.end()) return;
-    std::vector<std::string>& same = it->second;
-    auto at = std::lower_bound(same.begin(), same.end(), name);
-    if (at != same.end() && *at == name) same.erase(at);
-    if (same.empty()) names.erase(it);
+bool before(const FolderName& a, const FolderName& b) {
+    return a.fold != b.fold ? a.fold < b.fold : a.name < b.name;
 }
 
 }  // namespace
+
+std::pair<FolderNames::const_iterator, FolderNames::const_iterator> FolderNames::with_fold(
+    std::string_view fold) const {
+    auto first =
+        std::lower_bound(names_.begin(), names_.end(), fold,
+                         [](const FolderName& n, std::string_view f) { return n.fold < f; });
+    auto last = first;
+    while (last != names_.end() && last->fold == fold)
+        ++last;
+    return {first, last};
+}
+
+void FolderNames::add(std::string_view name) {
+    FolderName entry{upper_ascii(name), std::string(name)};
+    auto at = std::lower_bound(names_.begin(), names_.end(), entry, before);
+    if (at == names_.end() || at->name != entry.name) names_.insert(at, std::move(entry));
+}
+
+void FolderNames::remove(std::string_view name) {
+    FolderName entry{upper_ascii(name), std::string(name)};
+    auto at = std::lower_bound(names_.begin(), names_.end(), entry, before);
+    if (at != names_.end() && at->name == entry.name) names_.erase(at);
+}
+
+void FolderNames::assign(std::vector<FolderName> names) {
+    std::sort(names.begin(), names.end(), before);
+    names.erase(
+        std::unique(names.begin(), names.end(),
+                    [](const FolderName& a, const FolderName& b) { return a.name == b.name; }),
+        names.end());
+    names_ = std::move(names);
+}
 
 bool FolderCache::read(const std::string& dir, Folder& into, Key& key) {
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir_arg(dir)), ::closedir);
@@ -75,31 +96,40 @@ bool FolderCache::read(const std::string& dir, Folder& into, Key& key) {
     key = {st.st_dev, st.st_ino};
     into.mtime = st.st_mtim;
     ::clock_gettime(CLOCK_REALTIME, &into.read_at);
-    into.names.clear();
     ++reads_;
+    std::vector<FolderName> found;
     errno = 0;
     while (const dirent* e = ::readdir(d.get())) {
         std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        into.names[upper_ascii(name)].emplace_back(name);
+        found.push_back({upper_ascii(name), std::string(name)});
         errno = 0;
     }
     if (errno != 0) return false;
-    for (auto& [fold, same] : into.names)
-        if (same.size() > 1) std::sort(same.begin(), same.end());
+    into.names.assign(std::move(found));
     return true;
+}
+
+FolderCache::Folder* FolderCache::settled_folder(const std::string& dir, struct stat& st,
+                                                 bool& stat_ok) {
+    stat_ok = ::stat(dir_arg(dir), &st) == 0;
+    if (!stat_ok || !S_ISDIR(st.st_mode)) return nullptr;
+    auto it = folders_.find(Key{st.st_dev, st.st_ino});
+    if (it != folders_.end() && settled(st.st_mtim, it->second.mtime, it->second.read_at))
+        return &it->second;
+    return nullptr;
 }
 
 const FolderNames* FolderCache::names(const std::string& dir) {
     struct stat st;
-    if (::stat(dir_arg(dir), &st) != 0) return nullptr;
+    bool stat_ok = false;
+    if (Folder* f = settled_folder(dir, st, stat_ok)) return &f->names;
+    if (!stat_ok) return nullptr;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return nullptr;
     }
     auto it = folders_.find(Key{st.st_dev, st.st_ino});
-    if (it != folders_.end() && settled(st.st_mtim, it->second.mtime, it->second.read_at))
-        return &it->second.names;
     Folder fresh;
     Key key{};
     if (!read(dir, fresh, key)) {
@@ -116,9 +146,21 @@ const FolderNames* FolderCache::names(const std::string& dir) {
 std::optional<std::string> FolderCache::find(const std::string& dir, std::string_view component) {
     const FolderNames* all = names(dir);
     if (!all) return std::nullopt;
-    auto it = all->find(upper_ascii(component));
-    if (it == all->end() || it->second.empty()) return std::nullopt;
-    return it->second.front();
+    auto [first, last] = all->with_fold(upper_ascii(component));
+    if (first == last) return std::nullopt;
+    return first->name;
+}
+
+FolderCache::Known FolderCache::lookup_known(const std::string& dir, std::string_view component) {
+    struct stat st;
+    bool stat_ok = false;
+    const Folder* f = settled_folder(dir, st, stat_ok);
+    if (!f) return {};
+    auto [first, last] = f->names.with_fold(upper_ascii(component));
+    if (first == last) return {true, std::nullopt};
+    for (auto it = first; it != last; ++it)
+        if (it->name == component) return {true, std::string(component)};
+    return {true, first->name};
 }
 
 FolderCache::Folder* FolderCache::known(const std::string& dir) {
@@ -132,13 +174,13 @@ FolderCache::Folder* FolderCache::known(const std::string& dir) {
 void FolderCache::added(std::string_view host_path) {
     Place p = place_of(host_path);
     if (!is_entry_name(p.name)) return;
-    if (Folder* f = known(p.folder)) add_name(f->names, p.name);
+    if (Folder* f = known(p.folder)) f->names.add(p.name);
 }
 
 void FolderCache::removed(std::string_view host_path) {
     Place p = place_of(host_path);
     if (!is_entry_name(p.name)) return;
-    if (Folder* f = known(p.folder)) remove_name(f->names, p.name);
+    if (Folder* f = known(p.folder)) f->names.remove(p.name);
 }
 
 void FolderCache::renamed(std::string_view from, std::string_view to) {

@@ -18,14 +18,35 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tk::host {
 
-// A folder's names by their upper-case fold: each fold maps to the names present that equal
-// it without regard to case, in byte order. Names starting with "." are kept too; "." and
-// ".." are not.
-using FolderNames = std::map<std::string, std::vector<std::string>, std::less<>>;
+// A folder's names with their upper-case folds, in byte order of fold and then name: the
+// names equal without regard to case stand together, the first in byte order first. Names
+// starting with "." are kept too; "." and ".." are not.
+struct FolderName {
+    std::string fold;
+    std::string name;
+};
+
+class FolderNames {
+  public:
+    using const_iterator = std::vector<FolderName>::const_iterator;
+
+    // The names whose fold is `fold` (upper case), in byte order.
+    std::pair<const_iterator, const_iterator> with_fold(std::string_view fold) const;
+    const std::vector<FolderName>& all() const { return names_; }
+
+    void add(std::string_view name);  // kept in order; a name present stays once
+    void remove(std::string_view name);
+    // Takes names in any order, sorts them and drops repeats.
+    void assign(std::vector<FolderName> names);
+
+  private:
+    std::vector<FolderName> names_;
+};
 
 class FolderCache {
   public:
@@ -40,6 +61,16 @@ class FolderCache {
 
     // The first name in byte order in `dir` that equals `component` without regard to case.
     std::optional<std::string> find(const std::string& dir, std::string_view component);
+
+    // What a path lookup takes for `component` in `dir` when the folder is known and has not
+    // changed since its read, without reading it: the exact name when present, else as
+    // find(). `known` is false when the folder would have to be read first; `name` is empty
+    // when the folder has no such name.
+    struct Known {
+        bool known = false;
+        std::optional<std::string> name;
+    };
+    Known lookup_known(const std::string& dir, std::string_view component);
 
     // The program made, removed or renamed the host path (a file or folder).
     void added(std::string_view host_path);
@@ -64,6 +95,9 @@ class FolderCache {
         FolderNames names;
     };
     bool read(const std::string& dir, Folder& into, Key& key);
+    // The folder as last read when it still holds; nullptr with `st` filled (errno set when
+    // the stat failed) otherwise.
+    Folder* settled_folder(const std::string& dir, struct stat& st, bool& stat_ok);
     Folder* known(const std::string& dir);
 
     std::map<Key, Folder> folders_;

@@ -38,9 +38,12 @@ std::string join(const std::string& dir, std::string_view name) {
 }
 
 // The name in `dir` that stands for `component`: the exact name when it exists, else the
-// first in byte order of those equal to it without regard to case (from the folder cache,
-// which reads a folder once and again only when it may have changed).
+// first in byte order of those equal to it without regard to case. The folder cache answers
+// when it knows the folder unchanged; else an exact name needs no read, and only another
+// name makes the cache read the folder.
 std::optional<std::string> find_component(const std::string& dir, std::string_view component) {
+    FolderCache::Known known = folder_cache().lookup_known(dir, component);
+    if (known.known) return known.name;
     if (exists_exactly(join(dir, component))) return std::string(component);
     return folder_cache().find(dir, component);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "host/folder_cache.h"
 #include "host/paths.h"
@@ -76,6 +77,7 @@ void sync_directory(std::string_view dir) {
 
 TextReader::~TextReader() {
     close();
+    std::free(buffer_);
 }
 
 bool TextReader::open(std::string_view dos_path) {
@@ -87,15 +89,15 @@ bool TextReader::open(std::string_view dos_path) {
 bool TextReader::read_line(std::string& line) {
     line.clear();
     if (!file_) return false;
-    int c;
-    while ((c = ::getc_unlocked(file_)) != EOF) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        line += static_cast<char>(c);
+    const ssize_t n = ::getline(&buffer_, &capacity_, file_);
+    if (n <= 0) return false;
+    std::size_t size = static_cast<std::size_t>(n);
+    if (buffer_[size - 1] == '\n') {
+        --size;
+        if (size > 0 && buffer_[size - 1] == '\r') --size;
     }
-    return !line.empty();
+    line.assign(buffer_, size);
+    return true;
 }
 
 bool TextReader::failed() const {

@@ -61,7 +61,9 @@ TEST_F(FolderCacheTest, SettledFolderIsReadOnceForEveryLookupAndSearch) {
 
     const FolderNames* names = folder_cache().names(area());
     ASSERT_NE(names, nullptr);
-    EXPECT_EQ(names->count(".FILES.BBS.TK1-0"), 1u);
+    auto [first, last] = names->with_fold(".FILES.BBS.TK1-0");
+    ASSERT_EQ(last - first, 1);
+    EXPECT_EQ(first->name, ".FILES.BBS.tk1-0");
 
     folder_cache().clear();
     EXPECT_EQ(host_path("C:\\area\\files.bbs"), in_area("files.bbs"));  // exact: no read
