@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include "host/dos_case.h"
@@ -43,11 +46,30 @@ bool same_time(const timespec& a, const timespec& b) {
 
 // The folder as last read still holds: its time has not moved, and that time had settled
 // before the read began.
-bool settled(const timespec& mtime, const timespec& seen, const timespec& read_at) {
+bool settled(const timespec& mtime, const timespec& seen, const timespec& read_at, long settle_ns) {
     if (!same_time(mtime, seen)) return false;
-    if (read_at.tv_sec - seen.tv_sec > FolderCache::kSettleSeconds) return true;
-    return read_at.tv_sec - seen.tv_sec == FolderCache::kSettleSeconds &&
-           read_at.tv_nsec >= seen.tv_nsec;
+    constexpr long long kBillion = 1'000'000'000;
+    const long long gap = (static_cast<long long>(read_at.tv_sec) - seen.tv_sec) * kBillion +
+                          (read_at.tv_nsec - seen.tv_nsec);
+    return gap >= settle_ns;
+}
+
+// Local filesystems whose times have nanoseconds and that every stat sees at once.
+bool keeps_fine_times(int folder_fd, const timespec& mtime) {
+    if (mtime.tv_nsec == 0) return false;  // whole seconds: a coarse clock, or set so
+    struct statfs fs;
+    if (::fstatfs(folder_fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool before(const FolderName& a, const FolderName& b) {
@@ -80,12 +102,17 @@ void FolderNames::remove(std::string_view name) {
 }
 
 void FolderNames::assign(std::vector<FolderName> names) {
-    std::sort(names.begin(), names.end(), before);
-    names.erase(
-        std::unique(names.begin(), names.end(),
-                    [](const FolderName& a, const FolderName& b) { return a.name == b.name; }),
-        names.end());
-    names_ = std::move(names);
+    // Sorting positions moves each name once instead of at every step of the sort.
+    std::vector<std::uint32_t> order(names.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return before(names[a], names[b]); });
+    names_.clear();
+    names_.reserve(names.size());
+    for (std::uint32_t i : order)
+        if (names_.empty() || names_.back().name != names[i].name)
+            names_.push_back(std::move(names[i]));
 }
 
 bool FolderCache::read(const std::string& dir, Folder& into, Key& key) {
@@ -96,6 +123,8 @@ bool FolderCache::read(const std::string& dir, Folder& into, Key& key) {
     key = {st.st_dev, st.st_ino};
     into.mtime = st.st_mtim;
     ::clock_gettime(CLOCK_REALTIME, &into.read_at);
+    into.settle_ns = keeps_fine_times(::dirfd(d.get()), st.st_mtim) ? kFineSettleNanoseconds
+                                                                    : kCoarseSettleNanoseconds;
     ++reads_;
     std::vector<FolderName> found;
     errno = 0;
@@ -115,7 +144,8 @@ FolderCache::Folder* FolderCache::settled_folder(const std::string& dir, struct 
     stat_ok = ::stat(dir_arg(dir), &st) == 0;
     if (!stat_ok || !S_ISDIR(st.st_mode)) return nullptr;
     auto it = folders_.find(Key{st.st_dev, st.st_ino});
-    if (it != folders_.end() && settled(st.st_mtim, it->second.mtime, it->second.read_at))
+    if (it != folders_.end() &&
+        settled(st.st_mtim, it->second.mtime, it->second.read_at, it->second.settle_ns))
         return &it->second;
     return nullptr;
 }

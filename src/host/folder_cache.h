@@ -1,8 +1,11 @@
 // The names of host folders, read once and kept for resolving DOS names without regard to
 // case. A folder is known by its device and inode and is read again only when it may have
 // changed since: its modification time is not the one seen at the read, or that time lay
-// so close to the read that a change in the same clock tick (filesystems with two-second
-// times, network filesystems that cache attributes) would not have moved it.
+// so close to the read that a later change might have left it as it was. That closeness is
+// a few seconds (filesystems with two-second or one-second times, network filesystems that
+// cache attributes), and only a tenth of a second on a local filesystem that keeps times to
+// the nanosecond (ext2/3/4, XFS, Btrfs, F2FS, tmpfs, overlay) for a folder whose time has a
+// fraction of a second, where a change moves the time by the next kernel clock tick.
 //
 // The program's own creates, renames and deletes through the host layer are entered into
 // the names kept, so they are seen even where the folder's time does not move at once; they
@@ -50,9 +53,10 @@ class FolderNames {
 
 class FolderCache {
   public:
-    // A folder read less than this many seconds after its modification time is read again
-    // on the next look.
-    static constexpr long kSettleSeconds = 3;
+    // A folder read less than this long after its modification time is read again on the
+    // next look: on filesystems with coarse or cached times, and on those with fine times.
+    static constexpr long kCoarseSettleNanoseconds = 3'000'000'000;
+    static constexpr long kFineSettleNanoseconds = 100'000'000;
 
     // The names of host folder `dir` ("" is the working folder), read when not known or
     // when it may have changed. nullptr with errno set when it cannot be read. The pointer
@@ -92,6 +96,7 @@ class FolderCache {
     struct Folder {
         timespec mtime{};    // of the folder as seen at the read
         timespec read_at{};  // wall clock when the read began
+        long settle_ns = kCoarseSettleNanoseconds;
         FolderNames names;
     };
     bool read(const std::string& dir, Folder& into, Key& key);

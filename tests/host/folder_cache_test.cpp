@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <ctime>
 #include <string>
@@ -16,9 +18,26 @@
 namespace tk::host {
 namespace {
 
-void set_mtime(const std::string& path, std::time_t when) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+// Whole seconds, as a filesystem with coarse times keeps them.
+void set_mtime(const std::string& path, std::time_t when, long nanoseconds = 0) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {when, nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+bool on_local_filesystem_with_fine_times(const std::string& path) {
+    struct statfs fs;
+    if (::statfs(path.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // A drive C whose folders ROOT (the drive) and "area" were last changed a minute ago, as on
@@ -126,6 +145,15 @@ TEST_F(FolderCacheTest, FolderTimeCloseToTheReadIsNotTrusted) {
         EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
         EXPECT_EQ(reads() - start, c.second_look_reads) << c.age_seconds;
     }
+
+    // A time with a fraction of a second on a local filesystem comes from a fine clock: it
+    // is trusted a tenth of a second on.
+    folder_cache().clear();
+    set_mtime(area(), std::time(nullptr) - 1, 500'000'000);
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    auto start = reads();
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
+    EXPECT_EQ(reads() - start, on_local_filesystem_with_fine_times(area()) ? 0u : 1u);
 
     // A change in the same tick of a two-second clock leaves the folder's time as it was.
     folder_cache().clear();
