@@ -12,6 +12,7 @@
 #include "host/dir_search.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
+#include "host/text_file.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
 
@@ -115,11 +116,22 @@ TEST_F(FolderCacheTest, OwnChangesAreSeenWithoutReadingAgain) {
     age();
     ASSERT_EQ(dos_mkdir("C:\\AREA\\Sub"), 0);
     age();
+    AtomicFileWriter out;
+    ASSERT_TRUE(out.open("C:\\AREA\\Saved.Bbs", FileMode::text));
+    age();
+    ASSERT_TRUE(out.write("x\n") && out.commit());
+    age();
     EXPECT_EQ(host_path("C:\\AREA\\NOTES.TXT"), in_area("Notes.Txt"));
     EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("README.TXT"));
     EXPECT_EQ(host_path("C:\\AREA\\foo.zip"), in_area("foo.zip"));
     EXPECT_EQ(host_path("C:\\AREA\\MADE.TXT"), in_area("Made.Txt"));
     EXPECT_EQ(host_path("C:\\AREA\\SUB"), in_area("Sub"));
+    EXPECT_EQ(host_path("C:\\AREA\\SAVED.BBS"), in_area("Saved.Bbs"));
+    const FolderNames* names = folder_cache().names(area());
+    ASSERT_NE(names, nullptr);
+    for (const FolderName& n : names->all())  // the temporary file is gone
+        EXPECT_TRUE(n.name.find(".tk") == std::string::npos || n.name == ".FILES.BBS.tk1-0")
+            << n.name;
     EXPECT_EQ(reads(), start);
 }
 
