@@ -1,6 +1,10 @@
 // Loading an area (FILES.BBS, directory lookups, orphan search) of 1,000 to 50,000 entries,
 // and single keypresses (page down, go to bottom, tag) on listings of those lengths.
+// `bench_editor --page-downs LINES COUNT` presses page down COUNT times on a listing of
+// LINES lines and ends, for counting the instructions of one key under callgrind.
 #include <benchmark/benchmark.h>
+
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +12,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "runtime/run_state.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
@@ -19,6 +24,7 @@
 #include "editor/line_commands.h"
 #include "editor/listing.h"
 #include "host/headless_screen.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
 #include "term/local_devices.h"
 
@@ -51,13 +57,38 @@ std::string file_name(int i) {
     return name;
 }
 
+// The fixture folders of one run, in a folder of their own under the temp folder that goes
+// when the run ends.
+class FixtureRoot {
+  public:
+    FixtureRoot() {
+        std::string pattern = (fs::temp_directory_path() / "tk-bench-editor-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~FixtureRoot() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    FixtureRoot(const FixtureRoot&) = delete;
+    FixtureRoot& operator=(const FixtureRoot&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+const fs::path& fixture_root() {
+    static FixtureRoot root;
+    return root.path();
+}
+
 // An area directory with n files, n - n/100 of them listed in FILES.BBS (the rest are
 // orphans), one wildcard entry and a comment every 50 lines. Made once per size.
 tk::Area& area_of(int n) {
     static std::map<int, tk::Area> areas;
     if (auto it = areas.find(n); it != areas.end()) return it->second;
-    const fs::path dir = fs::temp_directory_path() / ("tk-bench-area-" + std::to_string(n));
-    if (!fs::exists(dir / "FILES.BBS")) {
+    const fs::path dir = fixture_root() / ("area-" + std::to_string(n));
+    {
         fs::create_directories(dir);
         std::ofstream list(dir / "FILES.BBS", std::ios::binary);
         list << "F00000*.ZIP Wildcard entry\r\n";
@@ -144,4 +175,17 @@ BENCHMARK(BM_Key<tag_wrapping>)->Name("BM_Tag")->Arg(1000)->Arg(10000)->Arg(5000
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--page-downs") {
+        listing_of(std::atoi(argv[2]));
+        for (int i = std::atoi(argv[3]); i > 0; --i)
+            page_down_wrapping();
+        tk::listing().clear();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,8 @@
 #include "host/dir_search.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,7 @@
 
 #include "host/dos_case.h"
 #include "host/dos_time.h"
+#include "host/folder_cache.h"
 #include "host/paths.h"
 
 namespace tk::host {
@@ -65,6 +66,20 @@ struct Candidate {
     std::string host_name;
 };
 
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
 bool is_dos_name(std::string_view name) {
@@ -95,33 +110,29 @@ bool read_directory(std::string_view dos_dir, std::string_view pattern, int attr
         errno = ENOENT;
         return false;
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir->empty() ? "." : dir->c_str()), ::closedir);
-    if (!d) return false;
-
+    const FoldedNames* names = folder_cache().names(*dir);
+    if (!names) return false;
+    // The cache keeps the names by their upper-case fold in byte order, and the names equal
+    // but for case in byte order, the all upper-case one first: the first of each is the one
+    // a path lookup would take.
+    const bool every_name = pattern == "*.*";
     std::vector<Candidate> found;
-    errno = 0;
-    while (const dirent* e = ::readdir(d.get())) {
-        std::string_view name = e->d_name;
-        if (is_dos_name(name) && dos_match(name, pattern))
-            found.push_back({upper_ascii(name), std::string(name)});
+    const std::string* last_fold = nullptr;
+    for (const FolderName& n : names->all()) {
+        if (last_fold && *last_fold == n.fold) continue;
+        last_fold = &n.fold;
+        // Every DOS name fits the fields "*.*" matches.
+        if (!is_dos_name(n.fold) || (!every_name && !dos_match(n.fold, pattern))) continue;
+        found.push_back({n.fold, n.name});
     }
-    if (errno != 0) return false;
-    // Upper case sorts before lower case, so among names equal but for case the exact upper
-    // case one comes first, then the rest in byte order: the one a path lookup would take.
-    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tie(a.dos_name, a.host_name) < std::tie(b.dos_name, b.host_name);
-    });
-    found.erase(std::unique(found.begin(), found.end(),
-                            [](const Candidate& a, const Candidate& b) {
-                                return a.dos_name == b.dos_name;
-                            }),
-                found.end());
 
-    const int fd = ::dirfd(d.get());
+    Descriptor folder(
+        ::open(dir->empty() ? "." : dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return false;
     out.reserve(found.size());
     for (Candidate& c : found) {
         struct stat st;
-        if (::fstatat(fd, c.host_name.c_str(), &st, 0) != 0) continue;
+        if (::fstatat(folder.get(), c.host_name.c_str(), &st, 0) != 0) continue;
         DirEntry entry;
         if (S_ISDIR(st.st_mode)) {
             if (!(attr & ATTR_DIRECTORY)) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/call_fault.h"
+#include "host/folder_cache.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -72,7 +73,7 @@ bool write_all(int fd, const char* data, std::size_t size) {
 int synced_or_removed(const std::string& target) {
     if (sync_parent_directory(target) == 0) return 0;
     SavedErrno keep;
-    ::unlink(target.c_str());
+    if (::unlink(target.c_str()) == 0) folder_cache().removed(target);
     return -1;
 }
 
@@ -155,6 +156,7 @@ int sync_parent_directory(std::string_view host_file_path) {
 
 int host_replace(const std::string& from, const std::string& to) {
     if (host_call_fails(HostCall::rename) || ::rename(from.c_str(), to.c_str()) != 0) return -1;
+    folder_cache().renamed(from, to);
     return sync_parent_directory(to);
 }
 
@@ -165,9 +167,14 @@ int host_link_or_copy(const std::string& from, const std::string& to) {
         return -1;
     }
     if (host_call_fails(HostCall::link)) return -1;
-    if (::link(from.c_str(), to.c_str()) == 0) return synced_or_removed(to);
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        folder_cache().added(to);
+        return synced_or_removed(to);
+    }
     if (!links_refused(errno)) return -1;
-    return copy_beside(from, to);
+    const int made = copy_beside(from, to);
+    if (made == 0) folder_cache().added(to);
+    return made;
 }
 
 int dos_replace(std::string_view from, std::string_view to) {

@@ -13,6 +13,7 @@
 
 #include "host/clock.h"
 #include "host/dos_case.h"
+#include "host/folder_cache.h"
 
 namespace tk::host {
 
@@ -59,17 +60,12 @@ bool FolderNames::read(std::string_view host_dir) {
     dir_ = std::string(host_dir);
     if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
     names_.clear();
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir_.empty() ? "." : dir_.c_str()), ::closedir);
-    if (!d) return false;
-    errno = 0;
-    while (const dirent* e = ::readdir(d.get())) {
-        std::string_view name = e->d_name;
-        if (name != "." && name != "..") names_.emplace_back(name);
-    }
-    if (errno != 0) {
-        names_.clear();
-        return false;
-    }
+    // The folder cache reads the folder only when it may have changed since it last did.
+    const FoldedNames* folder = folder_cache().names(std::string(host_dir));
+    if (!folder) return false;
+    names_.reserve(folder->all().size());
+    for (const FolderName& n : folder->all())
+        names_.push_back(n.name);
     std::sort(names_.begin(), names_.end());
     return true;
 }

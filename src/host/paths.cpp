@@ -1,6 +1,5 @@
 #include "host/paths.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "host/dos_case.h"
+#include "host/folder_cache.h"
 
 namespace tk::host {
 
@@ -39,17 +39,14 @@ std::string join(const std::string& dir, std::string_view name) {
 }
 
 // The name in `dir` that stands for `component`: the exact name when it exists, else the
-// first in byte order of those equal to it without regard to case.
+// first in byte order of those equal to it without regard to case. The folder cache answers
+// when it knows the folder unchanged; else an exact name needs no read, and only another
+// name makes the cache read the folder.
 std::optional<std::string> find_component(const std::string& dir, std::string_view component) {
+    FolderCache::Known known = folder_cache().lookup_known(dir, component);
+    if (known.known) return known.name;
     if (exists_exactly(join(dir, component))) return std::string(component);
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
-    if (!d) return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent* e = ::readdir(d.get())) {
-        std::string_view name = e->d_name;
-        if (equal_ignore_case(name, component) && (!best || name < *best)) best = std::string(name);
-    }
-    return best;
+    return folder_cache().find(dir, component);
 }
 
 }  // namespace
@@ -178,19 +175,29 @@ int dos_rename(std::string_view from, std::string_view to) {
         errno = EEXIST;
         return -1;
     }
-    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    // The filesystem cannot refuse by itself: the check above has to do.
-    return ::rename(source->c_str(), target->c_str()) == 0 ? 0 : -1;
+    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return -1;
+        // The filesystem cannot refuse by itself: the check above has to do.
+        if (::rename(source->c_str(), target->c_str()) != 0) return -1;
+    }
+    folder_cache().renamed(*source, *target);
+    return 0;
 }
 
 int dos_delete(std::string_view path) {
-    return on_host_path(path, ::unlink);
+    return on_host_path(path, [](const char* p) {
+        if (::unlink(p) != 0) return -1;
+        folder_cache().removed(p);
+        return 0;
+    });
 }
 
 int dos_mkdir(std::string_view path) {
-    return on_host_path(path, [](const char* p) { return ::mkdir(p, 0777); });
+    return on_host_path(path, [](const char* p) {
+        if (::mkdir(p, 0777) != 0) return -1;
+        folder_cache().added(p);
+        return 0;
+    });
 }
 
 int dos_chdir(std::string_view path) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "host/dos_time.h"
+#include "host/folder_cache.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -19,7 +20,9 @@ int open_resolved(const char* path, int flags) {
         errno = ENOENT;
         return -1;
     }
-    return ::open(resolved->c_str(), flags | O_CLOEXEC, 0644);
+    int fd = ::open(resolved->c_str(), flags | O_CLOEXEC, 0644);
+    if (fd >= 0 && (flags & O_CREAT)) folder_cache().added(*resolved);
+    return fd;
 }
 
 // Writes count bytes through `write_some` (bytes, length, bytes done so far), retrying

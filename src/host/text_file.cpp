@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "host/call_fault.h"
 #include "host/file_replace.h"
+#include "host/folder_cache.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -21,7 +23,9 @@ std::FILE* open_resolved(std::string_view dos_path, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    return std::fopen(path->c_str(), mode);
+    std::FILE* file = std::fopen(path->c_str(), mode);
+    if (file && mode[0] != 'r') folder_cache().added(*path);
+    return file;
 }
 
 // Writes `bytes` as they are; false with errno set on a short write.
@@ -81,6 +85,7 @@ bool close_file(std::FILE* file) {
 
 TextReader::~TextReader() {
     close();
+    std::free(buffer_);
 }
 
 bool TextReader::open(std::string_view dos_path) {
@@ -92,15 +97,15 @@ bool TextReader::open(std::string_view dos_path) {
 bool TextReader::read_line(std::string& line) {
     line.clear();
     if (!file_) return false;
-    int c;
-    while ((c = ::getc_unlocked(file_)) != EOF) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        line += static_cast<char>(c);
+    const ssize_t n = ::getline(&buffer_, &capacity_, file_);
+    if (n <= 0) return false;
+    std::size_t size = static_cast<std::size_t>(n);
+    if (buffer_[size - 1] == '\n') {
+        --size;
+        if (size > 0 && buffer_[size - 1] == '\r') --size;
     }
-    return !line.empty();
+    line.assign(buffer_, size);
+    return true;
 }
 
 bool TextReader::failed() const {
@@ -151,7 +156,8 @@ AtomicFileWriter::~AtomicFileWriter() {
 void AtomicFileWriter::abandon() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    if (!temp_path_.empty() && ::unlink(temp_path_.c_str()) == 0)
+        folder_cache().removed(temp_path_);
     temp_path_.clear();
     finished_ = false;
 }
@@ -190,6 +196,7 @@ bool AtomicFileWriter::open_host(const std::string& host_target, FileMode mode) 
         temp_path_.clear();
         return false;
     }
+    folder_cache().added(temp_path_);
     // The new file keeps the permissions of the one it replaces.
     struct stat st;
     if (::stat(target_path_.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
@@ -240,6 +247,7 @@ bool AtomicFileWriter::commit() {
     if (host_call_fails(HostCall::rename) ||
         ::rename(temp_path_.c_str(), target_path_.c_str()) != 0)
         return fail(errno);
+    folder_cache().renamed(temp_path_, target_path_);
     temp_path_.clear();
     finished_ = false;
     replaced_ = true;

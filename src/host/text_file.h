@@ -27,6 +27,8 @@ class TextReader {
 
   private:
     std::FILE* file_ = nullptr;
+    char* buffer_ = nullptr;  // getline's, kept across lines
+    std::size_t capacity_ = 0;
 };
 
 // Streaming text writer (LF written as CR LF) for files that are not the sysop's data

@@ -11,6 +11,7 @@
 #include "editor/listing.h"
 #include "host/call_fault.h"
 #include "host/clock.h"
+#include "host/folder_cache.h"
 #include "host/keyboard.h"
 #include "host/write_fault.h"
 #include "runtime/exit_hooks.h"
@@ -50,6 +51,7 @@ void reset_program_state() {
     host::clear_write_failure();
     host::clear_host_call_fault();
     host::clear_test_clock();
+    host::folder_cache().clear();
 }
 
 }  // namespace tk::test

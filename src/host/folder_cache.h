@@ -1,0 +1,115 @@
+// The names of host folders, read once and kept for resolving DOS names without regard to
+// case. A folder is known by its device and inode and is read again only when it may have
+// changed since: its modification time is not the one seen at the read, or that time lay
+// so close to the read that a later change might have left it as it was. That closeness is
+// a few seconds (filesystems with two-second or one-second times, network filesystems that
+// cache attributes), and only a tenth of a second on a local filesystem that keeps times to
+// the nanosecond (ext2/3/4, XFS, Btrfs, F2FS, tmpfs, overlay) for a folder whose time has a
+// fraction of a second, where a change moves the time by the next kernel clock tick.
+//
+// The program's own creates, renames and deletes through the host layer are entered into
+// the names kept, so they are seen even where the folder's time does not move at once; they
+// never make the folder's new time count as seen, so a change another program makes at the
+// same moment is not hidden.
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tk::host {
+
+// A folder's names with their upper-case folds, in byte order of fold and then name: the
+// names equal without regard to case stand together, the first in byte order first. Names
+// starting with "." are kept too; "." and ".." are not.
+struct FolderName {
+    std::string fold;
+    std::string name;
+};
+
+class FoldedNames {
+  public:
+    using const_iterator = std::vector<FolderName>::const_iterator;
+
+    // The names whose fold is `fold` (upper case), in byte order.
+    std::pair<const_iterator, const_iterator> with_fold(std::string_view fold) const;
+    const std::vector<FolderName>& all() const { return names_; }
+
+    void add(std::string_view name);  // kept in order; a name present stays once
+    void remove(std::string_view name);
+    // Takes names in any order, sorts them and drops repeats.
+    void assign(std::vector<FolderName> names);
+
+  private:
+    std::vector<FolderName> names_;
+};
+
+class FolderCache {
+  public:
+    // A folder read less than this long after its modification time is read again on the
+    // next look: on filesystems with coarse or cached times, and on those with fine times.
+    static constexpr long kCoarseSettleNanoseconds = 3'000'000'000;
+    static constexpr long kFineSettleNanoseconds = 100'000'000;
+
+    // The names of host folder `dir` ("" is the working folder), read when not known or
+    // when it may have changed. nullptr with errno set when it cannot be read. The pointer
+    // holds until the next call on the cache.
+    const FoldedNames* names(const std::string& dir);
+
+    // The first name in byte order in `dir` that equals `component` without regard to case.
+    std::optional<std::string> find(const std::string& dir, std::string_view component);
+
+    // What a path lookup takes for `component` in `dir` when the folder is known and has not
+    // changed since its read, without reading it: the exact name when present, else as
+    // find(). `known` is false when the folder would have to be read first; `name` is empty
+    // when the folder has no such name.
+    struct Known {
+        bool known = false;
+        std::optional<std::string> name;
+    };
+    Known lookup_known(const std::string& dir, std::string_view component);
+
+    // The program made, removed or renamed the host path (a file or folder).
+    void added(std::string_view host_path);
+    void removed(std::string_view host_path);
+    void renamed(std::string_view from, std::string_view to);
+
+    // Forgets every folder.
+    void clear();
+
+    // How many folder reads were made (for tests and benchmarks).
+    unsigned long long reads() const { return reads_; }
+
+  private:
+    struct Key {
+        dev_t dev;
+        ino_t ino;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Folder {
+        timespec mtime{};    // of the folder as seen at the read
+        timespec read_at{};  // wall clock when the read began
+        long settle_ns = kCoarseSettleNanoseconds;
+        FoldedNames names;
+    };
+    bool read(const std::string& dir, Folder& into, Key& key);
+    // The folder as last read when it still holds; nullptr with `st` filled (errno set when
+    // the stat failed) otherwise.
+    Folder* settled_folder(const std::string& dir, struct stat& st, bool& stat_ok);
+    Folder* known(const std::string& dir);
+
+    std::map<Key, Folder> folders_;
+    unsigned long long reads_ = 0;
+};
+
+// The cache every host path lookup and directory search of the run uses.
+FolderCache& folder_cache();
+
+}  // namespace tk::host

@@ -1,0 +1,181 @@
+#include "host/folder_cache.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <ctime>
+#include <string>
+
+#include "host/dir_search.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "host/text_file.h"
+#include "test_support/host_env.h"
+#include "test_support/scratch_dir.h"
+
+namespace tk::host {
+namespace {
+
+// Whole seconds, as a filesystem with coarse times keeps them.
+void set_mtime(const std::string& path, std::time_t when, long nanoseconds = 0) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {when, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+bool on_local_filesystem_with_fine_times(const std::string& path) {
+    struct statfs fs;
+    if (::statfs(path.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A drive C whose folders ROOT (the drive) and "area" were last changed a minute ago, as on
+// a BBS that nothing is writing to.
+class FolderCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("area/files.bbs", "x");
+        dir.write("area/Foo.ZIP", "x");
+        dir.write("area/readme.txt", "x");
+        dir.write("area/.FILES.BBS.tk1-0", "x");
+        age();
+    }
+    void age() {
+        set_mtime(dir.path(), settled_time);
+        set_mtime(area(), settled_time);
+    }
+    std::string area() const { return dir.path() + "/area"; }
+    std::string in_area(const std::string& name) const { return area() + "/" + name; }
+    unsigned long long reads() const { return folder_cache().reads(); }
+
+    test::ScratchDir dir;
+    test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
+    std::time_t settled_time = std::time(nullptr) - 60;
+};
+
+TEST_F(FolderCacheTest, SettledFolderIsReadOnceForEveryLookupAndSearch) {
+    const auto start = reads();
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
+    EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("Foo.ZIP"));
+    EXPECT_EQ(host_path("C:\\AREA\\MISSING.ZIP"), in_area("MISSING.ZIP"));
+    EXPECT_EQ(reads() - start, 2u);  // the drive's folder and the area, once each
+
+    std::vector<DirEntry> found;
+    ASSERT_TRUE(read_directory("C:\\AREA", "*.*", 0, found));
+    ASSERT_EQ(found.size(), 3u);  // the dot-name is kept, but no DOS search shows it
+    EXPECT_EQ(found[0].name, "FILES.BBS");
+    EXPECT_EQ(reads() - start, 2u);
+
+    const FoldedNames* names = folder_cache().names(area());
+    ASSERT_NE(names, nullptr);
+    auto [first, last] = names->with_fold(".FILES.BBS.TK1-0");
+    ASSERT_EQ(last - first, 1);
+    EXPECT_EQ(first->name, ".FILES.BBS.tk1-0");
+
+    folder_cache().clear();
+    EXPECT_EQ(host_path("C:\\area\\files.bbs"), in_area("files.bbs"));  // exact: no read
+    EXPECT_EQ(reads(), 0u);
+}
+
+TEST_F(FolderCacheTest, AnotherProgramsChangeIsSeen) {
+    EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("Foo.ZIP"));
+    const auto start = reads();
+    dir.write("area/FOO.zip", "upload");  // sorts before Foo.ZIP
+    dir.write("area/new.arc", "upload");
+    EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("FOO.zip"));
+    EXPECT_EQ(host_path("C:\\AREA\\NEW.ARC"), in_area("new.arc"));
+    std::remove(in_area("readme.txt").c_str());
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("README.TXT"));
+    EXPECT_GE(reads() - start, 1u);
+}
+
+TEST_F(FolderCacheTest, OwnChangesAreSeenWithoutReadingAgain) {
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    const auto start = reads();
+    // A filesystem that caches attributes still shows the folder's old time after each step.
+    ASSERT_EQ(dos_rename("C:\\AREA\\README.TXT", "C:\\AREA\\Notes.Txt"), 0);
+    age();
+    ASSERT_EQ(dos_delete("C:\\AREA\\FOO.ZIP"), 0);
+    age();
+    int fd = raw_create("C:\\AREA\\Made.Txt");
+    ASSERT_GE(fd, 0);
+    raw_close(fd);
+    age();
+    ASSERT_EQ(dos_mkdir("C:\\AREA\\Sub"), 0);
+    age();
+    AtomicFileWriter out;
+    ASSERT_TRUE(out.open("C:\\AREA\\Saved.Bbs", FileMode::text));
+    age();
+    ASSERT_TRUE(out.write("x\n") && out.commit());
+    age();
+    EXPECT_EQ(host_path("C:\\AREA\\NOTES.TXT"), in_area("Notes.Txt"));
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("README.TXT"));
+    EXPECT_EQ(host_path("C:\\AREA\\foo.zip"), in_area("foo.zip"));
+    EXPECT_EQ(host_path("C:\\AREA\\MADE.TXT"), in_area("Made.Txt"));
+    EXPECT_EQ(host_path("C:\\AREA\\SUB"), in_area("Sub"));
+    EXPECT_EQ(host_path("C:\\AREA\\SAVED.BBS"), in_area("Saved.Bbs"));
+    const FoldedNames* names = folder_cache().names(area());
+    ASSERT_NE(names, nullptr);
+    for (const FolderName& n : names->all())  // the temporary file is gone
+        EXPECT_TRUE(n.name.find(".tk") == std::string::npos || n.name == ".FILES.BBS.tk1-0")
+            << n.name;
+    EXPECT_EQ(reads(), start);
+}
+
+TEST_F(FolderCacheTest, OwnChangeDoesNotHideAnotherAtTheSameMoment) {
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    int fd = raw_create("C:\\AREA\\MINE.TXT");
+    ASSERT_GE(fd, 0);
+    raw_close(fd);
+    dir.write("area/theirs.zip", "upload");
+    EXPECT_EQ(host_path("C:\\AREA\\THEIRS.ZIP"), in_area("theirs.zip"));
+}
+
+TEST_F(FolderCacheTest, FolderTimeCloseToTheReadIsNotTrusted) {
+    struct Case {
+        long age_seconds;
+        unsigned long long second_look_reads;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {10, 0}};
+    for (const Case& c : cases) {
+        folder_cache().clear();
+        set_mtime(area(), std::time(nullptr) - c.age_seconds);
+        EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+        const auto start = reads();
+        EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
+        EXPECT_EQ(reads() - start, c.second_look_reads) << c.age_seconds;
+    }
+
+    // A time with a fraction of a second on a local filesystem comes from a fine clock: it
+    // is trusted a tenth of a second on.
+    folder_cache().clear();
+    set_mtime(area(), std::time(nullptr) - 1, 500'000'000);
+    EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
+    auto start = reads();
+    EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
+    EXPECT_EQ(reads() - start, on_local_filesystem_with_fine_times(area()) ? 0u : 1u);
+
+    // A change in the same tick of a two-second clock leaves the folder's time as it was.
+    folder_cache().clear();
+    const std::time_t tick = std::time(nullptr) - 1;
+    set_mtime(area(), tick);
+    EXPECT_EQ(host_path("C:\\AREA\\LATE.ZIP"), in_area("LATE.ZIP"));
+    dir.write("area/late.zip", "upload");
+    set_mtime(area(), tick);
+    EXPECT_EQ(host_path("C:\\AREA\\LATE.ZIP"), in_area("late.zip"));
+}
+
+}  // namespace
+}  // namespace tk::host
