@@ -137,15 +137,24 @@ TEST_F(RemoteTest, StatusWordBits) {
     EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);
 }
 
-TEST_F(RemoteTest, PressEnterPromptGoesToTheCallersLastRow) {
-    go_remote(ANSI_COLOUR);
-    screen().cur_row = 3;
-    peer.send("\r");
-    wait_enter();
-    const std::string sent = peer.received();
-    EXPECT_EQ(sent.substr(0, 8), "\033[25;1H\t");
-    EXPECT_NE(sent.find("Press ENTER to continue."), std::string::npos) << sent;
-    EXPECT_EQ(screen().cur_row, 3);
+TEST_F(RemoteTest, PressEnterPromptGoesToTheCallersLastRowInEveryMode) {
+    const struct {
+        const char* mode;
+        std::uint16_t flags;
+        std::string move;  // what takes the caller's cursor to row 25
+    } cases[] = {{"ANSI", ANSI_COLOUR, "\033[25;1H"},
+                 {"AVATAR", DISP_AVATAR, std::string("\x16\x08\x19\x01", 4)},
+                 {"neither", 0, "\033[25;1H"}};
+    for (const auto& c : cases) {
+        go_remote(c.flags);
+        screen().cur_row = 3;
+        peer.send("\r");
+        wait_enter();
+        const std::string sent = peer.received();
+        EXPECT_EQ(sent.substr(0, c.move.size() + 1), c.move + "\t") << c.mode;
+        EXPECT_NE(sent.find("Press ENTER to continue."), std::string::npos) << c.mode << sent;
+        EXPECT_EQ(screen().cur_row, 3) << c.mode;
+    }
 }
 
 TEST_F(RemoteTest, MessageLineGoesToTheCallerWhileTheCarrierIsPresent) {
