@@ -215,6 +215,7 @@ DecodedKey decode_escape(std::string_view in, bool final) {
         if (in.size() == 2) return final ? key(alt_letter('O'), 2) : need_more();
         return decode_sequence(in, 2, true, final);
     }
+    if (c == '\t') return key(KEY_SHIFT_TAB, 2);  // the Linux console's Shift-Tab
     if (int alt = alt_letter(c)) return key(alt, 2);
     return key(KEY_ESC, 1);
 }

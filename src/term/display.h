@@ -61,6 +61,7 @@ void screen_print_text(const char* text);
 
 void cursor_show();
 void cursor_hide();
+bool cursor_visible();
 void set_lines_43();
 void set_lines_25();
 // At exit: gives the screen back the line count it had at start when select_display changed it.
