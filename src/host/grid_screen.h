@@ -29,6 +29,8 @@ class GridScreen : public PcScreen {
     std::uint8_t cursor_start() const override { return cursor_start_; }
     std::uint8_t cursor_end() const override { return cursor_end_; }
     bool cursor_visible() const { return (cursor_start_ & 0x20) == 0; }
+    void bell() override { ++bells_; }
+    int bells() const { return bells_; }  // how often the bell sounded
 
     // Any row count up to what the device shows (at least 25); 43 needs 43 rows.
     bool set_rows(int rows) override;
@@ -47,6 +49,7 @@ class GridScreen : public PcScreen {
     int cursor_col_ = 0;
     std::uint8_t cursor_start_ = 6;
     std::uint8_t cursor_end_ = 7;
+    int bells_ = 0;
 };
 
 }  // namespace tk::host

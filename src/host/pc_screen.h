@@ -38,6 +38,9 @@ class PcScreen {
     virtual std::uint8_t cursor_start() const = 0;
     virtual std::uint8_t cursor_end() const = 0;
 
+    // Sounds the bell (the teletype output's BEL); nothing is written in the grid.
+    virtual void bell() {}
+
     // Switches between 25 and 43 rows; false (and no change) when not possible.
     virtual bool set_rows(int rows) = 0;
 

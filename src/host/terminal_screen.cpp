@@ -63,6 +63,11 @@ bool TerminalScreen::set_rows(int rows) {
     return true;
 }
 
+void TerminalScreen::bell() {
+    GridScreen::bell();
+    ++bells_due_;
+}
+
 void TerminalScreen::invalidate() {
     full_redraw_ = true;
 }
@@ -95,6 +100,8 @@ void TerminalScreen::flush() {
         render_cursor_visibility(out);
     else
         render(out);
+    out.append(static_cast<std::size_t>(bells_due_), '\a');
+    bells_due_ = 0;
     grid_changed_ = false;
     last_flush_ = std::chrono::steady_clock::now();
     if (out.empty()) return;

@@ -27,6 +27,7 @@ class TerminalScreen : public GridScreen {
     void set_cursor(int row, int col) override;
     void scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr) override;
     bool set_rows(int rows) override;
+    void bell() override;
     void flush() override;
     void invalidate() override;
 
@@ -51,6 +52,7 @@ class TerminalScreen : public GridScreen {
     int term_col_ = -1;
     int term_attr_ = -1;  // the attribute of the terminal's SGR state; -1 when unknown
     int term_cursor_visible_ = -1;
+    int bells_due_ = 0;  // bells to send at the next flush, after what the grid shows
     std::chrono::steady_clock::time_point last_flush_;
 };
 

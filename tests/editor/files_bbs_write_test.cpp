@@ -91,7 +91,8 @@ TEST_F(FilesBbsWrite, DiskFullLeavesOldFileAndKeepsChanges) {
         host::WriteFailureScope full(10);
         EXPECT_EQ(write_files_bbs(*area_), 0);
     }
-    EXPECT_EQ(term_.captured_row(23).substr(0, 21), std::string("\aWrite error on file "));
+    EXPECT_EQ(term_.captured_row(23).substr(0, 20), "Write error on file ");
+    EXPECT_EQ(term_.grid().bells(), 1);
     EXPECT_EQ(term_.captured_row(24).substr(0, 23), "No space left on device");
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
@@ -126,7 +127,8 @@ TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
         EXPECT_EQ(write_files_bbs(*area_), 0);
     }
     ::chmod(dir_.c_str(), 0755);
-    EXPECT_EQ(term_.captured_row(23).substr(0, 23), std::string("\a Can't Open FILES.BBS "));
+    EXPECT_EQ(term_.captured_row(23).substr(0, 22), " Can't Open FILES.BBS ");
+    EXPECT_EQ(term_.grid().bells(), 1);
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
 }

@@ -59,6 +59,7 @@ class FakePcScreen : public host::PcScreen {
         return true;
     }
     void flush() override {}
+    void bell() override { ++bells; }
 
     // The characters of one row, trailing blanks removed.
     std::string text(int row) const {
@@ -70,6 +71,7 @@ class FakePcScreen : public host::PcScreen {
 
     int cursor_moves = 0;
     int row_switches = 0;
+    int bells = 0;
 
   private:
     bool inside(int row, int col) const {
