@@ -8,6 +8,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "host/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 
@@ -48,10 +49,12 @@ TEST_F(LineCommands, EscWithChangesAsks) {
     EXPECT_EQ(files_bbs_on_disk().substr(0, 3), "  \n");
 }
 
-TEST_F(LineCommands, RemoteAnsiCursorKeysAfterEsc) {
+TEST_F(LineCommands, EscFromARemoteCallerLeavesAtOnce) {
+    // The caller's cursor keys arrive decoded (Down, Down, Up): an ESC key is the ESC key
+    // and reads nothing after it.
     screen().active_flags = DISP_REMOTE | DISP_ANSI;
-    // Down, down, up; then ESC followed by another key acts as ESC (no changes: leave).
-    edit("\x1b[B\x1b[B\x1b[A\x1bx");
+    term_.key(host::KEY_DOWN).key(host::KEY_DOWN).key(host::KEY_UP);
+    edit("\x1b");
     EXPECT_EQ(editor().current, 1);
 }
 
