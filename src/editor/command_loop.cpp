@@ -52,7 +52,10 @@ After leave_without_saving() {
 
 After info() {
     show_info();
-    show_window(editor().top, editor().bottom);
+    if (fit_screen_to_window())
+        recentre();
+    else
+        show_window(editor().top, editor().bottom);
     show_help();
     return After::stay;
 }

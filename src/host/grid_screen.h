@@ -17,6 +17,9 @@ class GridScreen : public PcScreen {
     int cols() const override { return cols_; }
     bool colour() const override { return true; }
     bool can_show_43() const override { return max_rows_ >= 43; }
+    int window_rows() const override { return window_rows_; }
+    // The window the grid is seen in has this many rows (0: all of the grid is seen).
+    void set_window_rows(int rows) { window_rows_ = rows; }
 
     Cell cell(int row, int col) const override;
     void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;
@@ -50,6 +53,7 @@ class GridScreen : public PcScreen {
     std::uint8_t cursor_start_ = 6;
     std::uint8_t cursor_end_ = 7;
     int bells_ = 0;
+    int window_rows_ = 0;
 };
 
 }  // namespace tk::host

@@ -22,6 +22,9 @@ class PcScreen {
     virtual int cols() const = 0;          // text columns (80 or as measured)
     virtual bool colour() const = 0;       // a colour adapter (CRT port 0x3Dx)
     virtual bool can_show_43() const = 0;  // EGA/VGA present and the terminal has 43 rows
+    // Rows of the terminal window the grid is shown in, as it is now; 0 when every row of
+    // the grid is seen (no window, or a plain stream).
+    virtual int window_rows() const { return 0; }
 
     virtual Cell cell(int row, int col) const = 0;
     // Writes one cell; positions outside the grid are ignored.

@@ -38,7 +38,9 @@ TerminalScreen::TerminalScreen(int term_cols, int term_rows, std::string* sink)
       sink_(sink),
       term_cols_(term_cols),
       term_rows_(term_rows),
-      last_flush_(std::chrono::steady_clock::now()) {}
+      last_flush_(std::chrono::steady_clock::now()) {
+    set_window_rows(term_rows);
+}
 
 void TerminalScreen::put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
     GridScreen::put_cell(row, col, ch, attr);
@@ -76,6 +78,7 @@ void TerminalScreen::resize_terminal(int term_cols, int term_rows) {
     term_cols_ = term_cols;
     term_rows_ = term_rows;
     set_max_rows(term_rows);
+    set_window_rows(term_rows);
     invalidate();
 }
 

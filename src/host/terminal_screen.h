@@ -6,9 +6,9 @@
 // back: only the cursor's visibility is sent, until the grid changes again and is drawn
 // anew as a whole.
 //
-// The grid is never smaller than 80 x 25, the size every screen of the system is laid out
-// for. A smaller terminal shows the top-left part of it that fits; the rest is kept and
-// appears when the terminal grows.
+// The grid is never smaller than 80 x 25. A smaller terminal shows the top-left part of it
+// that fits (the display lays its screens out on the rows the window has, window_rows());
+// the rest is kept and appears when the terminal grows.
 #pragma once
 #include <chrono>
 #include <string>

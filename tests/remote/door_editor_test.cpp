@@ -159,6 +159,23 @@ TEST_F(DoorEditor, CallersCursorKeysMoveInTheListingAndTheLineEditor) {
         << after;
 }
 
+TEST_F(DoorEditor, SmallLocalWindowNeverEndsADoorRun) {
+    RunOptions o = door();
+    o.local_terminal = true;  // the sysop watches in a window of 10 rows
+    o.rows = 10;
+    ProgramRun run(o);
+    CallerTerminal caller(peer);
+    ASSERT_TRUE(caller.shows("\033[24;1H")) << caller.seen();  // the caller's prompt row
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("1\r");
+    ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    peer.send("q");
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("q\r");
+    int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+}
+
 TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     const std::string before = read(uploads("FILES.BBS"));
     const std::vector<std::string> files = uploads_folder();
