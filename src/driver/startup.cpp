@@ -30,6 +30,13 @@ void end_of_input() {
     program_exit(EXIT_NORMAL);
 }
 
+const char* exit_text_with_screen_size(int code) {
+    if (code == EXIT_SCREEN_TOO_SMALL)
+        return "The terminal window is too small for the editor: it needs at least 13 rows.";
+    return msg_exit_text(code);
+}
+static_assert(EDITOR_MIN_ROWS == 13, "the text above names the fewest rows");
+
 }  // namespace
 
 void startup_install_display() {
@@ -105,7 +112,13 @@ void startup_date_formats() {
     init_dates();
 }
 
+// The editor needs a few rows. A caller's screen is always 80 x 25, whatever the local
+// window: only a local run ends here.
 void startup_screen_metrics(RunState& rs) {
+    if (!(screen().active_flags & DISP_REMOTE) && screen().last_row + 1 < EDITOR_MIN_ROWS) {
+        exit_hooks().exit_text = exit_text_with_screen_size;
+        program_exit(EXIT_SCREEN_TOO_SMALL);
+    }
     compute_screen_metrics(rs, screen().last_row, screen().last_col, settings().date_format);
 }
 

@@ -33,7 +33,8 @@ void startup_select_display();
 void startup_load_language();
 void startup_date_formats();
 
-// The editor's screen metrics for the final display and the date format of the settings.
+// The editor's screen metrics for the final display and the date format of the settings;
+// a local screen with fewer rows than the editor needs ends the run with code 24.
 void startup_screen_metrics(RunState& rs);
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include "areas/area.h"
 #include "config/settings.h"
 #include "editor/dialogs.h"
+#include "editor/editor_screen.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
@@ -48,6 +49,7 @@ int show_areas() {
 }  // namespace
 
 int pick_area() {
+    fit_screen_to_window();
     display().clear_screen();
     display().move_to(0, 0);
     if (show_areas() == 0) program_exit(EXIT_NO_PERMITTED_AREA);

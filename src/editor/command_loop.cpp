@@ -60,20 +60,6 @@ After leave_without_saving() {
     return After::stay;
 }
 
-After escape() {
-    const std::uint16_t flags = screen().active_flags;
-    if ((flags & DISP_REMOTE) && (flags & DISP_ANSI)) {
-        // A remote terminal's cursor keys arrive as ESC [ A and ESC [ B.
-        if (display().get_key() == '[') {
-            const int key = display().get_key();
-            if (key == 'A') line_up();
-            if (key == 'B') line_down();
-            return After::stay;
-        }
-    }
-    return leave_without_saving();
-}
-
 After find_and_redraw() {
     find_text();
     show_help();
@@ -82,7 +68,10 @@ After find_and_redraw() {
 
 After info() {
     show_info();
-    show_window(editor().top, editor().bottom);
+    if (fit_screen_to_window())
+        recentre();
+    else
+        show_window(editor().top, editor().bottom);
     show_help();
     return After::stay;
 }
@@ -163,7 +152,8 @@ constexpr Command COMMANDS[] = {
     {'!', run<dos_shell>},
     {host::KEY_ALT_M, run<not_available>},
     {'q', save_and_leave},
-    {KEY_ESC, escape},
+    // A caller's cursor keys come decoded, as Up and Down: ESC here is the ESC key.
+    {KEY_ESC, leave_without_saving},
 };
 
 After dispatch(int key) {

@@ -92,7 +92,11 @@ void dos_shell() {
     display().clear_screen();
     run_shell();
     display().clear_screen();
-    show_window(editor().top, editor().bottom);
+    // The window may have been resized while the shell ran.
+    if (fit_screen_to_window())
+        recentre();
+    else
+        show_window(editor().top, editor().bottom);
     show_help();
 }
 

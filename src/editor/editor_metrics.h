@@ -8,6 +8,10 @@
 
 namespace tk {
 
+// The fewest screen rows the editor's layout fits in: a two-line window, the help lines,
+// the question rows and the last row (and the information screen's rows).
+constexpr int EDITOR_MIN_ROWS = 13;
+
 struct EditorMetrics {
     int page = 0;  // window lines - 1
     int description_column = 24;

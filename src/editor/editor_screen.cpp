@@ -190,6 +190,15 @@ void clear_prompt_rows() {
     display().move_clear_eol(run_state().prompt_row, 0);
 }
 
+bool fit_screen_to_window() {
+    if (!follow_window_size(EDITOR_MIN_ROWS - 1)) return false;
+    compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                           settings().date_format);
+    EditorState& ed = editor();
+    ed.row = std::clamp(ed.row, 1, editor_metrics().page + 1);
+    return true;
+}
+
 void go_top() {
     EditorState& ed = editor();
     ed.top = 0;

@@ -14,6 +14,11 @@ void show_help();
 // Clears the question rows (the prompt row and the row above it).
 void clear_prompt_rows();
 
+// Before a full redraw: when the local terminal window has changed size, lays the screen
+// out again on the rows it has now (never fewer than EDITOR_MIN_ROWS). True when the layout
+// changed; the window then keeps the current line on its row where it still fits.
+bool fit_screen_to_window();
+
 void go_top();
 void go_bottom();
 void line_up();

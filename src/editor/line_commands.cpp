@@ -1,5 +1,6 @@
 #include "editor/line_commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +71,35 @@ bool delete_file(const ListingLine& line) {
     return false;
 }
 
+// The file of line `index` has been deleted from the disk: the other lines naming it must
+// not show it as present. Wildcard matches of it go (they are never written); other entries
+// of it are missing now, as after Z. Returns how many lines before `index` went.
+int forget_deleted_file(int index) {
+    Listing& l = listing();
+    const std::string path = line_file_path(l.line_at(index), *editor().area);
+    int removed_before = 0;
+    for (int i = 0; i < l.count();) {
+        ListingLine& other = l.line_at(i);
+        const bool same_file =
+            i != index && other.file_present() && line_file_path(other, *editor().area) == path;
+        if (same_file && other.has(LINE_MATCH)) {
+            l.delete_lines(i, 1);
+            if (i < index) {
+                --index;
+                ++removed_before;
+            }
+            continue;
+        }
+        if (same_file) {
+            other.flags |= LINE_MISSING;
+            other.size = 0;
+            other.file_date = 0;
+        }
+        ++i;
+    }
+    return removed_before;
+}
+
 }  // namespace
 
 void toggle_line(ListingLine& line) {
@@ -88,12 +118,16 @@ void toggle_line(ListingLine& line) {
     listing().mark_changed();
 }
 
-int delete_line(int index, char confirm_with) {
+int delete_line(int index, char confirm_with, int* removed_before) {
+    if (removed_before) *removed_before = 0;
     ListingLine& line = listing().line_at(index);
     if (line.file_present()) {
         if (!right(RIGHT_KILL)) return -1;
         if (confirm_with == 'N' && !confirm(line, MSG_DELETE_THIS_FILE)) return -1;
         if (!delete_file(line)) return -1;
+        const int before = forget_deleted_file(index);
+        index -= before;
+        if (removed_before) *removed_before = before;
     } else {
         const bool has_matches = line.has(LINE_WILDCARD) && index + 1 < listing().count() &&
                                  listing().line_at(index + 1).has(LINE_MATCH);
@@ -138,7 +172,9 @@ void grab_all() {
 }
 
 void delete_current() {
-    if (has_current_line()) delete_line(editor().current, 'N');
+    int removed_before = 0;
+    if (has_current_line()) delete_line(editor().current, 'N', &removed_before);
+    editor().current -= removed_before;
     recentre();
 }
 
@@ -152,7 +188,11 @@ void kill_tagged(bool ask_how) {
         how = answer == 'G' ? 'Y' : 'N';
     }
     for (int i = 0; i < listing().count();) {
-        if (listing().line_at(i).has(LINE_TAGGED) && delete_line(i, how) == 0) continue;
+        int removed_before = 0;
+        if (listing().line_at(i).has(LINE_TAGGED) && delete_line(i, how, &removed_before) == 0) {
+            i -= removed_before;
+            continue;
+        }
         ++i;
     }
     editor().current = remembered;
@@ -177,7 +217,15 @@ void zap_file() {
     line->flags |= LINE_MISSING;
     line->size = 0;
     line->file_date = 0;
-    show_line(editor().current, editor().row);
+    const int count_before = listing().count();
+    const int removed_before = forget_deleted_file(editor().current);
+    if (listing().count() == count_before) {
+        show_line(editor().current, editor().row);
+        return;
+    }
+    editor().current -= removed_before;
+    editor().row = std::max(1, editor().row - removed_before);
+    recentre();
 }
 
 void insert_line() {

@@ -8,8 +8,9 @@ struct ListingLine;
 // Adopts an orphan, abandons a listed file, or makes a wildcard match an entry of its own.
 void toggle_line(ListingLine& line);
 // Removes line `index` ('N': ask first, 'Y': do not ask); a present file is deleted from
-// the disk. 0 when the line was removed, -1 otherwise.
-int delete_line(int index, char confirm);
+// the disk, and the wildcard matches naming it go with it (`removed_before`, when given,
+// counts those above the line). 0 when the line was removed, -1 otherwise.
+int delete_line(int index, char confirm, int* removed_before = nullptr);
 
 void tag_line();                 // T
 void untag_all();                // U

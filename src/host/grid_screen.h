@@ -17,6 +17,9 @@ class GridScreen : public PcScreen {
     int cols() const override { return cols_; }
     bool colour() const override { return true; }
     bool can_show_43() const override { return max_rows_ >= 43; }
+    int window_rows() const override { return window_rows_; }
+    // The window the grid is seen in has this many rows (0: all of the grid is seen).
+    void set_window_rows(int rows) { window_rows_ = rows; }
 
     Cell cell(int row, int col) const override;
     void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;
@@ -29,6 +32,8 @@ class GridScreen : public PcScreen {
     std::uint8_t cursor_start() const override { return cursor_start_; }
     std::uint8_t cursor_end() const override { return cursor_end_; }
     bool cursor_visible() const { return (cursor_start_ & 0x20) == 0; }
+    void bell() override { ++bells_; }
+    int bells() const { return bells_; }  // how often the bell sounded
 
     // Any row count up to what the device shows (at least 25); 43 needs 43 rows.
     bool set_rows(int rows) override;
@@ -47,6 +52,8 @@ class GridScreen : public PcScreen {
     int cursor_col_ = 0;
     std::uint8_t cursor_start_ = 6;
     std::uint8_t cursor_end_ = 7;
+    int bells_ = 0;
+    int window_rows_ = 0;
 };
 
 }  // namespace tk::host

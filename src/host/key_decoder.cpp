@@ -150,7 +150,9 @@ struct Params {
 };
 
 // Decodes ESC [ ... or ESC O ... starting at `start` (the first byte after the introducer).
-DecodedKey decode_sequence(std::string_view in, std::size_t start, bool ss3, bool final) {
+// `caller`: the bytes come from a remote caller's terminal.
+DecodedKey decode_sequence(std::string_view in, std::size_t start, bool ss3, bool final,
+                           bool caller) {
     Params p;
     int value = 0;
     bool have_value = false;
@@ -178,6 +180,8 @@ DecodedKey decode_sequence(std::string_view in, std::size_t start, bool ss3, boo
             int code = 0;
             if (ss3) {
                 code = ss3_key(f, p.modifier);
+            } else if (caller && p.count == 0 && p.first == 0 && (f == 'K' || f == '@')) {
+                code = f == 'K' ? KEY_END : KEY_INS;  // SyncTERM and other BBS terminals
             } else if (f == '~' || f == '^' || f == '$' || f == '@') {
                 code = tilde_key(p.first, f == '^' || has_ctrl(p.modifier));
             } else if (f == 'Z') {
@@ -199,23 +203,28 @@ DecodedKey decode_sequence(std::string_view in, std::size_t start, bool ss3, boo
     return final ? ignored(in.size()) : need_more();
 }
 
-DecodedKey decode_escape(std::string_view in, bool final) {
+DecodedKey decode_escape(std::string_view in, bool final, bool caller) {
     if (in.size() < 2) return final ? key(KEY_ESC, 1) : need_more();
     char c = in[1];
     if (c == '[') {
-        if (in.size() == 2) return final ? key(KEY_ESC, 1) : need_more();
+        // A caller's ESC [ cut short is a sequence that lost its end on the line.
+        if (in.size() == 2) return final ? (caller ? ignored(2) : key(KEY_ESC, 1)) : need_more();
         if (in[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
             if (in.size() == 3) return final ? ignored(3) : need_more();
             char f = in[3];
             return (f >= 'A' && f <= 'E') ? key(function_key(f - 'A' + 1), 4) : ignored(4);
         }
-        return decode_sequence(in, 2, false, final);
+        return decode_sequence(in, 2, false, final, caller);
     }
     if (c == 'O') {
-        if (in.size() == 2) return final ? key(alt_letter('O'), 2) : need_more();
-        return decode_sequence(in, 2, true, final);
+        if (in.size() == 2) {
+            if (!final) return need_more();
+            return caller ? key(KEY_ESC, 1) : key(alt_letter('O'), 2);
+        }
+        return decode_sequence(in, 2, true, final, caller);
     }
-    if (int alt = alt_letter(c)) return key(alt, 2);
+    if (c == '\t') return key(KEY_SHIFT_TAB, 2);  // the Linux console's Shift-Tab
+    if (int alt = caller ? 0 : alt_letter(c)) return key(alt, 2);
     return key(KEY_ESC, 1);
 }
 
@@ -244,10 +253,18 @@ DecodedKey decode_utf8(std::string_view in, bool final) {
 DecodedKey decode_key(std::string_view input, bool final) {
     if (input.empty()) return need_more();
     unsigned char b = static_cast<unsigned char>(input[0]);
-    if (b == 0x1B) return decode_escape(input, final);
+    if (b == 0x1B) return decode_escape(input, final, false);
     if (b == 0x7F) return key(KEY_BACKSPACE, 1);
     if (b == 0x00) return key(KEY_CTRL_AT, 1);
     if (b >= 0x80) return decode_utf8(input, final);
+    return key(b, 1);
+}
+
+DecodedKey decode_caller_key(std::string_view input, bool final) {
+    if (input.empty()) return need_more();
+    unsigned char b = static_cast<unsigned char>(input[0]);
+    if (b == 0x1B) return decode_escape(input, final, true);
+    if (b == 0x7F) return key(KEY_BACKSPACE, 1);  // most terminals' Backspace key
     return key(b, 1);
 }
 

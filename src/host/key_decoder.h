@@ -27,4 +27,11 @@ DecodedKey decode_key(std::string_view input, bool final);
 // All keys in `input`, as if it arrived at once and nothing followed.
 std::vector<int> decode_keys(std::string_view input);
 
+// The same for a remote caller's bytes. The caller's terminal speaks CP437, not UTF-8, so
+// every byte but ESC and DEL is the key of its code; ESC starts the cursor and editing keys
+// of ANSI terminals (ESC [ and ESC O forms, BBS terminals' ESC [ K for End and ESC [ @ for
+// Ins) and ESC TAB is Shift-Tab. ESC before any other byte is the ESC key, and a sequence
+// still cut short when `final` is set is dropped whole.
+DecodedKey decode_caller_key(std::string_view input, bool final);
+
 }  // namespace tk::host

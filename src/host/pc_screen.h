@@ -22,6 +22,9 @@ class PcScreen {
     virtual int cols() const = 0;          // text columns (80 or as measured)
     virtual bool colour() const = 0;       // a colour adapter (CRT port 0x3Dx)
     virtual bool can_show_43() const = 0;  // EGA/VGA present and the terminal has 43 rows
+    // Rows of the terminal window the grid is shown in, as it is now; 0 when every row of
+    // the grid is seen (no window, or a plain stream).
+    virtual int window_rows() const { return 0; }
 
     virtual Cell cell(int row, int col) const = 0;
     // Writes one cell; positions outside the grid are ignored.
@@ -37,6 +40,9 @@ class PcScreen {
     virtual void set_cursor_shape(std::uint8_t start, std::uint8_t end) = 0;
     virtual std::uint8_t cursor_start() const = 0;
     virtual std::uint8_t cursor_end() const = 0;
+
+    // Sounds the bell (the teletype output's BEL); nothing is written in the grid.
+    virtual void bell() {}
 
     // Switches between 25 and 43 rows; false (and no change) when not possible.
     virtual bool set_rows(int rows) = 0;

@@ -38,7 +38,9 @@ TerminalScreen::TerminalScreen(int term_cols, int term_rows, std::string* sink)
       sink_(sink),
       term_cols_(term_cols),
       term_rows_(term_rows),
-      last_flush_(std::chrono::steady_clock::now()) {}
+      last_flush_(std::chrono::steady_clock::now()) {
+    set_window_rows(term_rows);
+}
 
 void TerminalScreen::put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
     GridScreen::put_cell(row, col, ch, attr);
@@ -63,6 +65,11 @@ bool TerminalScreen::set_rows(int rows) {
     return true;
 }
 
+void TerminalScreen::bell() {
+    GridScreen::bell();
+    ++bells_due_;
+}
+
 void TerminalScreen::invalidate() {
     full_redraw_ = true;
 }
@@ -71,6 +78,7 @@ void TerminalScreen::resize_terminal(int term_cols, int term_rows) {
     term_cols_ = term_cols;
     term_rows_ = term_rows;
     set_max_rows(term_rows);
+    set_window_rows(term_rows);
     invalidate();
 }
 
@@ -95,6 +103,8 @@ void TerminalScreen::flush() {
         render_cursor_visibility(out);
     else
         render(out);
+    out.append(static_cast<std::size_t>(bells_due_), '\a');
+    bells_due_ = 0;
     grid_changed_ = false;
     last_flush_ = std::chrono::steady_clock::now();
     if (out.empty()) return;

@@ -6,9 +6,9 @@
 // back: only the cursor's visibility is sent, until the grid changes again and is drawn
 // anew as a whole.
 //
-// The grid is never smaller than 80 x 25, the size every screen of the system is laid out
-// for. A smaller terminal shows the top-left part of it that fits; the rest is kept and
-// appears when the terminal grows.
+// The grid is never smaller than 80 x 25. A smaller terminal shows the top-left part of it
+// that fits (the display lays its screens out on the rows the window has, window_rows());
+// the rest is kept and appears when the terminal grows.
 #pragma once
 #include <chrono>
 #include <string>
@@ -27,6 +27,7 @@ class TerminalScreen : public GridScreen {
     void set_cursor(int row, int col) override;
     void scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr) override;
     bool set_rows(int rows) override;
+    void bell() override;
     void flush() override;
     void invalidate() override;
 
@@ -51,6 +52,7 @@ class TerminalScreen : public GridScreen {
     int term_col_ = -1;
     int term_attr_ = -1;  // the attribute of the terminal's SGR state; -1 when unknown
     int term_cursor_visible_ = -1;
+    int bells_due_ = 0;  // bells to send at the next flush, after what the grid shows
     std::chrono::steady_clock::time_point last_flush_;
 };
 

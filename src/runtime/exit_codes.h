@@ -29,6 +29,9 @@ constexpr int EXIT_CBINIT = 20;
 constexpr int EXIT_SYSFILE_TIME = 21;
 constexpr int EXIT_REALLOC = 22;
 constexpr int EXIT_NO_DATABASE = 23;
+// The local terminal window has too few rows for the editor (no catalogue message: the
+// text comes from screen_too_small_text()).
+constexpr int EXIT_SCREEN_TOO_SMALL = 24;
 
 // A violated precondition ends the run with 3 straight away, not through the exit routine
 // (whose standard-error text for 3 would claim a lost carrier).

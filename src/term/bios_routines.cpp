@@ -7,7 +7,7 @@ namespace tk::bios {
 
 namespace {
 
-constexpr int TAB = 9, LINE_FEED = 10;
+constexpr int BELL = 7, BACKSPACE = 8, TAB = 9, LINE_FEED = 10, CARRIAGE_RETURN = 13;
 
 std::uint8_t write_attr() {
     return screen().blink_bit | screen().cur_attr;
@@ -27,9 +27,19 @@ void scroll() {
     s.cur_row = s.last_row;
 }
 
+// Bell, backspace, carriage return and line feed act as the teletype output acts on them;
+// every other byte is shown with its glyph.
 void put_char(int ch) {
     ScreenState& s = screen();
-    if (ch == LINE_FEED) {
+    if (ch == BELL) {
+        local_screen().bell();
+        return;
+    }
+    if (ch == BACKSPACE) {
+        if (s.cur_col > 0) --s.cur_col;
+    } else if (ch == CARRIAGE_RETURN) {
+        s.cur_col = 0;
+    } else if (ch == LINE_FEED) {
         s.cur_col = 0;
         if (++s.cur_row > s.last_row) scroll();
     } else if (ch == TAB) {

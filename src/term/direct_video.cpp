@@ -11,7 +11,7 @@ namespace tk::direct {
 
 namespace {
 
-constexpr int TAB = 9, LINE_FEED = 10;
+constexpr int BELL = 7, BACKSPACE = 8, TAB = 9, LINE_FEED = 10, CARRIAGE_RETURN = 13;
 
 // Index of the cell (row, col) in video memory, both limited to the screen.
 int cell_index(int row, int col) {
@@ -53,8 +53,8 @@ void move_to(int row, int col) {
 
 void put_char(int ch) {
     ScreenState& s = screen();
-    if (ch == LINE_FEED || ch == TAB) {
-        bios::put_char(ch);
+    if (ch == LINE_FEED || ch == TAB || ch == BELL || ch == BACKSPACE || ch == CARRIAGE_RETURN) {
+        bios::put_char(ch);  // the controls act as in the BIOS routine
         return;
     }
     store(cell_index(s.cur_row, s.cur_col), static_cast<std::uint8_t>(ch), write_attr());

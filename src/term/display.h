@@ -38,6 +38,9 @@ struct ScreenState {
     // Start-up ORs them into the local display flags of the settings.
     std::uint16_t adapter_flags = 0;
     bool lines_switched = false;  // select_display changed the line count
+    // last_row on a terminal window with rows enough: what init_display measured or the line
+    // mode gave. A local screen in a smaller window lays out only the rows it has.
+    std::int16_t full_last_row = 24;
 };
 
 DisplayDriver& display();
@@ -49,6 +52,10 @@ void init_display();
 // The same on the given devices (tests, fuzzers).
 void init_display(const LocalDevices& devices);
 void select_display(std::uint16_t mode_flags, std::uint16_t local_flags);
+// Takes a change of the local terminal window's size: last_row becomes what the window has
+// room for (up to full_last_row, not below `min_last_row`). Remote runs keep the caller's
+// 80 x 25. True when last_row changed.
+bool follow_window_size(int min_last_row);
 // Local ANSI: checks that the console interprets ANSI; asks whether to go on when it does
 // not, and ends the program with code 10 unless the answer is Y.
 void ansi_check();
@@ -61,6 +68,7 @@ void screen_print_text(const char* text);
 
 void cursor_show();
 void cursor_hide();
+bool cursor_visible();
 void set_lines_43();
 void set_lines_25();
 // At exit: gives the screen back the line count it had at start when select_display changed it.

@@ -82,6 +82,7 @@ bool fossil_open(std::unique_ptr<host::Link> link, LocalSide local) {
     FossilState& s = fossil_state();
     install_remote_routines();
     s.link = std::move(link);
+    s.caller_bytes.clear();
     s.local = local;
     s.ending = false;
     if (s.link->caller_on_stdio()) detach_local_console();
@@ -110,6 +111,8 @@ bool carrier_present() {
 }
 
 std::uint16_t fossil_peek() {
+    const std::string& taken = fossil_state().caller_bytes;
+    if (!taken.empty()) return static_cast<unsigned char>(taken.front());
     host::Link* link = fossil_link();
     return link ? link->peek() : host::LINK_NOTHING_WAITING;
 }
@@ -137,6 +140,7 @@ void fossil_purge_output() {
 }
 
 void fossil_purge_input() {
+    fossil_state().caller_bytes.clear();
     if (host::Link* link = fossil_link()) link->purge_input();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/link.h"
 #include "host/pc_screen.h"
@@ -15,6 +16,9 @@ struct FossilState {
     LocalSide local;
     // The screen the local routines write to once standard output is the caller.
     std::unique_ptr<host::PcScreen> detached_screen;
+    // Bytes taken from the caller that do not make a whole key yet (a cursor-key sequence
+    // under way), or that came after a key's bytes. They count as waiting input.
+    std::string caller_bytes;
     std::uint16_t mode_flags = 0;  // the command line's, as start-up saw them
     bool remote = false;           // opened for a remote caller, not only for -d
     bool ending = false;           // the run is ending for a lost carrier

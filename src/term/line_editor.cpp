@@ -25,6 +25,9 @@ class LineEditor {
     }
 
     void run() {
+        // The cursor is on while editing and afterwards as it was before: questions and
+        // the area picker that come later still show where the answer goes.
+        const bool was_visible = cursor_visible();
         cursor_show();
         draw();
         for (;;) {
@@ -36,7 +39,7 @@ class LineEditor {
             if (pos_ + 1 > max_ && text_.size() + 1 > max_) break;  // the text is full
         }
         trim_end(text_);
-        cursor_hide();
+        if (!was_visible) cursor_hide();
     }
 
   private:

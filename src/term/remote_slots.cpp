@@ -1,6 +1,10 @@
 // The remote slot routines: output to the caller with its local copy, keys from the local
 // keyboard first and then from the caller.
+#include <algorithm>
+#include <chrono>
+
 #include "host/console.h"
+#include "host/key_decoder.h"
 #include "host/keyboard.h"
 #include "term/display.h"
 #include "term/fossil.h"
@@ -9,11 +13,26 @@
 namespace tk::fossil {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int KEY_WAIT_MS = 100;  // longest wait between looks at the carrier
-constexpr int ASCII_DEL = 0x7F;
+// How long the rest of a key's sequence may take to come over the line: after a lone ESC
+// (the ESC key itself waits this long), and once ESC [ or ESC O has come, which a person
+// hardly ever types. A slow link or a busy network may split a sequence into packets.
+constexpr auto AFTER_ESC = std::chrono::milliseconds(600);
+constexpr auto IN_SEQUENCE = std::chrono::milliseconds(2000);
 
 void echo(std::string_view bytes) {
     if (fossil_state().local.echo) local_devices().console_write(bytes);
+}
+
+// Takes one byte from the caller into the bytes under way; false when none is waiting.
+bool take_caller_byte(FossilState& s) {
+    if (!s.link || s.link->peek() == host::LINK_NOTHING_WAITING) return false;
+    const int byte = s.link->receive();
+    if (byte < 0) return false;
+    s.caller_bytes += static_cast<char>(byte);
+    return true;
 }
 
 }  // namespace
@@ -29,11 +48,14 @@ void put_char(int ch) {
     echo(std::string_view(&byte, 1));
 }
 
+// The caller's bytes become PC key codes here, the one place remote keys are read, so that
+// the cursor and editing keys of the caller's terminal work wherever a key is asked for.
 // Between looks it waits on the line and the local keyboard together, so that neither is
 // polled in a busy loop.
 int get_key() {
-    const FossilState& s = fossil_state();
+    FossilState& s = fossil_state();
     if (s.local.echo) host::console_flush();  // the local copy is complete while we wait
+    Clock::time_point give_up{};              // when a sequence cut short is taken as it stands
     for (;;) {
         if (!carrier_present()) {
             lost_carrier();
@@ -41,18 +63,35 @@ int get_key() {
         }
         const LocalDevices& devices = local_devices();
         if (s.local.keyboard && devices.key_waiting()) return devices.read_key();
-        if (fossil_peek() != host::LINK_NOTHING_WAITING) {
-            int byte = s.link->receive();
-            // Most terminals send DEL for their Backspace key; the editor knows ^H.
-            if (byte == ASCII_DEL) return host::KEY_BACKSPACE;
-            if (byte >= 0) return byte;
-        } else if (s.link) {
-            s.link->wait_input(KEY_WAIT_MS, s.local.keyboard ? 0 : -1);
+        int wait_ms = KEY_WAIT_MS;
+        if (!s.caller_bytes.empty() || take_caller_byte(s)) {
+            host::DecodedKey d = host::decode_caller_key(s.caller_bytes, false);
+            if (d.status == host::KeyStatus::need_more) {
+                if (take_caller_byte(s)) {
+                    give_up = {};
+                    continue;
+                }
+                const Clock::time_point now = Clock::now();
+                if (give_up == Clock::time_point{})
+                    give_up = now + (s.caller_bytes.size() == 1 ? AFTER_ESC : IN_SEQUENCE);
+                if (now >= give_up) d = host::decode_caller_key(s.caller_bytes, true);
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(give_up - now).count();
+                wait_ms = static_cast<int>(std::clamp<long long>(left, 1, KEY_WAIT_MS));
+            }
+            if (d.status != host::KeyStatus::need_more) {
+                s.caller_bytes.erase(0, d.used);
+                give_up = {};
+                if (d.status == host::KeyStatus::key) return d.code;
+                continue;
+            }
         }
+        if (s.link) s.link->wait_input(wait_ms, s.local.keyboard ? 0 : -1);
     }
 }
 
 int key_ready() {
+    if (!fossil_state().caller_bytes.empty()) return 1;
     host::Link* link = fossil_link();
     return link && (link->status() & host::LINK_DATA_WAITING) ? 1 : 0;
 }

@@ -47,4 +47,8 @@ void cursor_hide() {
     set_cursor_start(local_screen().cursor_start() | CURSOR_HIDDEN);
 }
 
+bool cursor_visible() {
+    return (local_screen().cursor_start() & CURSOR_HIDDEN) == 0;
+}
+
 }  // namespace tk

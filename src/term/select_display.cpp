@@ -1,5 +1,7 @@
 // Installing the display routines: the BIOS ones at start, the final ones once the
 // display-mode flags are known.
+#include <algorithm>
+
 #include "runtime/exit_hooks.h"
 #include "runtime/program_exit.h"
 #include "term/display.h"
@@ -10,7 +12,6 @@ namespace tk {
 
 namespace {
 
-
 // The last text row as the character-generator information reports it, made one of the
 // line counts the program knows.
 std::int16_t measured_last_row(int rows) {
@@ -19,6 +20,16 @@ std::int16_t measured_last_row(int rows) {
     if (last == 43) return 42;
     if (last == 50) return 49;
     return static_cast<std::int16_t>(last);
+}
+
+// The last row for the local window as it is now: full_last_row, or fewer rows when the
+// window has fewer.
+std::int16_t fitted_last_row() {
+    const ScreenState& s = screen();
+    const int window = local_screen().window_rows();
+    if (window <= 0) return s.full_last_row;
+    const int room = window < 25 ? window - 1 : measured_last_row(window);
+    return static_cast<std::int16_t>(std::max(0, std::min<int>(s.full_last_row, room)));
 }
 
 void install_output(void (*put_string)(const char*), void (*put_char)(int),
@@ -63,6 +74,7 @@ void select_remote(std::uint16_t mode_flags) {
 void select_local(std::uint16_t local_flags) {
     ScreenState& s = screen();
     s.active_flags = local_flags;
+    s.last_row = s.full_last_row;
     if (local_flags & DISP_ANSI) {
         ansi_check();
         install_output(console::put_string, console::put_char, ansi::move_to, ansi::move_clear_eol,
@@ -82,6 +94,8 @@ void select_local(std::uint16_t local_flags) {
             s.last_row = 24;
         }
     }
+    s.full_last_row = s.last_row;
+    s.last_row = fitted_last_row();
 }
 
 }  // namespace
@@ -99,8 +113,9 @@ void init_display(const LocalDevices& devices) {
     s.fossil_port = 0;
     const host::PcScreen& pc = local_screen();
     s.last_col = static_cast<std::int16_t>(pc.cols() - 1);
-    s.last_row = measured_last_row(pc.rows());
-    s.start_rows = static_cast<std::uint8_t>(s.last_row);
+    s.full_last_row = measured_last_row(pc.rows());
+    s.start_rows = static_cast<std::uint8_t>(s.full_last_row);
+    s.last_row = fitted_last_row();
     s.adapter_flags = pc.colour() ? DISP_BIOS | DISP_COLOUR : 0;
 
     exit_hooks().cursor_on = cursor_show;
@@ -112,6 +127,17 @@ void select_display(std::uint16_t mode_flags, std::uint16_t local_flags) {
         select_remote(mode_flags);
     else
         select_local(local_flags);
+}
+
+bool follow_window_size(int min_last_row) {
+    ScreenState& s = screen();
+    if (s.active_flags & DISP_REMOTE) return false;
+    local_screen().flush();  // a flush is where the screen learns of a resize
+    const std::int16_t fitted = std::max<std::int16_t>(
+        fitted_last_row(), static_cast<std::int16_t>(std::min<int>(min_last_row, s.full_last_row)));
+    if (fitted == s.last_row) return false;
+    s.last_row = fitted;
+    return true;
 }
 
 void ansi_check() {

@@ -11,8 +11,10 @@ void wait_enter() {
     const DiagnosticsContext& ctx = diagnostics();
     const std::int16_t saved_row = screen().cur_row;
     screen().cur_row = screen().last_row;
-    // A terminal's cursor is not the printer's row: take it to the last row as well.
-    if (screen().active_flags & (DISP_ANSI | DISP_AVATAR)) display().move_to(screen().last_row, 0);
+    // A terminal's cursor is not the printer's row: take it to the last row as well. A
+    // caller's terminal always is one, also when its output is neither ANSI nor AVATAR.
+    if (screen().active_flags & (DISP_ANSI | DISP_AVATAR | DISP_REMOTE))
+        display().move_to(screen().last_row, 0);
     screen_print("\t%s%s%s", ctx.menu_select_colour.c_str(), msg_text(MSG_PRESS_ENTER),
                  ctx.menu_text_colour.c_str());
     display().get_key();

@@ -41,7 +41,7 @@ TEST_F(FilesBbsOutsideChange, LinesAppendedWhileTheAreaIsOpenAreKeptAfterTheSave
               "FOO.ZIP      Foo\n"
               "NEWUP.ZIP  Uploaded just now\n"
               "  by a caller\n");
-    EXPECT_EQ(term_.captured_row(23).rfind("\a Kept 2 lines another program added to", 0), 0u);
+    EXPECT_EQ(term_.captured_row(23).rfind(" Kept 2 lines another program added to", 0), 0u);
     EXPECT_FALSE(listing().changed());
 }
 

@@ -87,11 +87,14 @@ TEST_F(FilesBbsSaveFaults, EveryFailedStepLeavesTheOldFileAndIsReported) {
         start_from(LISTING);
         term_.type("\r");  // the report waits for Enter
         term_.capture_at_key(1);
+        const int bells = term_.grid().bells();
         {
             host::HostCallFaultScope fault(n, error);
             EXPECT_EQ(write_files_bbs(*area_), 0);
         }
-        EXPECT_EQ(term_.captured_row(23).substr(0, 1), "\a");  // reported on the prompt row
+        // Reported on the prompt row, with the bell.
+        EXPECT_NE(term_.captured_row(23).find_first_not_of(' '), std::string::npos);
+        EXPECT_GT(term_.grid().bells(), bells);
         EXPECT_TRUE(listing().changed());
         EXPECT_EQ(temporaries(), 0);
         // Only the sync of the folder after the final rename comes too late to keep the old

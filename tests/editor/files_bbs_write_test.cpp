@@ -91,7 +91,8 @@ TEST_F(FilesBbsWrite, DiskFullLeavesOldFileAndKeepsChanges) {
         host::WriteFailureScope full(10);
         EXPECT_EQ(write_files_bbs(*area_), 0);
     }
-    EXPECT_EQ(term_.captured_row(23).substr(0, 21), std::string("\aWrite error on file "));
+    EXPECT_EQ(term_.captured_row(23).substr(0, 20), "Write error on file ");
+    EXPECT_EQ(term_.grid().bells(), 1);
     EXPECT_EQ(term_.captured_row(24).substr(0, 23), "No space left on device");
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
@@ -130,8 +131,9 @@ TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
     // screen, so the row it starts on is looked for.
     bool shown = false;
     for (int r = 0; r < 25; ++r)
-        shown = shown || term_.captured_row(r).rfind("\a Can't Open FILES.BBS ", 0) == 0;
+        shown = shown || term_.captured_row(r).rfind(" Can't Open FILES.BBS ", 0) == 0;
     EXPECT_TRUE(shown) << term_.captured_row(23);
+    EXPECT_EQ(term_.grid().bells(), 1);
     EXPECT_TRUE(listing().changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
 }

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_state.h"
 #include "editor/description_edit.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "host/keyboard.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
 
 namespace tk::test {
@@ -48,10 +49,12 @@ TEST_F(LineCommands, EscWithChangesAsks) {
     EXPECT_EQ(files_bbs_on_disk().substr(0, 3), "  \n");
 }
 
-TEST_F(LineCommands, RemoteAnsiCursorKeysAfterEsc) {
+TEST_F(LineCommands, EscFromARemoteCallerLeavesAtOnce) {
+    // The caller's cursor keys arrive decoded (Down, Down, Up): an ESC key is the ESC key
+    // and reads nothing after it.
     screen().active_flags = DISP_REMOTE | DISP_ANSI;
-    // Down, down, up; then ESC followed by another key acts as ESC (no changes: leave).
-    edit("\x1b[B\x1b[B\x1b[A\x1bx");
+    term_.key(host::KEY_DOWN).key(host::KEY_DOWN).key(host::KEY_UP);
+    edit("\x1b");
     EXPECT_EQ(editor().current, 1);
 }
 
@@ -157,6 +160,57 @@ TEST_F(LineCommands, WildcardEntryWithMatchesCannotBeDeleted) {
     ASSERT_EQ(load(), 1);
     EXPECT_EQ(delete_line(0, 'Y'), -1);
     EXPECT_EQ(listing().count(), 5);  // the entry, its match A.TXT and three orphans
+}
+
+TEST_F(LineCommands, DeletingAFileTakesItsWildcardMatchesAlong) {
+    // README.TXT is listed on its own (line 0) and matched by *.TXT (line 3).
+    file("A.TXT");
+    const auto start = [&] {
+        file("README.TXT");
+        files_bbs("README.TXT Read me\n*.TXT Texts\n");
+        ASSERT_EQ(load(), 1);
+        ASSERT_EQ(listing().line_at(3).flags, LINE_FILE | LINE_MATCH);
+    };
+    const auto readme_lines = [&] {
+        int n = 0;
+        for (int i = 0; i < listing().count(); ++i)
+            n += listing().line_at(i).name == "README.TXT";
+        return n;
+    };
+    start();
+    term_.type("y");
+    delete_current();  // D on the entry: the file and its match go
+    EXPECT_FALSE(exists("README.TXT"));
+    EXPECT_EQ(readme_lines(), 0) << lines();
+
+    start();
+    editor().current = 3;
+    editor().row = 4;
+    term_.type("y");
+    delete_current();  // D on the match: the entry stays, missing
+    EXPECT_FALSE(exists("README.TXT"));
+    EXPECT_EQ(readme_lines(), 1) << lines();
+    EXPECT_EQ(listing().line_at(0).flags, LINE_FILE | LINE_MISSING);
+    EXPECT_EQ(listing().line_at(0).size, 0);
+
+    start();
+    term_.type("y");
+    zap_file();  // Z on the entry: it stays missing, the match goes
+    EXPECT_EQ(readme_lines(), 1) << lines();
+    EXPECT_EQ(listing().line_at(0).flags, LINE_FILE | LINE_MISSING);
+
+    // ^K on README.TXT (line 3) and Z.ZIP: the match above goes, and the walk still reaches
+    // Z.ZIP, which has moved up.
+    file("README.TXT");
+    file("Z.ZIP");
+    files_bbs("*.TXT Texts\nREADME.TXT Read me\nZ.ZIP Zed\n");
+    ASSERT_EQ(load(), 1);
+    listing().line_at(3).flags |= LINE_TAGGED;
+    listing().line_at(4).flags |= LINE_TAGGED;
+    kill_tagged(false);
+    EXPECT_FALSE(exists("README.TXT"));
+    EXPECT_FALSE(exists("Z.ZIP"));
+    EXPECT_EQ(readme_lines(), 0) << lines();
 }
 
 TEST_F(LineCommands, CommandsRefusedWithoutTheirRight) {

@@ -45,6 +45,7 @@ const Case kCases[] = {
     {"rxvt", "\033Od", KEY_CTRL_LEFT},
     {"rxvt", "\033Oc", KEY_CTRL_RIGHT},
     {"xterm", "\033[Z", KEY_SHIFT_TAB},
+    {"Linux console", "\033\t", KEY_SHIFT_TAB},
     {"meta sends escape", "\033m", KEY_ALT_M},
     {"meta sends escape", "\033M", KEY_ALT_M},
     {"xterm F1", "\033OP", 0x13B},

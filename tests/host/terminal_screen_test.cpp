@@ -62,6 +62,17 @@ TEST_F(TerminalScreenTest, Cp437GlyphsGoOutAsUtf8) {
     EXPECT_NE(update.find("\xe2\x95\x94\xc3\xa9\xe2\x96\xba "), std::string::npos) << update;
 }
 
+TEST_F(TerminalScreenTest, BellReachesTheTerminalAfterTheCellsAndOnlyOnce) {
+    flushed();
+    write_text(screen, 2, 0, "Error", 0x4F);
+    screen.bell();
+    const std::string update = flushed();
+    EXPECT_GT(update.find('\a'), update.find("Error")) << update;
+    EXPECT_EQ(std::count(update.begin(), update.end(), '\a'), 1);
+    EXPECT_EQ(screen.cell(2, 5).ch, ' ');  // the bell leaves no cell behind
+    EXPECT_EQ(flushed(), "");
+}
+
 TEST(SgrForAttribute, PcColoursMapToAnsiWithBrightAndBlink) {
     struct {
         std::uint8_t attr;

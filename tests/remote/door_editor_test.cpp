@@ -192,6 +192,48 @@ TEST_F(DoorEditor, WithASysopsRecordTheCallerMayDoEverything) {
     EXPECT_EQ(read(uploads("FILES.BAK")), before);
 }
 
+TEST_F(DoorEditor, CallersCursorKeysMoveInTheListingAndTheLineEditor) {
+    ProgramRun run(door());
+    CallerTerminal caller(peer);
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("1\r");
+    ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    // Down to TARNKEL.ZIP (line 3), one Down split across packets as a slow line sends it.
+    peer.send("\x1B[B\x1BOB");
+    peer.send("\x1B");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    peer.send("[B");
+    peer.send("e");
+    ASSERT_TRUE(caller.shows("OVER WRITE")) << caller.seen();
+    // End, "!", Left twice, "X" over the "r"; Home and Del take the "T".
+    peer.send("\x1B[F!\x1B[D\x1B[DX\x1B[H\x1B[3~\r");
+    peer.send("q");
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("\x1B");  // a lone ESC leaves the picker
+    int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    const std::string after = read(uploads("FILES.BBS"));
+    EXPECT_NE(after.find("TARNKEL.ZIP  he Tarn file area manageX!\r\n"), std::string::npos)
+        << after;
+}
+
+TEST_F(DoorEditor, SmallLocalWindowNeverEndsADoorRun) {
+    RunOptions o = door();
+    o.local_terminal = true;  // the sysop watches in a window of 10 rows
+    o.rows = 10;
+    ProgramRun run(o);
+    CallerTerminal caller(peer);
+    ASSERT_TRUE(caller.shows("\033[24;1H")) << caller.seen();  // the caller's prompt row
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("1\r");
+    ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    peer.send("q");
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("q\r");
+    int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+}
+
 TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     const std::string before = read(uploads("FILES.BBS"));
     const std::vector<std::string> files = uploads_folder();

@@ -1,8 +1,10 @@
 // What a remote caller is sent and what their keys become, over a socket pair.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/keyboard.h"
@@ -91,8 +93,54 @@ TEST_F(RemoteTest, RemoteScreenIs80By25WhateverTheLocalScreen) {
 
 TEST_F(RemoteTest, CallerBytesArriveAsTheyAreButDelIsBackspace) {
     go_remote(ANSI_COLOUR);
-    peer.send("\xFF\x1B[A\x1B[B\x03\x7F\x08");
-    EXPECT_EQ(keys(10), (std::vector<int>{0xFF, 0x1B, '[', 'A', 0x1B, '[', 'B', 3, 8, 8}));
+    // CP437 bytes, never taken as UTF-8; NUL too.
+    peer.send(std::string("\xFF\x82\xC3\xA9\x03\x7F\x08\x00q", 9));
+    EXPECT_EQ(keys(9), (std::vector<int>{0xFF, 0x82, 0xC3, 0xA9, 3, 8, 8, 0, 'q'}));
+}
+
+TEST_F(RemoteTest, CallersCursorAndEditingKeysBecomePcKeyCodes) {
+    using namespace host;
+    const struct {
+        const char* bytes;
+        int code;
+    } cases[] = {
+        {"\x1B[A", KEY_UP},        {"\x1B[B", KEY_DOWN},          {"\x1B[C", KEY_RIGHT},
+        {"\x1B[D", KEY_LEFT},      {"\x1B[H", KEY_HOME},          {"\x1B[F", KEY_END},
+        {"\x1B[1~", KEY_HOME},     {"\x1B[2~", KEY_INS},          {"\x1B[3~", KEY_DEL},
+        {"\x1B[4~", KEY_END},      {"\x1B[5~", KEY_PGUP},         {"\x1B[6~", KEY_PGDN},
+        {"\x1BOA", KEY_UP},        {"\x1BOB", KEY_DOWN},          {"\x1BOC", KEY_RIGHT},
+        {"\x1BOD", KEY_LEFT},      {"\x1BOH", KEY_HOME},          {"\x1BOF", KEY_END},
+        {"\x1B[K", KEY_END},       {"\x1B[@", KEY_INS},           {"\x1B[Z", KEY_SHIFT_TAB},
+        {"\x1B\t", KEY_SHIFT_TAB}, {"\x1B[1;5C", KEY_CTRL_RIGHT},
+    };
+    go_remote(ANSI_COLOUR);
+    for (const auto& c : cases) {
+        peer.send(std::string(c.bytes) + "x");
+        EXPECT_EQ(keys(2), (std::vector<int>{c.code, 'x'})) << c.bytes + 1;
+    }
+}
+
+TEST_F(RemoteTest, CallersLoneEscapeStaysEscape) {
+    go_remote(ANSI_COLOUR);
+    peer.send("\x1B");
+    EXPECT_EQ(display().get_key(), host::KEY_ESC);  // after the wait
+    peer.send("\x1Bq\x1B\x1B[A\x1BO");              // ESC then a letter is no Alt key
+    EXPECT_EQ(keys(6), (std::vector<int>{host::KEY_ESC, 'q', host::KEY_ESC, host::KEY_UP,
+                                         host::KEY_ESC, 'O'}));
+}
+
+TEST_F(RemoteTest, CallersSequenceSplitAcrossPacketsIsOneKey) {
+    go_remote(ANSI_COLOUR);
+    std::thread slow_line([&] {
+        for (const char* packet : {"\x1B", "[", "A", "\x1B[", "3", "~"}) {
+            peer.send(packet);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    const std::vector<int> got = keys(2);
+    slow_line.join();
+    EXPECT_EQ(got, (std::vector<int>{host::KEY_UP, host::KEY_DEL}));
+    EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);  // no "A" or "~" left behind
 }
 
 TEST_F(RemoteTest, LocalKeyboardComesFirst) {
@@ -137,15 +185,24 @@ TEST_F(RemoteTest, StatusWordBits) {
     EXPECT_EQ(fossil_peek(), host::LINK_NOTHING_WAITING);
 }
 
-TEST_F(RemoteTest, PressEnterPromptGoesToTheCallersLastRow) {
-    go_remote(ANSI_COLOUR);
-    screen().cur_row = 3;
-    peer.send("\r");
-    wait_enter();
-    const std::string sent = peer.received();
-    EXPECT_EQ(sent.substr(0, 8), "\033[25;1H\t");
-    EXPECT_NE(sent.find("Press ENTER to continue."), std::string::npos) << sent;
-    EXPECT_EQ(screen().cur_row, 3);
+TEST_F(RemoteTest, PressEnterPromptGoesToTheCallersLastRowInEveryMode) {
+    const struct {
+        const char* mode;
+        std::uint16_t flags;
+        std::string move;  // what takes the caller's cursor to row 25
+    } cases[] = {{"ANSI", ANSI_COLOUR, "\033[25;1H"},
+                 {"AVATAR", DISP_AVATAR, std::string("\x16\x08\x19\x01", 4)},
+                 {"neither", 0, "\033[25;1H"}};
+    for (const auto& c : cases) {
+        go_remote(c.flags);
+        screen().cur_row = 3;
+        peer.send("\r");
+        wait_enter();
+        const std::string sent = peer.received();
+        EXPECT_EQ(sent.substr(0, c.move.size() + 1), c.move + "\t") << c.mode;
+        EXPECT_NE(sent.find("Press ENTER to continue."), std::string::npos) << c.mode << sent;
+        EXPECT_EQ(screen().cur_row, 3) << c.mode;
+    }
 }
 
 TEST_F(RemoteTest, MessageLineGoesToTheCallerWhileTheCarrierIsPresent) {

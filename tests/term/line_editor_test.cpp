@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/keyboard.h"
+#include "term/display.h"
 #include "test_support/fake_terminal.h"
 
 namespace tk {
@@ -62,6 +63,21 @@ TEST(LineEditor, KeysEditTheText) {
         for (int k : c.keys)
             term.key(k);
         EXPECT_EQ(edit(term, c.start), c.result) << c.what;
+    }
+}
+
+TEST(LineEditor, CursorShownWhileEditingAndLeftAsItWasFound) {
+    for (bool visible_before : {true, false}) {
+        FakeTerminal term;
+        if (visible_before)
+            cursor_show();
+        else
+            cursor_hide();
+        term.key('x').key(ENTER);
+        term.capture_at_key(2);  // while the Enter is read
+        edit(term, "abc");
+        EXPECT_TRUE(term.captured_cursor_visible()) << visible_before;
+        EXPECT_EQ(cursor_visible(), visible_before);
     }
 }
 

@@ -32,6 +32,24 @@ TEST_P(LocalRoutines, TabMovesToNextMultipleOf8WithinTheRow) {
     }
 }
 
+TEST_P(LocalRoutines, TeletypeControlsActAndLeaveNoMark) {
+    display().move_to(4, 10);
+    put("ab\x07");
+    EXPECT_EQ(pc.bells, 1);
+    EXPECT_EQ(pc.text(4), std::string(10, ' ') + "ab");  // no bullet for the bell
+    EXPECT_EQ(screen().cur_col, 12);
+    put("\x08X");  // backspace: back one, then X over b
+    EXPECT_EQ(pc.text(4), std::string(10, ' ') + "aX");
+    put("\rY");  // carriage return: column 0 of the row
+    EXPECT_EQ(pc.text(4), "Y" + std::string(9, ' ') + "aX");
+    EXPECT_EQ(screen().cur_row, 4);
+    EXPECT_EQ(screen().cur_col, 1);
+    display().move_to(6, 0);
+    put("\x08");  // not before column 0
+    EXPECT_EQ(screen().cur_col, 0);
+    EXPECT_EQ(pc.bells, 1);
+}
+
 TEST_P(LocalRoutines, CharacterInLastColumnWraps) {
     screen().cur_attr = 0x1E;
     screen().blink_bit = 0x80;

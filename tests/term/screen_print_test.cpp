@@ -42,11 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"CtrlFDropped", "\x06\x01X\x06\x19Y", 0, "XY", 0, 2},
         PlainCase{"CtrlFShown",
                   "\x06"
-                  "A\x06\x0D",
+                  "A\x06\x13",
                   0,
                   "\x06"
-                  "A\x06\x0D",
+                  "A\x06\x13",
                   0, 4},
+        // A control that the teletype output acts on acts after ^F as well.
+        PlainCase{"CtrlFCarriageReturn", "AB\x06\x0D", 0, "AB\x06", 0, 0},
         PlainCase{"CtrlFAtEnd", "A\x06", 0, "A", 0, 1},
         PlainCase{"CtrlODropped",
                   "\x0F"
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"RepeatCutShort", "A\x19-", 0, "A", 0, 1},
         PlainCase{"AvatarUnknownShown", "\x16\x0E\x16\xFF", 0, "\x16\x0E\x16\xFF", 0, 4},
         PlainCase{"AvatarAtEnd", "AB\x16", 0, "AB", 0, 2},
-        PlainCase{"Bell", "\x07", 0, "\x07", 0, 1},
+        PlainCase{"Bell", "A\x07", 0, "A", 0, 1},  // sounded, not shown
         PlainCase{"Backspace", "ABC\x08X", 0, "ABX", 0, 3},
         PlainCase{"BackspaceAtColumn0", "\x08X", 0, "X", 0, 1},
         PlainCase{"BackspacePastTheLastColumn", "\x16\x08\x01\x64\x08", 0, "", 0, 98},

@@ -32,6 +32,45 @@ TEST_F(DisplayTest, InitMeasuresTheScreen) {
     EXPECT_EQ(exit_hooks().restore_line_count, &restore_line_mode);
 }
 
+TEST_F(DisplayTest, LocalScreenIsLaidOutOnTheRowsOfItsWindow) {
+    const struct {
+        int rows, window;
+        std::uint8_t line_mode;
+        int last_row, full_last_row;
+    } cases[] = {{25, 24, 0, 23, 24},  {25, 30, 0, 24, 24}, {25, 0, 0, 24, 24},
+                 {25, 12, 0, 11, 24},  {50, 45, 0, 44, 49}, {50, 30, 42, 24, 42},
+                 {50, 50, 42, 42, 42}, {25, 24, 24, 23, 24}};
+    for (const auto& c : cases) {
+        start(c.rows, 80);
+        pc.window = c.window;
+        init_display(FakeConsole::devices(pc));
+        screen().line_mode = c.line_mode;
+        select_local(DISP_BIOS);
+        EXPECT_EQ(screen().last_row, c.last_row) << c.rows << " rows, window " << c.window;
+        EXPECT_EQ(screen().full_last_row, c.full_last_row)
+            << c.rows << " rows, window " << c.window;
+        EXPECT_EQ(screen().start_rows, c.rows == 25 ? 24 : 49);
+    }
+}
+
+TEST_F(DisplayTest, WindowResizeIsFollowedLocallyWithinTheFullSizeAndTheFewestRows) {
+    pc.window = 24;
+    init_display(FakeConsole::devices(pc));
+    select_local(DISP_BIOS);
+    EXPECT_FALSE(follow_window_size(12));
+    pc.window = 30;
+    EXPECT_TRUE(follow_window_size(12));
+    EXPECT_EQ(screen().last_row, 24);  // no more than the 25-row layout
+    pc.window = 8;
+    EXPECT_TRUE(follow_window_size(12));
+    EXPECT_EQ(screen().last_row, 12);  // never fewer than asked for
+
+    select_remote(DISP_ANSI);  // a caller's screen is 80 x 25 whatever the local window
+    pc.window = 10;
+    EXPECT_FALSE(follow_window_size(12));
+    EXPECT_EQ(screen().last_row, 24);
+}
+
 TEST_F(DisplayTest, InitReportsAColourAdapter) {
     start(25, 80, true);
     EXPECT_EQ(screen().adapter_flags, DISP_BIOS | DISP_COLOUR);

@@ -52,6 +52,7 @@ int FakeTerminal::next_key() {
         t.captured_.clear();
         for (int r = 0; r < t.screen_.rows(); ++r)
             t.captured_.push_back(t.row(r));
+        t.captured_cursor_visible_ = t.screen_.cursor_visible();
     }
     if (t.keys_.empty()) {
         // The script ran out: leave whatever waits for keys (ESC, then "q").

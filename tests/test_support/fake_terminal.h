@@ -36,6 +36,7 @@ class FakeTerminal {
     // counting from 1): what a wait shows before it clears the screen.
     void capture_at_key(int n) { capture_at_ = keys_read_ + n; }
     const std::string& captured_row(int r) const { return captured_.at(r); }
+    bool captured_cursor_visible() const { return captured_cursor_visible_; }
 
   private:
     static int next_key();
@@ -48,6 +49,7 @@ class FakeTerminal {
     int keys_read_ = 0;
     int capture_at_ = -1;
     std::vector<std::string> captured_;
+    bool captured_cursor_visible_ = false;
 };
 
 }  // namespace tk::test

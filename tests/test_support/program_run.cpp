@@ -36,8 +36,8 @@ void close_from(int first) {
 ProgramRun::ProgramRun(const RunOptions& options) {
     if (options.local_terminal) {
         winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
+        ws.ws_row = static_cast<unsigned short>(options.rows);
+        ws.ws_col = static_cast<unsigned short>(options.cols);
         if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
         // Neither side goes across into this or any other child: a master held open by a
         // run itself would keep its carrier up.
@@ -120,10 +120,27 @@ bool ProgramRun::wait_for(const std::string& text, int seconds) {
     return true;
 }
 
+bool ProgramRun::wait_until(const std::function<bool(const std::string&)>& done, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done(shown_)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (!read_some(50) && output_ < 0) return done(shown_);
+    }
+    return true;
+}
+
 void ProgramRun::type(const std::string& keys) {
     if (master_ < 0) return;
     ssize_t n = ::write(master_, keys.data(), keys.size());
     (void)n;
+}
+
+void ProgramRun::resize(int rows, int cols) {
+    if (master_ < 0) return;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 void ProgramRun::signal(int sig) {

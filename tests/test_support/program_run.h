@@ -1,12 +1,13 @@
-// The real tarn-kel run in a child process: on a new 80 x 25 pseudo-terminal that is its
-// controlling terminal (the sysop's console), or without one with standard error collected;
-// the caller's line, if any, handed over as descriptor 3 or as standard input and output.
-// Keys are typed into the terminal, what it shows is collected, and every wait is bounded.
+// The real tarn-kel run in a child process: on a new pseudo-terminal (80 x 25 unless asked) that is
+// its controlling terminal (the sysop's console), or without one with standard error collected; the
+// caller's line, if any, handed over as descriptor 3 or as standard input and output. Keys are
+// typed into the terminal, what it shows is collected, and every wait is bounded.
 #pragma once
 #include <sys/types.h>
 #include <sys/wait.h>  // the status wait_end gives
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ struct RunOptions {
     std::string directory;                                 // working folder ("" = the test's)
     std::string binary;                                    // "" = tarn_kel_binary()
     bool local_terminal = true;  // standard input, output and error on the pseudo-terminal
+    int rows = 25, cols = 80;    // the pseudo-terminal's size
     int line_fd = -1;            // the caller's line, handed over as descriptor 3
     bool line_on_stdio = false;  // the line is standard input and output instead
 };
@@ -36,10 +38,14 @@ class ProgramRun {
     // Reads until `text` has been shown since the last call that found its text (or since
     // the start), or `seconds` have passed.
     bool wait_for(const std::string& text, int seconds = 10);
+    // Reads until `done` holds for everything shown so far, or `seconds` have passed.
+    bool wait_until(const std::function<bool(const std::string& shown)>& done, int seconds = 10);
 
     // Keys typed on the terminal. A short write shows up later as a screen that never comes.
     void type(const std::string& keys);
     void signal(int sig);
+    // The terminal window takes a new size (the run gets SIGWINCH).
+    void resize(int rows, int cols);
 
     // Waits for the end and returns the status as waitpid gives it. A run still going after
     // `seconds` is killed and the test fails.

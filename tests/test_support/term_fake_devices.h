@@ -20,6 +20,7 @@ class FakePcScreen : public host::PcScreen {
     int cols() const override { return cols_; }
     bool colour() const override { return colour_; }
     bool can_show_43() const override { return ega_; }
+    int window_rows() const override { return window; }
 
     host::Cell cell(int row, int col) const override {
         return inside(row, col) ? cells_[row * cols_ + col] : host::Cell{};
@@ -59,6 +60,7 @@ class FakePcScreen : public host::PcScreen {
         return true;
     }
     void flush() override {}
+    void bell() override { ++bells; }
 
     // The characters of one row, trailing blanks removed.
     std::string text(int row) const {
@@ -70,6 +72,8 @@ class FakePcScreen : public host::PcScreen {
 
     int cursor_moves = 0;
     int row_switches = 0;
+    int bells = 0;
+    int window = 0;  // rows of the terminal window (0: all rows are seen)
 
   private:
     bool inside(int row, int col) const {
