@@ -5,6 +5,8 @@
 #include "btree/cbtree.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
+#include "database/files_database.h"
+#include "database/install.h"
 #include "editor/command_loop.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
@@ -30,6 +32,9 @@ void reset_run_configuration() {
     bbs_parameters() = BbsParameters{};
     release_areas();
     close_sysfile();
+    db::reset_files_database();
+    db::install_step_hook = nullptr;
+    cbexit();  // the engine a files database started
     host::clear_injected_keys();
 }
 

@@ -1,0 +1,206 @@
+#include "database/files_database.h"
+
+#include <cstdio>
+
+#include "btree/cb_names.h"
+#include "btree/cbtree.h"
+#include "database/install.h"
+#include "database/reindex.h"
+#include "host/dir_search.h"
+#include "host/file_io.h"
+#include "host/file_replace.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
+#include "term/diagnostics.h"
+#include "term/display.h"
+#include "text/message_numbers.h"
+
+namespace tk::db {
+
+namespace {
+
+constexpr int MSG_UNABLE_TO_CREATE_FILE = 0x1421;
+constexpr int MSG_AREAS_CHANGED = 0x1447;
+
+// The name index is rebuilt under this name (a dot-name, invisible to DOS searches).
+constexpr const char* REBUILT_INDEX_NAME = ".filesbbs.ndx.new";
+
+[[noreturn]] void fail_open(const std::string& path, int code) {
+    report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+    program_exit(code);
+}
+
+void take_up_hold_files(FilesDatabase& db) {
+    for (const host::DirEntry& e : host::find_files(db.directory + "fa*.tmp", 0)) {
+        int area = hold_file_area(e.name);
+        if (area >= 0) db.held.insert(static_cast<std::uint16_t>(area));
+    }
+}
+
+}  // namespace
+
+std::string FilesDatabase::path(std::string_view extension) const {
+    return directory + "filesbbs." + std::string(extension);
+}
+
+FilesDatabase& files_database() {
+    static FilesDatabase db;
+    return db;
+}
+
+void reset_files_database() {
+    FilesDatabase& db = files_database();
+    if (db.names) cbclose(db.names);
+    if (db.data >= 0) host::raw_close(db.data);
+    db = FilesDatabase{};
+}
+
+std::string bbs_directory() {
+    std::string root = run_state().bbs_root;
+    if (!root.empty() && root.back() != '\\' && root.back() != '/') root += '\\';
+    return root;
+}
+
+std::string hold_file_name(int area) {
+    char name[24];
+    std::snprintf(name, sizeof name, "FA%05u.TMP", static_cast<unsigned>(area) & 0xFFFF);
+    return files_database().directory + name;
+}
+
+bool is_held(int area) {
+    return files_database().held.count(static_cast<std::uint16_t>(area)) != 0;
+}
+
+void add_held_area(int area) {
+    files_database().held.insert(static_cast<std::uint16_t>(area));
+}
+
+int hold_file_area(std::string_view name) {
+    if (name.size() < 7 || (name[0] | 0x20) != 'f' || (name[1] | 0x20) != 'a') return -1;
+    std::size_t i = 2;
+    unsigned long n = 0;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && n <= 0xFFFF)
+        n = n * 10 + static_cast<unsigned long>(name[i++] - '0');
+    if (i == 2 || n > 0xFFFF) return -1;
+    std::string_view rest = name.substr(i);
+    if (rest.size() != 4 || rest[0] != '.' || (rest[1] | 0x20) != 't' || (rest[2] | 0x20) != 'm' ||
+        (rest[3] | 0x20) != 'p')
+        return -1;
+    return static_cast<int>(n);
+}
+
+void report_bad_record(ReadResult result, long offset) {
+    char where[64];
+    std::snprintf(where, sizeof where, "data file read error at %ld", offset);
+    if (result == ReadResult::short_head || result == ReadResult::bad_texts) errno = EIO;
+    show_error_text(where);
+}
+
+void open_files_database() {
+    FilesDatabase& db = files_database();
+    db.directory = bbs_directory();
+    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) program_exit(EXIT_NO_DATABASE);
+    db.in_use = true;
+    if (cbinit(0, 0) < 0) {
+        cb_print_failure();
+        program_exit(EXIT_CBINIT);
+    }
+    exit_hooks().reindex_held_areas = [] { reindex_at_exit(); };
+    recover_interrupted_install();
+    take_up_hold_files(db);
+
+    const std::string data_path = db.path("dat");
+    db.data = host::raw_open(data_path.c_str(), host::RAW_READ_WRITE);
+    if (db.data < 0) fail_open(data_path, EXIT_DATABASE_FATAL);
+    db.data_source = std::make_unique<FileSource>(db.data);
+    db.data_length = db.data_source->length();
+
+    const std::string index_path = db.path("ndx");
+    db.names = cbopen(index_path.c_str(), cb_default_compare);
+    if (!db.names) {
+        // The name index only mirrors the data file: make it again rather than refuse to run.
+        screen_print("name index %s cannot be opened; rebuilding it from the data file\n",
+                     index_path.c_str());
+        if (rebuild_name_index() != 0) {
+            report_message(MSG_UNABLE_TO_OPEN_FILE, {index_path.c_str()});
+            cb_print_failure();
+            program_exit(EXIT_DATABASE_FATAL);
+        }
+    }
+}
+
+std::size_t load_area_index() {
+    FilesDatabase& db = files_database();
+    if (db.area_index.loaded()) return db.area_index.size();
+    const std::string path = db.path("adx");
+    if (!host::dos_exists(path)) {
+        report_message(MSG_UNABLE_TO_LOCATE_FILE, {path.c_str()});
+        return 0;
+    }
+    int handle = host::raw_open(path.c_str(), host::RAW_READ);
+    if (handle < 0) {
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+        return 0;
+    }
+    long length = host::raw_length(handle);
+    std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
+    host::raw_close(handle);
+    if (n <= 0) {
+        report_message(MSG_READ_ERROR, {path.c_str()});
+        return 0;
+    }
+    bytes.resize(static_cast<std::size_t>(n));
+    db.area_index.load_bytes(bytes);
+    return db.area_index.size();
+}
+
+void check_area_index_count(int sysfile_areas) {
+    std::size_t n = load_area_index();
+    if (n == 0) program_exit(EXIT_DATABASE_FATAL);
+    if (n != static_cast<std::size_t>(sysfile_areas)) {
+        report_message(MSG_AREAS_CHANGED);
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+}
+
+int rebuild_name_index() {
+    FilesDatabase& db = files_database();
+    const std::string temp = db.directory + REBUILT_INDEX_NAME;
+    host::dos_delete(temp);
+    TreeHandle* tree = cbcreate(temp.c_str(), cb_default_compare, 512);
+    if (!tree) {
+        report_message(MSG_UNABLE_TO_CREATE_FILE, {temp.c_str()});
+        return -1;
+    }
+    // Every file entry of the data file, in file order: the records the BBS finds by name.
+    FileRecord r;
+    long offset = 0;
+    long next = 0;
+    int failed = 0;
+    for (;;) {
+        ReadResult res = read_record(*db.data_source, offset, r, next);
+        if (res != ReadResult::ok) break;
+        if (r.has(REC_FILE) && !r.has(REC_END | REC_WILDCARD) && !r.name.empty()) {
+            if (cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
+                         static_cast<std::int32_t>(offset), 1) < 0)
+                failed = 1;
+        }
+        offset = next;
+    }
+    if (cbclose(tree) < 0 || failed) {
+        host::dos_delete(temp);
+        return -1;
+    }
+    if (sync_file(temp) != 0 || host::dos_replace(temp, db.path("ndx")) != 0) {
+        host::dos_delete(temp);
+        return -1;
+    }
+    db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
+    return db.names ? 0 : -1;
+}
+
+}  // namespace tk::db
