@@ -7,6 +7,7 @@
 #include "areas/area.h"
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
+#include "database/chain_guard.h"
 #include "database/files_database.h"
 #include "database/install.h"
 #include "database/stored_forms.h"
@@ -124,9 +125,9 @@ struct Loader {
 
     void follow_chain(long offset) {
         FilesDatabase& db = files_database();
-        long budget = db.data_length / static_cast<long>(RECORD_SIZE) + 1;
+        ChainGuard guard(db.data_length);
         FileRecord r;
-        while (offset != 0 && budget-- > 0) {
+        while (offset != 0 && guard.fresh(offset)) {
             long after = 0;
             ReadResult res = read_record(*db.data_source, offset, r, after);
             if (res == ReadResult::end) return;
@@ -224,9 +225,9 @@ long link_target(const AreaIndexRecord& ax, FileRecord& target) {
         return at;
     }
     long at = static_cast<long>(ax.first);
-    long budget = db.data_length / static_cast<long>(RECORD_SIZE) + 1;
+    ChainGuard guard(db.data_length);
     for (;;) {
-        if (read_record(*db.data_source, at, target, next) != ReadResult::ok || budget-- <= 0)
+        if (!guard.fresh(at) || read_record(*db.data_source, at, target, next) != ReadResult::ok)
             append_failed("get_last_link() failed", -1);
         if (target.link == 0 || static_cast<long>(target.link) >= db.data_length) return at;
         at = static_cast<long>(target.link);

@@ -8,6 +8,7 @@
 #include "areas/sysfile.h"
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
+#include "database/chain_guard.h"
 #include "database/files_database.h"
 #include "database/install.h"
 #include "database/stored_forms.h"
@@ -84,9 +85,8 @@ struct Reindex {
 
     void copy_chain(long offset) {
         FileRecord r;
-        // A chain never has more records than fit in the file: a longer one loops.
-        long budget = old_length / static_cast<long>(RECORD_SIZE) + 1;
-        while (offset != 0 && budget-- > 0) {
+        ChainGuard guard(old_length);
+        while (offset != 0 && guard.fresh(offset)) {
             long next_offset = 0;
             ReadResult res = read_record(*db.data_source, offset, r, next_offset);
             if (res == ReadResult::end) return;

@@ -37,6 +37,7 @@ long write_all(const void* buffer, std::size_t count, WriteSome write_some) {
         done += static_cast<std::size_t>(n);
     }
     if (allowed < count) {
+        after_short_write();
         errno = injected;
         if (done == 0) return -1;
     }
