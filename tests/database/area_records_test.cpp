@@ -138,27 +138,27 @@ TEST_F(Db, HoldFilesLeftByAnEarlierRunAreTakenUpAtStart) {
 TEST_F(Db, DamagedLinksEndTheChain) {
     start();
     const long length = db::files_database().data_length;
-    const db::AreaIndexRecord* ax = db::files_database().area_index.find(3);
-    ASSERT_NE(ax, nullptr);
+    ASSERT_NE(db::files_database().area_index.find(3), nullptr);
+    const std::uint32_t first = db::files_database().area_index.find(3)->first;
     std::string data = file("filesbbs.dat");
     auto set_link = [&](std::uint32_t link) {
-        put(data, ax->first + 40, link, 4);
+        put(data, first + 40, link, 4);
         dir.write("filesbbs.dat", data);
         start();
     };
     set_link(static_cast<std::uint32_t>(length));  // at the end: no link
     EXPECT_THAT(shown(3), ElementsAre("TETRIS.ZIP"));
-    set_link(ax->first);  // to itself: shown once more, then the loop ends
+    set_link(first);  // to itself: shown once more, then the loop ends
     EXPECT_THAT(shown(3), ElementsAre("TETRIS.ZIP", "TETRIS.ZIP"));
 }
 
 TEST_F(Db, OrphanRecordsAreSkippedInTheBlockAndShownOnAChain) {
     start();
     ASSERT_EQ(db::add_record_to_area(area(3), entry("CHAINED.ZIP")), 1);
-    const db::AreaIndexRecord* ax = db::files_database().area_index.find(10);
+    const std::uint32_t first = db::files_database().area_index.find(10)->first;
     std::string data = file("filesbbs.dat");
     // Mark area 10's only record and the record on area 3's chain as orphans.
-    put(data, ax->first + 24, 0x0009, 2);
+    put(data, first + 24, 0x0009, 2);
     const long end = static_cast<long>(data.size());
     const std::size_t last = static_cast<std::size_t>(end) - (64 + std::string("copied").size());
     put(data, last + 24, 0x0009, 2);
