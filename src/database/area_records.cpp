@@ -274,12 +274,17 @@ void append_to_data_file(const Area& destination, FileRecord r) {
     db.data_source->set_length(db.data_length);
     if (r.has(REC_FILE) && db.names && !r.name.empty()) {
         std::string key = r.name.substr(0, RECORD_NAME_MAX);
+        // The index's blocks are rewritten in place: while the mark is there a kill may have
+        // torn one, and the next start makes the index again from the data file.
+        mark_name_index_changing(true);
         // The name index mirrors the data file and is made again at the next re-index: a
         // failure here is reported and the record stays added.
         if (cbinsert(db.names, key.data(), static_cast<std::int16_t>(key.size()),
                      static_cast<std::int32_t>(end), 1) < 0 ||
             cbflush(db.names) < 0)
             cb_print_failure();
+        else if (sync_file(db.path("ndx")) == 0)
+            mark_name_index_changing(false);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "host/file_replace.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
+#include "host/text_file.h"
 #include "runtime/exit_hooks.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
@@ -27,6 +28,7 @@ constexpr int MSG_AREAS_CHANGED = 0x1447;
 
 // The name index is rebuilt under this name (a dot-name, invisible to DOS searches).
 constexpr const char* REBUILT_INDEX_NAME = ".filesbbs.ndx.new";
+constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
 
 [[noreturn]] void fail_open(const std::string& path, int code) {
     report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
@@ -119,11 +121,12 @@ void open_files_database() {
     db.data_length = db.data_source->length();
 
     const std::string index_path = db.path("ndx");
-    db.names = cbopen(index_path.c_str(), cb_default_compare);
+    const bool torn = host::dos_exists(db.directory + INDEX_CHANGING_NAME);
+    db.names = torn ? nullptr : cbopen(index_path.c_str(), cb_default_compare);
     if (!db.names) {
         // The name index only mirrors the data file: make it again rather than refuse to run.
-        screen_print("name index %s cannot be opened; rebuilding it from the data file\n",
-                     index_path.c_str());
+        screen_print("name index %s %s; rebuilding it from the data file\n", index_path.c_str(),
+                     torn ? "may be damaged" : "cannot be opened");
         if (rebuild_name_index() != 0) {
             report_message(MSG_UNABLE_TO_OPEN_FILE, {index_path.c_str()});
             cb_print_failure();
@@ -200,7 +203,22 @@ int rebuild_name_index() {
         return -1;
     }
     db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
-    return db.names ? 0 : -1;
+    if (!db.names) return -1;
+    mark_name_index_changing(false);
+    return 0;
+}
+
+void mark_name_index_changing(bool changing) {
+    const std::string mark = files_database().directory + INDEX_CHANGING_NAME;
+    if (!changing) {
+        host::dos_delete(mark);
+        return;
+    }
+    host::AtomicFileWriter out;
+    if (out.open(mark, host::FileMode::binary)) {
+        out.write("name index being changed\n");
+        out.commit();
+    }
 }
 
 }  // namespace tk::db

@@ -59,6 +59,10 @@ int hold_file_area(std::string_view name);
 // the handle is reopened. 0 on success.
 int rebuild_name_index();
 
+// Sets or removes the mark that says the name index is being changed in place (a
+// dot-name beside it); a start that finds the mark rebuilds the index.
+void mark_name_index_changing(bool changing);
+
 // Reports a record that cannot be read whole ("data file read error" with the reason).
 void report_bad_record(ReadResult result, long offset);
 

@@ -235,6 +235,7 @@ void reindex() {
     if (db.data >= 0) host::raw_close(db.data);
     db.data = -1;
     install_new_set(hold_files);
+    mark_name_index_changing(false);  // the index in place now is the new, whole one
     db.held.clear();
 }
 

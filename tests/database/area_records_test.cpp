@@ -21,9 +21,11 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const std::string BOX0 = " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+const std::string BOX0 =
+    " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
 const std::string BOX1 = " \xBA  New uploads   \xBA";
-const std::string BOX2 = " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
+const std::string BOX2 =
+    " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
 const std::string NEW_FILES = "> Newest uploads below";
 
 using Db = DatabaseFixture;
@@ -34,9 +36,9 @@ TEST_F(Db, AnAreaLoadsWithItsChainBelowTheNewFilesRecordAndItsWildcardMatches) {
     std::vector<std::string> names;
     for (const auto& r : rs)
         names.push_back(r.name.empty() ? r.description : r.name);
-    EXPECT_THAT(names, ElementsAre(BOX0, BOX1, BOX2, NEW_FILES, "NEWEST.ZIP", "NOTES.TXT",
-                                   "TARNKEL.ZIP", "README.TXT", "GONE.ZIP", "*.TXT", "NOTES.TXT",
-                                   "README.TXT"));
+    EXPECT_THAT(names,
+                ElementsAre(BOX0, BOX1, BOX2, NEW_FILES, "NEWEST.ZIP", "NOTES.TXT", "TARNKEL.ZIP",
+                            "README.TXT", "GONE.ZIP", "*.TXT", "NOTES.TXT", "README.TXT"));
     EXPECT_EQ(rs[6].flags, 0x0001);
     EXPECT_EQ(rs[6].size, 2048u);
     EXPECT_EQ(rs[8].flags, 0x0011);  // missing
@@ -70,7 +72,8 @@ TEST_F(Db, CopiesIntoAnAreaLandBelowItsNewFilesRecordNewestFirstAndAreIndexed) {
 
     IndexCheck check = check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
     ASSERT_TRUE(check.ok()) << check.report();
-    EXPECT_THAT(check.pairs, ::testing::Contains(IndexPair{"FIRST.ZIP", static_cast<std::int32_t>(end)}));
+    EXPECT_THAT(check.pairs,
+                ::testing::Contains(IndexPair{"FIRST.ZIP", static_cast<std::int32_t>(end)}));
 
     // The next run reads the same chains.
     start();
@@ -126,7 +129,7 @@ TEST_F(Db, HoldFilesLeftByAnEarlierRunAreTakenUpAtStart) {
     held.flags = 0x0002;
     held.description = "from the HOLD file";
     dir.write("FA00003.TMP", layout(held));
-    dir.write("FA00012X.TMP", layout(held));  // not a HOLD file name
+    dir.write("FA00012X.TMP", layout(held));        // not a HOLD file name
     dir.write(".FA00010.TMP.tk1-0", layout(held));  // a save's temporary file
     start();
     EXPECT_TRUE(db::is_held(3));

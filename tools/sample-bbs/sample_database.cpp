@@ -92,7 +92,7 @@ void write_sample_database(const std::string& folder, const SampleBbs& bbs) {
     Builder b;
     std::string area_index;
     long first_new_files = -1;
-    long second_last = -1;
+    long second_first = -1;
     for (std::size_t i = 0; i < bbs.areas.size(); ++i) {
         const SampleArea& a = bbs.areas[i];
         db::AreaIndexRecord ax;
@@ -103,7 +103,7 @@ void write_sample_database(const std::string& folder, const SampleBbs& bbs) {
         std::vector<std::string> lines = split_lines(a.files_bbs);
         for (std::size_t n = 0; n < lines.size(); ++n) {
             long at = b.add(record_of(a, lines[n], DATE));
-            if (i == 1) second_last = at;
+            if (i == 1 && n == 0) second_first = at;
             if (i == 0 && n == 2) {  // after the box: the new-files mark
                 FileRecord mark;
                 mark.area = ax.area;
@@ -134,8 +134,8 @@ void write_sample_database(const std::string& folder, const SampleBbs& bbs) {
         append(bbs.areas[0], first_new_files, "NOTES.TXT", "Sysop notes (uploaded first)");
         append(bbs.areas[0], first_new_files, "NEWEST.ZIP", "Uploaded last, shown first");
     }
-    if (bbs.areas.size() > 1 && second_last >= 0)
-        append(bbs.areas[1], second_last, "ARJ241.EXE", "ARJ archiver, appended");
+    if (bbs.areas.size() > 1 && second_first >= 0)
+        append(bbs.areas[1], second_first, "ARJ241.EXE", "ARJ archiver, appended");
 
     write_file(folder, join(bbs.bbs_directory, "filesbbs.dat"), b.data);
     write_file(folder, join(bbs.bbs_directory, "filesbbs.adx"), area_index);
