@@ -37,7 +37,8 @@ FileRecord record_of(const SampleArea& area, const std::string& line, std::uint1
     r.area = static_cast<std::int16_t>(area.number);
     r.privilege = area.privilege;
     r.locks = area.locks;
-    if (line.empty() || line[0] == ' ' || static_cast<unsigned char>(line[0]) < ' ') {
+    if (line.empty() || line[0] == ' ' || line[0] == '-' || line[0] == '@' ||
+        static_cast<unsigned char>(line[0]) < ' ') {
         r.flags = db::REC_COMMENT;
         if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') r.flags |= db::REC_CTRL;
         r.description = line;
