@@ -1,4 +1,5 @@
 #include "editor/command_loop.h"
+#include "editor/merge_descriptions.h"
 
 #include "areas/area.h"
 #include "editor/description_edit.h"
@@ -87,6 +88,11 @@ void kill_at_once() {
 // archive viewers, extra parameters, file dates, shell and merge.
 void not_available() {}
 
+// Alt-M works on listings of the files database only.
+void merge_from_files_bbs() {
+    if (files_database_in_use()) merge_descriptions();
+}
+
 struct Command {
     int key;
     After (*action)();
@@ -145,7 +151,7 @@ constexpr Command COMMANDS[] = {
     {'v', run<not_available>},
     {'x', run<not_available>},
     {'!', run<not_available>},
-    {host::KEY_ALT_M, run<not_available>},
+    {host::KEY_ALT_M, run<merge_from_files_bbs>},
     {'q', save_and_leave},
     {KEY_ESC, escape},
 };

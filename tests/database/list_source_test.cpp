@@ -20,8 +20,9 @@ TEST(DatabaseList, RecordsInLoadOrderWithDownloadsAndUploaders) {
     bbs.control_file =
         "tarn 1.20\nroot C:\\\nzero yes\nmissing yes\ndownloads yes\nuploader yes\n"
         "file ALLFILES.TXT\n";
-    bbs.areas[2].files_bbs = "TETRIS.ZIP   Falling blocks\n@ the rest is for the sysop\n"
-                             "SECRET.ZIP   Not listed\n";
+    bbs.areas[2].files_bbs =
+        "TETRIS.ZIP   Falling blocks\n@ the rest is for the sysop\n"
+        "SECRET.ZIP   Not listed\n";
     sample::write_sample_bbs(dir.path(), bbs);
     ChildResult r = run_child([&] {
         ::setenv("TARN_KEL_DRIVES", ("C=" + dir.path()).c_str(), 1);
