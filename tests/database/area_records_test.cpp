@@ -10,6 +10,7 @@
 #include "database/stored_layout.h"
 #include "host/write_fault.h"
 #include "test_support/btree_checker.h"
+#include "test_support/child_run.h"
 
 namespace tk::test {
 
@@ -169,6 +170,30 @@ TEST_F(Db, OrphanRecordsAreSkippedInTheBlockAndShownOnAChain) {
     start();
     EXPECT_TRUE(shown(10).empty());
     EXPECT_THAT(shown(3), ElementsAre("TETRIS.ZIP", "CHAINED.ZIP"));
+}
+
+TEST_F(Db, AnAreaIndexThatDoesNotMatchSysfileEndsTheStartWithMinusOne) {
+    dir.write("filesbbs.adx", file("filesbbs.adx").substr(0, 3 * 18));
+    ChildResult r = run_child([&] {
+        start();
+        std::_Exit(0);
+    });
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 255);
+}
+
+TEST_F(Db, ANameIndexThatCannotBeOpenedIsMadeAgainFromTheDataFile) {
+    dir.write("filesbbs.ndx", "damaged");
+    EXPECT_THAT(start(), ::testing::HasSubstr("rebuilding it from the data file"));
+    IndexCheck check = check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    const std::string data = file("filesbbs.dat");
+    std::size_t entries = 0;
+    for (const std::string& r : split_records(data))
+        entries += (r[24] & 1) != 0;
+    EXPECT_EQ(check.pairs.size(), entries);
+    for (const IndexPair& p : check.pairs)
+        EXPECT_EQ(data.substr(static_cast<std::size_t>(p.item) + 2, p.key.size()), p.key);
 }
 
 TEST(AreaIndex, ASurplusBelowOneRecordIsIgnoredAndTheTableIsSorted) {
