@@ -290,6 +290,12 @@ void append_to_data_file(const Area& destination, FileRecord r) {
 
 }  // namespace
 
+void load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
+                       bool links, std::vector<FileRecord>& out, LoadOptions options) {
+    Loader loader{area, out, options, {}, 0};
+    loader.run(source, offset, new_files, links);
+}
+
 int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options) {
     FilesDatabase& db = files_database();
     const int number = static_cast<std::int16_t>(area.number);
