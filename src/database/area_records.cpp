@@ -322,7 +322,8 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
         if (display().move_to) display().move_to(2, 2);
         screen_print("Reading line: ");
     }
-    loader.run(*db.data_source, static_cast<long>(ax->first), ax->has(AX_HAS_NEW_FILES), true);
+    if (offset_in_data_file(number, ax->first))
+        loader.run(*db.data_source, static_cast<long>(ax->first), ax->has(AX_HAS_NEW_FILES), true);
     return 1;
 }
 

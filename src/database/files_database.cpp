@@ -101,6 +101,16 @@ void report_bad_record(ReadResult result, long offset) {
     show_error_text(where);
 }
 
+bool offset_in_data_file(int area, std::uint32_t offset) {
+    if (static_cast<long>(offset) < files_database().data_length) return true;
+    if (static_cast<long>(offset) == files_database().data_length) return false;  // nothing there
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "area %d: its index entry points past the end of the data file\n", area);
+    message_line(text);
+    return false;
+}
+
 void open_files_database() {
     FilesDatabase& db = files_database();
     db.directory = bbs_directory();

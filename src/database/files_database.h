@@ -63,6 +63,10 @@ int rebuild_name_index();
 // dot-name beside it); a start that finds the mark rebuilds the index.
 void mark_name_index_changing(bool changing);
 
+// Whether an area index offset lies inside the data file; one past it is reported (the area
+// then has nothing to read there).
+bool offset_in_data_file(int area, std::uint32_t offset);
+
 // Reports a record that cannot be read whole ("data file read error" with the reason).
 void report_bad_record(ReadResult result, long offset);
 

@@ -193,7 +193,8 @@ void reindex() {
                 screen_print("area %d not found\n", number);
                 program_exit(EXIT_DATABASE_FATAL);
             }
-            run.copy_records(*db.data_source, static_cast<long>(old->first), number, true);
+            if (offset_in_data_file(number, old->first))
+                run.copy_records(*db.data_source, static_cast<long>(old->first), number, true);
         }
         if (data.position() == static_cast<long>(run.build.built.first)) {
             FileRecord placeholder;
