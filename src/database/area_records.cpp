@@ -71,10 +71,6 @@ struct Loader {
     std::string directory_of(const FileRecord& r) const {
         std::string dir = r.alternate_path.empty() ? area.directory : r.alternate_path;
         strip_trailing(dir, " ");
-        // A directory without a drive is on the area's drive, as DOS takes the current one.
-        if (!r.alternate_path.empty() && (dir.size() < 2 || dir[1] != ':') &&
-            area.directory.size() >= 2 && area.directory[1] == ':')
-            dir = area.directory.substr(0, 2) + dir;
         if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
         return dir;
     }

@@ -139,6 +139,23 @@ TEST_F(Db, HoldFilesLeftByAnEarlierRunAreTakenUpAtStart) {
     EXPECT_THAT(shown(3), ElementsAre("from the HOLD file"));
 }
 
+TEST_F(Db, AnEntryWithAnAlternatePathIsLookedUpThere) {
+    ExpectedRecord elsewhere;
+    elsewhere.area = 3;
+    elsewhere.name = "PKZ110.EXE";
+    elsewhere.flags = 0x0001;
+    elsewhere.alternate_path = "C:\\FILES\\UTILS  ";
+    ExpectedRecord outside = elsewhere;
+    outside.name = "..";
+    dir.write("FA00003.TMP", layout(elsewhere) + layout(outside));
+    start();
+    std::vector<db::FileRecord> rs = records(3);
+    ASSERT_EQ(rs.size(), 2u);
+    EXPECT_EQ(rs[0].flags, 0x0001);
+    EXPECT_EQ(rs[0].size, 4096u);
+    EXPECT_EQ(rs[1].flags, 0x0011);  // not a plain name: never looked up
+}
+
 TEST_F(Db, DamagedLinksEndTheChain) {
     start();
     const long length = db::files_database().data_length;
