@@ -113,6 +113,7 @@ bool offset_in_data_file(int area, std::uint32_t offset) {
 
 void open_files_database() {
     FilesDatabase& db = files_database();
+    if (db.in_use) return;  // opened once per run
     db.directory = bbs_directory();
     if (host::find_files(db.directory + "filesbbs.*", 0).empty()) program_exit(EXIT_NO_DATABASE);
     db.in_use = true;

@@ -146,7 +146,8 @@ class KilledRun : public DatabaseFixture {
             std::_Exit(0);
         });
     }
-    void run_and_check(long long budget, int step, std::set<std::string>& seen) {
+    // The status of the killed run.
+    int run_and_check(long long budget, int step, std::set<std::string>& seen) {
         fresh();
         // The killed run: a save of area 1 (GONE.ZIP dropped), a copy into area 2, then the
         // re-index of the end of the run.
@@ -174,8 +175,7 @@ class KilledRun : public DatabaseFixture {
         ChildResult next = next_run();
         const std::string where =
             "budget " + std::to_string(budget) + " step " + std::to_string(step) + ": " + next.err;
-        ASSERT_TRUE(WIFEXITED(next.status)) << where;
-        ASSERT_EQ(WEXITSTATUS(next.status), 0) << where;
+        EXPECT_TRUE(WIFEXITED(next.status) && WEXITSTATUS(next.status) == 0) << where;
         std::istringstream lines(next.out);
         std::string one, two, index;
         std::getline(lines, one);
@@ -190,6 +190,7 @@ class KilledRun : public DatabaseFixture {
         EXPECT_TRUE(!added || two_after) << where;
         EXPECT_EQ(index, "index ok") << where;
         seen.insert(std::to_string(one_after) + std::to_string(two_after));
+        return killed.status;
     }
     std::string before_one, after_one, before_two, after_two;
 };
@@ -206,8 +207,11 @@ TEST_F(KilledRun, AKillAnywhereLeavesEachAreaAsItWasOrAsSaved) {
     test::reset_config_state();
 
     std::set<std::string> seen;
-    for (long long budget = 0; budget < 9000; budget += 97)
-        run_and_check(budget, -1, seen);
+    int last = 0;
+    for (long long budget = 0; budget < 30000; budget += 149)
+        last = run_and_check(budget, -1, seen);
+    // The budgets reach past the whole run: its last one ends without a kill.
+    EXPECT_TRUE(WIFEXITED(last)) << WTERMSIG(last);
     for (int step = 0; step < 16; ++step)
         run_and_check(-1, step, seen);
     EXPECT_EQ(seen.count("11"), 1u);
