@@ -77,6 +77,24 @@ TEST_F(Reindex, HeldAreasAndChainsAreFoldedBackAndEmptyAreasGetAPlaceholder) {
         EXPECT_EQ(data.substr(static_cast<std::size_t>(p.item) + 2, p.key.size()), p.key);
 }
 
+TEST_F(Reindex, ABadLinkOnAnEarlierRecordDoesNotHideTheChainOfALaterOne) {
+    start();
+    const std::uint32_t first = db::files_database().area_index.find(2)->first;
+    std::string data = file("filesbbs.dat");
+    const std::vector<std::string> block = split_records(data.substr(first));
+    const std::string chain = data.substr(first + 40, 4);  // area 2's chain: ARJ241.EXE
+    put(data, first + 40, 0xFFFFFF00u, 4);                 // no link: far past the end
+    const std::size_t second = first + block[0].size();
+    data.replace(second + 40, 4, chain);
+    dir.write("filesbbs.dat", data);
+    start();
+    EXPECT_EQ(shown(2).back(), "ARJ241.EXE");
+    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);  // something held
+    db::reindex();
+    start();
+    EXPECT_EQ(shown(2).back(), "ARJ241.EXE");
+}
+
 TEST_F(Reindex, OnlyAnEndWithACodeOtherThanMinusOneReindexes) {
     const std::string data = file("filesbbs.dat");
     for (int code : {-1, 0}) {
