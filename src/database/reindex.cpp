@@ -158,7 +158,7 @@ void reindex() {
         cb_print_failure();
         program_exit(EXIT_DATABASE_FATAL);
     }
-    const int extra = cbaddbufs(EXTRA_INDEX_BUFFERS) > 0 ? EXTRA_INDEX_BUFFERS : 0;
+    const int extra = cbaddbufs(EXTRA_INDEX_BUFFERS);
 
     NewFile data(data_handle, "write afile");
     NewFile area_index(index_handle, "write numb_idx");

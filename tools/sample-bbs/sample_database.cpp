@@ -1,6 +1,7 @@
 #include "sample-bbs/sample_database.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -117,6 +118,15 @@ void write_sample_database(const std::string& folder, const SampleBbs& bbs) {
             }
         }
         area_index += db::encode_area_index_record(ax);
+        for (std::uint16_t held : bbs.held_areas) {
+            if (held != a.number) continue;
+            std::string hold;
+            for (const std::string& line : lines)
+                hold += db::encode_record(record_of(a, line, DATE));
+            char name[16];
+            std::snprintf(name, sizeof name, "FA%05u.TMP", static_cast<unsigned>(held));
+            write_file(folder, join(bbs.bbs_directory, name), hold);
+        }
     }
     FileRecord end;
     end.area = db::END_RECORD_AREA;
