@@ -52,6 +52,9 @@ ListingLine line_from_record(const db::FileRecord& r) {
     line.file_date = r.file_date;
     line.file_time = r.file_time;
     line.flags = r.flags;
+    // A wildcard entry is kept without the file bit (db::WILDCARD_ENTRY_FLAGS); in the
+    // listing it is an entry like the FILES.BBS one, which the commands treat as a file.
+    if (line.has(LINE_WILDCARD)) line.flags |= LINE_FILE;
     line.locks = r.locks;
     line.upload_date = r.upload_date;
     line.upload_time = r.upload_time;
