@@ -37,6 +37,7 @@ class AreaIndexTable {
     // The first record of that area, or nullptr.
     const AreaIndexRecord* find(int area) const;
     std::size_t size() const { return records_.size(); }
+    const std::vector<AreaIndexRecord>& records() const { return records_; }
     bool loaded() const { return loaded_; }
     void clear() { records_.clear(), loaded_ = false; }
 

@@ -254,8 +254,12 @@ void append_to_data_file(const Area& destination, FileRecord r) {
     if (ax->has(AX_HAS_PRIVILEGE_MARK) && !ax->has(AX_HAS_NEW_FILES) &&
         r.privilege < MARKED_PRIVILEGE)
         r.privilege = MARKED_PRIVILEGE;
-    // The new record goes to disk first; only then does a link point at it.
     const std::string bytes = prepare_record(r, end, nullptr);
+    // From here until its entry is on disk the name index may lag behind or be torn: the
+    // mark makes the next start build it again from the data file.
+    const bool indexed = r.has(REC_FILE) && db.names && !r.name.empty();
+    if (indexed) mark_name_index_changing(true);
+    // The new record goes to disk first; only then does a link point at it.
     if (host::raw_pwrite(db.data, bytes.data(), bytes.size(), end) !=
             static_cast<long>(bytes.size()) ||
         host::raw_sync(db.data) != 0)
@@ -268,11 +272,8 @@ void append_to_data_file(const Area& destination, FileRecord r) {
         append_failed("update afile", end);
     db.data_length = end + static_cast<long>(bytes.size());
     db.data_source->set_length(db.data_length);
-    if (r.has(REC_FILE) && db.names && !r.name.empty()) {
+    if (indexed) {
         std::string key = r.name.substr(0, RECORD_NAME_MAX);
-        // The index's blocks are rewritten in place: while the mark is there a kill may have
-        // torn one, and the next start makes the index again from the data file.
-        mark_name_index_changing(true);
         // The name index mirrors the data file and is made again at the next re-index: a
         // failure here is reported and the record stays added.
         if (cbinsert(db.names, key.data(), static_cast<std::int16_t>(key.size()),

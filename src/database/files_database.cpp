@@ -1,9 +1,11 @@
 #include "database/files_database.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
+#include "database/chain_guard.h"
 #include "database/install.h"
 #include "database/reindex.h"
 #include "host/dir_search.h"
@@ -190,20 +192,35 @@ int rebuild_name_index() {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {temp.c_str()});
         return -1;
     }
-    // Every file entry of the data file, in file order: the records the BBS finds by name.
-    FileRecord r;
-    long offset = 0;
-    long next = 0;
+    // Every file entry an area reaches (its block and its chain): the records the BBS finds
+    // by name. A record appended but never linked in is not one of them.
     int failed = 0;
-    for (;;) {
-        ReadResult res = read_record(*db.data_source, offset, r, next);
-        if (res != ReadResult::ok) break;
-        if (r.has(REC_FILE) && !r.has(REC_END | REC_WILDCARD) && !r.name.empty()) {
-            if (cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
-                         static_cast<std::int32_t>(offset), 1) < 0)
-                failed = 1;
+    auto enter = [&](const FileRecord& r, long offset) {
+        if (!r.has(REC_FILE) || r.has(REC_END | REC_WILDCARD) || r.name.empty()) return;
+        if (cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
+                     static_cast<std::int32_t>(offset), 1) < 0)
+            failed = 1;
+    };
+    FileRecord r;
+    long next = 0;
+    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), -1;
+    std::unordered_set<long> seen;
+    for (const AreaIndexRecord& ax : db.area_index.records()) {
+        long offset = static_cast<long>(ax.first);
+        long pending = 0;
+        while (read_record(*db.data_source, offset, r, next) == ReadResult::ok &&
+               r.area == ax.area && seen.insert(offset).second) {
+            if (pending == 0 && r.link != 0 && static_cast<long>(r.link) < db.data_length)
+                pending = static_cast<long>(r.link);
+            enter(r, offset);
+            offset = next;
         }
-        offset = next;
+        ChainGuard guard(db.data_length);
+        while (pending != 0 && guard.fresh(pending) &&
+               read_record(*db.data_source, pending, r, next) == ReadResult::ok) {
+            if (seen.insert(pending).second) enter(r, pending);
+            pending = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
+        }
     }
     if (cbclose(tree) < 0 || failed) {
         host::dos_delete(temp);

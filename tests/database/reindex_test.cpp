@@ -160,6 +160,10 @@ class KilledRun : public DatabaseFixture {
             std::printf("%s\n%s\n", joined(shown(1)).c_str(), joined(shown(2)).c_str());
             IndexCheck check = check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
             std::printf("%s\n", check.ok() ? "index ok" : check.report().c_str());
+            bool copied = false;
+            for (const IndexPair& p : check.pairs)
+                copied = copied || p.key == "COPIED.ZIP";
+            std::printf("%s\n", copied ? "copy indexed" : "copy not indexed");
             std::fflush(stdout);
             std::_Exit(0);
         });
@@ -199,6 +203,8 @@ class KilledRun : public DatabaseFixture {
         std::getline(lines, one);
         std::getline(lines, two);
         std::getline(lines, index);
+        std::string copy_indexed;
+        std::getline(lines, copy_indexed);
         const bool one_after = one == after_one, two_after = two == after_two;
         EXPECT_TRUE(one_after || one == before_one) << where << one;
         EXPECT_TRUE(two_after || two == before_two) << where << two;
@@ -207,6 +213,8 @@ class KilledRun : public DatabaseFixture {
         EXPECT_TRUE(!saved || one_after) << where;  // a reported save is never lost
         EXPECT_TRUE(!added || two_after) << where;
         EXPECT_EQ(index, "index ok") << where;
+        // The name index holds every entry the data file shows.
+        EXPECT_EQ(copy_indexed, two_after ? "copy indexed" : "copy not indexed") << where;
         seen.insert(std::to_string(one_after) + std::to_string(two_after));
         return killed.status;
     }
