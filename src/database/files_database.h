@@ -27,6 +27,9 @@ struct FilesDatabase {
     AreaIndexTable area_index;
     std::set<std::uint16_t> held;  // held areas
     long insertions = 0;           // name-index entries made in this run
+    // Test seam: called with the step number before each step of an install (install.h).
+    void (*install_step_hook)(int step) = nullptr;
+    int install_step = 0;
 
     std::string path(std::string_view extension) const;
 };

@@ -15,8 +15,6 @@
 
 namespace tk::db {
 
-void (*install_step_hook)(int step) = nullptr;
-
 namespace {
 
 constexpr int MSG_UNABLE_TO_DELETE = 0x1423;
@@ -30,10 +28,10 @@ struct Swap {
 };
 constexpr Swap SWAPS[] = {{"da$", "dat", "old"}, {"ad$", "adx", "oax"}, {"nd$", "ndx", "onx"}};
 
-int step_counter = 0;
 void step() {
-    if (install_step_hook) install_step_hook(step_counter);
-    ++step_counter;
+    FilesDatabase& db = files_database();
+    if (db.install_step_hook) db.install_step_hook(db.install_step);
+    ++db.install_step;
 }
 
 std::string marker_path() {
@@ -89,7 +87,7 @@ int sync_file(const std::string& dos_path) {
 }
 
 void install_new_set(const std::vector<std::string>& hold_files) {
-    step_counter = 0;
+    files_database().install_step = 0;
     std::string marker(MARKER_HEAD);
     for (const std::string& h : hold_files)
         marker += h + "\n";
@@ -104,7 +102,7 @@ void install_new_set(const std::vector<std::string>& hold_files) {
 
 void recover_interrupted_install() {
     const FilesDatabase& db = files_database();
-    step_counter = 0;
+    files_database().install_step = 0;
     auto marker = host::read_file(marker_path(), 1u << 20);
     if (marker && marker->rfind(MARKER_HEAD, 0) == 0) {
         screen_print("finishing the files database update of an earlier run\n");

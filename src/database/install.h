@@ -28,7 +28,4 @@ void install_new_set(const std::vector<std::string>& hold_files);
 // Start-up: finishes an install a marker shows under way, else removes an incomplete set.
 void recover_interrupted_install();
 
-// Test seam: called with a step number before each step of an install.
-extern void (*install_step_hook)(int step);
-
 }  // namespace tk::db

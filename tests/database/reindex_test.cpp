@@ -178,7 +178,7 @@ class KilledRun : public DatabaseFixture {
             kill_step = step;
             if (budget >= 0) host::kill_after_writes(budget);
             if (step >= 0)
-                db::install_step_hook = [](int s) {
+                db::files_database().install_step_hook = [](int s) {
                     if (s == kill_step) std::raise(SIGKILL);
                 };
             std::vector<db::FileRecord> rs = records(1);

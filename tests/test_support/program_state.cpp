@@ -6,7 +6,6 @@
 #include "config/bbs_location.h"
 #include "config/settings.h"
 #include "database/files_database.h"
-#include "database/install.h"
 #include "editor/command_loop.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
@@ -33,7 +32,6 @@ void reset_run_configuration() {
     release_areas();
     close_sysfile();
     db::reset_files_database();
-    db::install_step_hook = nullptr;
     cbexit();  // the engine a files database started
     host::clear_injected_keys();
 }
