@@ -13,6 +13,8 @@
 #include "config/log_stream.h"
 #include "config/rights.h"
 #include "config/settings.h"
+#include "database/files_database.h"
+#include "editor/database_listing.h"
 #include "host/env.h"
 #include "host/file_io.h"
 #include "host/paths.h"
@@ -117,8 +119,12 @@ void load_configuration() {
             rebuild += std::max(0, read_areas_110(rebuild, cache_time));
             break;
         default: {
+            db::open_files_database();
+            install_database_listings();
             int sysfile = open_sysfile();
-            if (count_sysfile_areas(sysfile) != cached_areas) {
+            const int defined = count_sysfile_areas(sysfile);
+            db::check_area_index_count(defined);
+            if (defined != cached_areas) {
                 release_areas();
                 ++rebuild;
             }

@@ -6,11 +6,13 @@
 // at a known point with any exit code.
 #include <cstdlib>
 
+#include "config/settings.h"
 #include "driver/command_line.h"
 #include "driver/configuration_loader.h"
 #include "driver/startup.h"
 #include "editor/editor_run.h"
 #include "host/clock.h"
+#include "listgen/database_source.h"
 #include "listgen/list_mode.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
     if (rs.list_mode) {
         tk::listgen::AreaLineSource source;
         source.load_configuration = tk::load_configuration;
+        if (tk::settings().bbs_kind == tk::BBS_KIND_170) {
+            source.offer_area = tk::listgen::offer_database_area;
+            source.database_in_use = true;
+        }
         tk::listgen::run_list_mode(source);
     }
     tk::startup_screen_metrics(rs);

@@ -1,4 +1,5 @@
 #include "editor/command_loop.h"
+#include "editor/merge_descriptions.h"
 
 #include "areas/area.h"
 #include "editor/archive_date.h"
@@ -92,6 +93,11 @@ void kill_at_once() {
 // archive viewers, extra parameters, file dates, shell and merge.
 void not_available() {}
 
+// Alt-M works on listings of the files database only.
+void merge_from_files_bbs() {
+    if (files_database_in_use()) merge_descriptions();
+}
+
 struct Command {
     int key;
     After (*action)();
@@ -150,7 +156,7 @@ constexpr Command COMMANDS[] = {
     {'v', run<view_archive_command>},
     {'x', run<not_available>},
     {'!', run<dos_shell>},
-    {host::KEY_ALT_M, run<not_available>},
+    {host::KEY_ALT_M, run<merge_from_files_bbs>},
     {'q', save_and_leave},
     // A caller's cursor keys come decoded, as Up and Down: ESC here is the ESC key.
     {KEY_ESC, leave_without_saving},

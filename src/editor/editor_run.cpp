@@ -24,9 +24,10 @@ bool load_area(int number) {
     ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help, .files_bbs_seen = {}};
     run_state().current_area = static_cast<std::int16_t>(area->number);
     if (!area->has(AREA_CHECKED)) check_area(*area);
-    if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit
+    // The database holds the area's entries whether or not its directory is there.
     if (files_database_in_use())
         return database_listings().load && database_listings().load(*area) == 1;
+    if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit
     return read_files_bbs(*area) == 1;
 }
 

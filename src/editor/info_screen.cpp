@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "database/files_database.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 #include "term/screen_text.h"
@@ -56,7 +57,10 @@ void show_info() {
     const std::uint16_t flags = screen().active_flags;
     display().clear_screen();
     InfoRows rows;
-    rows.text("Tarn root", run_state().bbs_root.empty() ? s.root_path : run_state().bbs_root);
+    std::string root = run_state().bbs_root;
+    if (root.empty())
+        root = db::files_database().in_use ? db::files_database().directory : s.root_path;
+    rows.text("Tarn root", root);
     rows.text("Tarn version", version_text(s.bbs_kind));
     rows.text("Backup", yes_no(s.has(OPT_BACKUP)));
     rows.text("Show date", yes_no(!s.date_format.empty()));

@@ -40,6 +40,7 @@ long write_all(const void* buffer, std::size_t count, WriteSome write_some) {
         done += static_cast<std::size_t>(n);
     }
     if (allowed < count) {
+        after_short_write();
         errno = injected;
         if (done == 0) return -1;
     }
@@ -119,6 +120,22 @@ long raw_length(int handle) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return -1;
     return static_cast<long>(st.st_size);
+}
+
+int raw_sync(int handle) {
+    return ::fsync(handle) == 0 ? 0 : -1;
+}
+
+int raw_truncate(int handle, long length) {
+    if (length < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    int r;
+    do {
+        r = ::ftruncate(handle, static_cast<off_t>(length));
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : -1;
 }
 
 int raw_get_datetime(int handle, std::uint16_t* date, std::uint16_t* time) {

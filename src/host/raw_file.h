@@ -26,6 +26,10 @@ long raw_pwrite(int handle, const void* buffer, std::size_t count, long offset);
 long raw_seek(int handle, long offset, int origin);
 long raw_tell(int handle);
 long raw_length(int handle);
+// Makes what was written to the file durable (fsync); -1 with errno.
+int raw_sync(int handle);
+// Cuts the file back (or extends it with zeros) to `length` bytes; -1 with errno.
+int raw_truncate(int handle, long length);
 // DOS packed date and time of an open file (from and to its modification time).
 int raw_get_datetime(int handle, std::uint16_t* date, std::uint16_t* time);
 int raw_set_datetime(int handle, std::uint16_t date, std::uint16_t time);

@@ -35,6 +35,8 @@ bool write_bytes(std::FILE* file, std::string_view bytes) {
     int injected = errno;
     if (std::fwrite(bytes.data(), 1, allowed, file) != allowed) return false;
     if (allowed < bytes.size()) {
+        std::fflush(file);
+        after_short_write();
         errno = injected;
         return false;
     }

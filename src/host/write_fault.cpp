@@ -1,5 +1,7 @@
 #include "host/write_fault.h"
 
+#include <csignal>
+
 namespace tk::host {
 
 namespace {
@@ -7,6 +9,7 @@ struct WriteFault {
     bool armed = false;
     long long remaining = 0;
     int error = ENOSPC;
+    bool kill = false;
 };
 WriteFault& fault() {
     static WriteFault f;
@@ -19,6 +22,14 @@ void fail_writes_after(long long bytes, int error) {
     f.armed = true;
     f.remaining = bytes < 0 ? 0 : bytes;
     f.error = error;
+}
+
+void kill_after_writes(long long bytes) {
+    fault() = WriteFault{true, bytes < 0 ? 0 : bytes, ENOSPC, true};
+}
+
+void after_short_write() {
+    if (fault().kill) std::raise(SIGKILL);
 }
 
 void clear_write_failure() {

@@ -17,6 +17,12 @@
 namespace tk::host {
 
 void fail_writes_after(long long bytes, int error = ENOSPC);
+// As above, but the process is killed (SIGKILL) once the allowance is used up, right after
+// the part of the write that still fitted: a crash in the middle of a write.
+void kill_after_writes(long long bytes);
+// Called by the writers after a short write that writable_bytes allowed; kills the process
+// when kill_after_writes armed it.
+void after_short_write();
 void clear_write_failure();
 
 // How many of `count` bytes may be written now. When fewer than `count`, errno is set to the

@@ -5,6 +5,7 @@
 #include "btree/cbtree.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
+#include "database/files_database.h"
 #include "editor/command_loop.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
@@ -32,6 +33,8 @@ void reset_run_configuration() {
     bbs_parameters() = BbsParameters{};
     release_areas();
     close_sysfile();
+    db::reset_files_database();
+    cbexit();  // the engine a files database started
     host::clear_injected_keys();
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sample-bbs/sample_database.h"
 #include "sample-bbs/sample_records.h"
 
 namespace tk::sample {
@@ -178,7 +179,10 @@ void write_sample_bbs(const std::string& folder, const SampleBbs& bbs) {
         if (a.write_files_bbs)
             write_dos_file(folder, join(a.directory, "FILES.BBS"), a.files_bbs, true);
     }
-    if (kind == 2) write_dos_file(folder, join(bbs.bbs_directory, "sysfile.dat"), sysfile);
+    if (kind == 2) {
+        write_dos_file(folder, join(bbs.bbs_directory, "sysfile.dat"), sysfile);
+        write_sample_database(folder, bbs);
+    }
     write_dos_file(folder, join(bbs.bbs_directory, "LASTUS01.DAT"), lastus_record(0x50, 2400, 1));
     write_dos_file(folder, join(bbs.bbs_directory, "USER.BBS"), user_file_record(2, 2400, 1));
 }

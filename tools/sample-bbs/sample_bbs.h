@@ -32,6 +32,8 @@ struct SampleBbs {
     std::string bbs_directory = "C:\\";  // where the BBS keeps its own files
     std::string default_uploader = "Sysop";
     std::vector<SampleArea> areas;
+    // 1.20 and 1.70: areas left held by an earlier run, each with a HOLD file of its records.
+    std::vector<std::uint16_t> held_areas;
 };
 
 // The standard sample: four areas with comments, missing files, a wildcard entry, an

@@ -1,0 +1,373 @@
+#include "database/area_records.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "areas/area.h"
+#include "btree/cb_names.h"
+#include "btree/cbtree.h"
+#include "database/chain_guard.h"
+#include "database/files_database.h"
+#include "database/install.h"
+#include "database/stored_forms.h"
+#include "database/write_rules.h"
+#include "host/dir_search.h"
+#include "host/directory_index.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "host/text_file.h"
+#include "runtime/program_exit.h"
+#include "term/diagnostics.h"
+#include "term/display.h"
+#include "text/message_numbers.h"
+
+namespace tk::db {
+
+namespace {
+
+// The counter is redrawn after this many records (and at the end).
+constexpr int COUNTER_STEP = 64;
+
+[[noreturn]] void area_not_found(int area) {
+    screen_print("area %d not found\n", area);
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
+void strip_trailing(std::string& s, const char* chars) {
+    std::size_t end = s.find_last_not_of(chars);
+    s.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+// Directories read once per load, by DOS path.
+class Directories {
+  public:
+    const host::DirectoryIndex& get(const std::string& dir) {
+        auto it = cache_.find(dir);
+        if (it == cache_.end()) {
+            it = cache_.emplace(dir, host::DirectoryIndex{}).first;
+            it->second.read(dir, 0);
+        }
+        return it->second;
+    }
+
+  private:
+    std::map<std::string, host::DirectoryIndex> cache_;
+};
+
+struct Loader {
+    const Area& area;
+    std::vector<FileRecord>& out;
+    LoadOptions options;
+    Directories dirs;
+    int counter = 0;
+
+    void show_counter(bool force) {
+        if (!options.show_counter || (!force && counter % COUNTER_STEP != 0)) return;
+        if (display().move_to) display().move_to(2, 17);
+        screen_print("%04d", counter);
+    }
+
+    std::string directory_of(const FileRecord& r) const {
+        std::string dir = r.alternate_path.empty() ? area.directory : r.alternate_path;
+        strip_trailing(dir, " ");
+        if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+        return dir;
+    }
+
+    void checked(FileRecord r) {
+        strip_trailing(r.name, " \t");
+        const std::string dir = directory_of(r);
+        const bool pattern = r.name.find_first_of("?*") != std::string::npos;
+        const host::DirectoryIndex& index = dirs.get(dir);
+        if (host::is_plain_name(r.name) && pattern) {
+            auto matches = index.matching(r.name);
+            if (!matches.empty()) {
+                r.flags = WILDCARD_ENTRY_FLAGS;
+                r.size = 0, r.file_date = 0, r.file_time = 0;
+                out.push_back(r);
+                for (const host::DirEntry* e : matches) {
+                    FileRecord m = r;
+                    m.name = e->name;
+                    m.flags = WILDCARD_MATCH_FLAGS;
+                    m.size = e->size, m.file_date = e->date, m.file_time = e->time;
+                    out.push_back(std::move(m));
+                }
+                return;
+            }
+        } else if (host::is_plain_name(r.name)) {
+            if (const host::DirEntry* e = index.find(r.name)) {
+                r.flags = REC_FILE;
+                r.size = e->size, r.file_date = e->date, r.file_time = e->time;
+                out.push_back(std::move(r));
+                return;
+            }
+        }
+        r.flags = REC_FILE | REC_MISSING;
+        r.size = 0, r.file_date = 0, r.file_time = 0;
+        out.push_back(std::move(r));
+    }
+
+    void take(FileRecord& r) {
+        if (r.has(REC_ORPHAN | REC_END)) return;
+        ++counter;
+        show_counter(false);
+        if (r.has(REC_MATCH)) return;
+        if (options.check_directory && r.has(REC_FILE | REC_WILDCARD))
+            checked(std::move(r));
+        else
+            out.push_back(std::move(r));
+    }
+
+    void follow_chain(long offset) {
+        FilesDatabase& db = files_database();
+        ChainGuard guard(db.data_length);
+        FileRecord r;
+        while (offset != 0 && guard.fresh(offset)) {
+            long after = 0;
+            ReadResult res = read_record(*db.data_source, offset, r, after);
+            if (res == ReadResult::end) return;
+            if (res != ReadResult::ok) return report_bad_record(res, offset);
+            offset = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
+            if (r.has(REC_END)) continue;
+            strip_trailing(r.name, " \t\r\n");
+            out.push_back(std::move(r));
+        }
+    }
+
+    void run(ByteSource& source, long offset, bool new_files, bool links) {
+        const long data_length = files_database().data_length;
+        long pending = 0;
+        FileRecord r;
+        for (;;) {
+            long next = 0;
+            ReadResult res = read_record(source, offset, r, next);
+            if (res == ReadResult::end) break;
+            if (res != ReadResult::ok) {
+                report_bad_record(res, offset);
+                break;
+            }
+            offset = next;
+            if (r.area != static_cast<std::int16_t>(area.number)) break;
+            if (links && pending == 0 && r.link != 0 && static_cast<long>(r.link) < data_length)
+                pending = r.link;
+            take(r);
+            if (new_files && pending != 0) {
+                follow_chain(pending);
+                pending = 0;
+            }
+        }
+        if (pending != 0) follow_chain(pending);
+        show_counter(true);
+    }
+};
+
+std::string read_whole(int handle) {
+    long length = host::raw_length(handle);
+    std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+// Writes a HOLD file whole through a temporary name. 1 or 0 (reported).
+int write_hold_file(int area, const std::string& bytes) {
+    const std::string path = hold_file_name(area);
+    host::AtomicFileWriter out;
+    if (!out.open(path, host::FileMode::binary)) {
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+        return 0;
+    }
+    if (!out.write(bytes) || !out.commit()) {
+        report_message(MSG_WRITE_ERROR, {path.c_str()});
+        return 0;
+    }
+    add_held_area(area);
+    return 1;
+}
+
+FileRecord record_for(const Area& destination, const FileRecord& line) {
+    FileRecord r = line;
+    r.flags &= static_cast<std::uint16_t>(~REC_TAGGED);
+    r.area = static_cast<std::int16_t>(destination.number);
+    r.privilege = destination.privilege;
+    r.locks = destination.locks;
+    r.link = 0;
+    r.reserved.assign(RECORD_RESERVED_SIZE, '\0');
+    r.alternate_path.clear();
+    return r;
+}
+
+[[noreturn]] void append_failed(const char* what, long restore_length) {
+    FilesDatabase& db = files_database();
+    int error = errno;
+    if (restore_length >= 0) {
+        host::raw_truncate(db.data, restore_length);
+        host::raw_sync(db.data);
+    }
+    errno = error;
+    show_error_text(what);
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
+// The record whose link the new one is hung on, and its offset.
+long link_target(const AreaIndexRecord& ax, FileRecord& target) {
+    FilesDatabase& db = files_database();
+    long next = 0;
+    if (ax.has(AX_HAS_NEW_FILES)) {
+        const long at = static_cast<long>(ax.new_files);
+        if (read_record(*db.data_source, at, target, next) != ReadResult::ok)
+            append_failed("read insert_rec failed", -1);
+        return at;
+    }
+    long at = static_cast<long>(ax.first);
+    ChainGuard guard(db.data_length);
+    for (;;) {
+        if (!guard.fresh(at) || read_record(*db.data_source, at, target, next) != ReadResult::ok)
+            append_failed("get_last_link() failed", -1);
+        if (target.link == 0 || static_cast<long>(target.link) >= db.data_length) return at;
+        at = static_cast<long>(target.link);
+    }
+}
+
+// Whether the area's first-record offset leads to a record of the area itself.
+bool has_own_record(const AreaIndexRecord& ax, int area) {
+    FileRecord r;
+    long next = 0;
+    return read_record(*files_database().data_source, static_cast<long>(ax.first), r, next) ==
+               ReadResult::ok &&
+           r.area == static_cast<std::int16_t>(area);
+}
+
+void append_to_data_file(const Area& destination, FileRecord r) {
+    FilesDatabase& db = files_database();
+    if (db.data < 0) {
+        screen_print("data file not open\n");
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+    const long end = db.data_length;
+    const AreaIndexRecord* ax = db.area_index.find(static_cast<std::int16_t>(destination.number));
+    if (!ax) area_not_found(static_cast<std::int16_t>(destination.number));
+    FileRecord target;
+    const long target_at = link_target(*ax, target);
+    r.link = target.link != 0 && static_cast<long>(target.link) < end ? target.link : 0;
+    if (ax->has(AX_HAS_PRIVILEGE_MARK) && !ax->has(AX_HAS_NEW_FILES) &&
+        r.privilege < MARKED_PRIVILEGE)
+        r.privilege = MARKED_PRIVILEGE;
+    const std::string bytes = prepare_record(r, end, nullptr);
+    // From here until its entry is on disk the name index may lag behind or be torn: the
+    // mark makes the next start build it again from the data file.
+    const bool indexed = r.has(REC_FILE) && db.names && !r.name.empty();
+    if (indexed) mark_name_index_changing(true);
+    // The new record goes to disk first; only then does a link point at it.
+    if (host::raw_pwrite(db.data, bytes.data(), bytes.size(), end) !=
+            static_cast<long>(bytes.size()) ||
+        host::raw_sync(db.data) != 0)
+        append_failed("write afile", end);
+    char link[4];
+    const std::uint32_t value = static_cast<std::uint32_t>(end);
+    for (int i = 0; i < 4; ++i)
+        link[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    if (host::raw_pwrite(db.data, link, 4, target_at + 40) != 4 || host::raw_sync(db.data) != 0)
+        append_failed("update afile", end);
+    db.data_length = end + static_cast<long>(bytes.size());
+    db.data_source->set_length(db.data_length);
+    if (indexed) {
+        std::string key = r.name.substr(0, RECORD_NAME_MAX);
+        // The name index mirrors the data file and is made again at the next re-index: a
+        // failure here is reported and the record stays added.
+        if (cbinsert(db.names, key.data(), static_cast<std::int16_t>(key.size()),
+                     static_cast<std::int32_t>(end), 1) < 0 ||
+            cbflush(db.names) < 0)
+            cb_print_failure();
+        else if (sync_file(db.path("ndx")) == 0)
+            mark_name_index_changing(false);
+    }
+}
+
+}  // namespace
+
+void load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
+                       bool links, std::vector<FileRecord>& out, LoadOptions options) {
+    Loader loader{area, out, options, {}, 0};
+    loader.run(source, offset, new_files, links);
+}
+
+int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options) {
+    FilesDatabase& db = files_database();
+    const int number = static_cast<std::int16_t>(area.number);
+    const AreaIndexRecord* ax = db.area_index.find(number);
+    if (!ax) area_not_found(number);
+    Loader loader{area, out, options, {}, 0};
+    if (is_held(number)) {
+        const std::string path = hold_file_name(number);
+        int handle = host::raw_open(path.c_str(), host::RAW_READ);
+        if (handle < 0) {
+            report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+            return 0;
+        }
+        if (options.show_counter) {
+            if (display().move_to) display().move_to(2, 2);
+            screen_print("Reading line: ");
+        }
+        FileSource source(handle);
+        loader.run(source, 0, false, false);
+        host::raw_close(handle);
+        return 1;
+    }
+    if (options.show_counter) {
+        if (display().move_to) display().move_to(2, 2);
+        screen_print("Reading line: ");
+    }
+    if (offset_in_data_file(number, ax->first))
+        loader.run(*db.data_source, static_cast<long>(ax->first), ax->has(AX_HAS_NEW_FILES), true);
+    return 1;
+}
+
+int save_area_records(const Area& area, const std::vector<FileRecord>& records) {
+    const int number = static_cast<std::int16_t>(area.number);
+    std::string bytes;
+    long position = 0;
+    for (const FileRecord& line : records) {
+        FileRecord r = line;
+        r.flags &= static_cast<std::uint16_t>(~REC_TAGGED);
+        r.link = 0;
+        r.reserved.assign(RECORD_RESERVED_SIZE, '\0');
+        std::string one = prepare_record(r, position, nullptr);
+        position += static_cast<long>(one.size());
+        bytes += one;
+    }
+    return write_hold_file(number, bytes);
+}
+
+int add_record_to_area(const Area& destination, const FileRecord& line) {
+    FilesDatabase& db = files_database();
+    const int number = static_cast<std::int16_t>(destination.number);
+    FileRecord r = record_for(destination, line);
+    if (is_held(number)) {
+        const std::string path = hold_file_name(number);
+        int handle = host::raw_open(path.c_str(), host::RAW_READ);
+        if (handle < 0) {
+            report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+            return 0;
+        }
+        std::string bytes = read_whole(handle);
+        host::raw_close(handle);
+        bytes += prepare_record(r, static_cast<long>(bytes.size()), nullptr);
+        return write_hold_file(number, bytes);
+    }
+    const AreaIndexRecord* ax = db.area_index.find(number);
+    if (!ax) area_not_found(number);
+    if (!has_own_record(*ax, number)) {
+        // Hanging the record on another area's chain would lose it at the next re-index:
+        // the area becomes held instead, with what it had and the new record.
+        std::vector<FileRecord> records;
+        load_area_records(destination, records, {.check_directory = false, .show_counter = false});
+        records.push_back(r);
+        return save_area_records(destination, records);
+    }
+    append_to_data_file(destination, r);
+    return 1;
+}
+
+}  // namespace tk::db

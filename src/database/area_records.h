@@ -1,0 +1,43 @@
+// An area's records in and out of the files database: loading them for the editor or the
+// list generator, saving the editor's listing as the area's HOLD file, and adding one record
+// to another area (the destination of a copy or move).
+#pragma once
+#include <vector>
+
+#include "database/file_record.h"
+
+namespace tk {
+struct Area;
+}
+
+namespace tk::db {
+
+struct LoadOptions {
+    bool check_directory = true;  // sizes and dates from the directory, wildcard matches
+    bool show_counter = true;     // "Reading line: " and the count on row 2
+};
+
+// The area's records in listing order: its block (or its HOLD file when held), with the
+// appended chain below its new-files record or at the end. Orphan, end and wildcard-match
+// records are left out. 1 when loaded, 0 when the area's HOLD file cannot be opened. An area
+// without an area index record ends the run (-1).
+int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options = {});
+
+// The records of an area read from `source` from `offset` on, as loading reads a HOLD file
+// (`links` false) or the data file (`links` true, chains in the open data file, below the
+// new-files record when `new_files`).
+void load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
+                       bool links, std::vector<FileRecord>& out, LoadOptions options = {});
+
+// Writes `records` as the area's HOLD file (through a temporary name) and makes the area held.
+// 1 when saved; 0 when nothing was written (reported), the old HOLD file then stays.
+int save_area_records(const Area& area, const std::vector<FileRecord>& records);
+
+// Adds a record for `line` to `destination`: to its HOLD file when it is held, else to the
+// data file behind its new-files record or at the end of its chain. The record takes the
+// destination's number, privilege and locks and keeps no alternate path (the file now lies in
+// the destination's own directory). 1 when added, 0 when not (reported). A failure on the
+// data file ends the run (-1) after restoring it.
+int add_record_to_area(const Area& destination, const FileRecord& line);
+
+}  // namespace tk::db

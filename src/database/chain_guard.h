@@ -1,0 +1,30 @@
+// Following a chain of links through a data file that may be damaged: a link seen before
+// (a loop) or more links than records fit in the file end the chain.
+#pragma once
+#include <cstdio>
+#include <unordered_set>
+
+#include "database/file_record.h"
+#include "term/diagnostics.h"
+
+namespace tk::db {
+
+class ChainGuard {
+  public:
+    explicit ChainGuard(long file_length)
+        : budget_(file_length / static_cast<long>(RECORD_SIZE) + 1) {}
+    // True the first time an offset is met; a loop or an overlong chain is reported once.
+    bool fresh(long offset) {
+        if (budget_-- > 0 && seen_.insert(offset).second) return true;
+        char text[96];
+        std::snprintf(text, sizeof text, "files database: a chain of links loops at %ld\n", offset);
+        message_line(text);
+        return false;
+    }
+
+  private:
+    long budget_;
+    std::unordered_set<long> seen_;
+};
+
+}  // namespace tk::db

@@ -1,0 +1,252 @@
+#include "database/files_database.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "btree/cb_names.h"
+#include "btree/cbtree.h"
+#include "database/chain_guard.h"
+#include "database/install.h"
+#include "database/reindex.h"
+#include "host/dir_search.h"
+#include "host/file_io.h"
+#include "host/file_replace.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "host/text_file.h"
+#include "runtime/exit_hooks.h"
+#include "runtime/program_exit.h"
+#include "runtime/run_state.h"
+#include "term/diagnostics.h"
+#include "term/display.h"
+#include "text/message_numbers.h"
+
+namespace tk::db {
+
+namespace {
+
+constexpr int MSG_UNABLE_TO_CREATE_FILE = 0x1421;
+constexpr int MSG_AREAS_CHANGED = 0x1447;
+
+// The name index is rebuilt under this name (a dot-name, invisible to DOS searches).
+constexpr const char* REBUILT_INDEX_NAME = ".filesbbs.ndx.new";
+constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
+
+[[noreturn]] void fail_open(const std::string& path, int code) {
+    report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+    program_exit(code);
+}
+
+void take_up_hold_files(FilesDatabase& db) {
+    for (const host::DirEntry& e : host::find_files(db.directory + "fa*.tmp", 0)) {
+        int area = hold_file_area(e.name);
+        if (area >= 0) db.held.insert(static_cast<std::uint16_t>(area));
+    }
+}
+
+}  // namespace
+
+std::string FilesDatabase::path(std::string_view extension) const {
+    return directory + "filesbbs." + std::string(extension);
+}
+
+FilesDatabase& files_database() {
+    static FilesDatabase db;
+    return db;
+}
+
+void reset_files_database() {
+    FilesDatabase& db = files_database();
+    if (db.names) cbclose(db.names);
+    if (db.data >= 0) host::raw_close(db.data);
+    db = FilesDatabase{};
+}
+
+std::string bbs_directory() {
+    std::string root = run_state().bbs_root;
+    if (!root.empty() && root.back() != '\\' && root.back() != '/') root += '\\';
+    return root;
+}
+
+std::string hold_file_name(int area) {
+    char name[24];
+    std::snprintf(name, sizeof name, "FA%05u.TMP", static_cast<unsigned>(area) & 0xFFFF);
+    return files_database().directory + name;
+}
+
+bool is_held(int area) {
+    return files_database().held.count(static_cast<std::uint16_t>(area)) != 0;
+}
+
+void add_held_area(int area) {
+    files_database().held.insert(static_cast<std::uint16_t>(area));
+}
+
+int hold_file_area(std::string_view name) {
+    if (name.size() < 7 || (name[0] | 0x20) != 'f' || (name[1] | 0x20) != 'a') return -1;
+    std::size_t i = 2;
+    unsigned long n = 0;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && n <= 0xFFFF)
+        n = n * 10 + static_cast<unsigned long>(name[i++] - '0');
+    if (i == 2 || n > 0xFFFF) return -1;
+    std::string_view rest = name.substr(i);
+    if (rest.size() != 4 || rest[0] != '.' || (rest[1] | 0x20) != 't' || (rest[2] | 0x20) != 'm' ||
+        (rest[3] | 0x20) != 'p')
+        return -1;
+    return static_cast<int>(n);
+}
+
+void report_bad_record(ReadResult result, long offset) {
+    char where[64];
+    std::snprintf(where, sizeof where, "data file read error at %ld", offset);
+    if (result == ReadResult::short_head || result == ReadResult::bad_texts) errno = EIO;
+    show_error_text(where);
+}
+
+bool offset_in_data_file(int area, std::uint32_t offset) {
+    if (static_cast<long>(offset) < files_database().data_length) return true;
+    if (static_cast<long>(offset) == files_database().data_length) return false;  // nothing there
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "area %d: its index entry points past the end of the data file\n", area);
+    message_line(text);
+    return false;
+}
+
+void open_files_database() {
+    FilesDatabase& db = files_database();
+    if (db.in_use) return;  // opened once per run
+    db.directory = bbs_directory();
+    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) program_exit(EXIT_NO_DATABASE);
+    db.in_use = true;
+    if (cbinit(0, 0) < 0) {
+        cb_print_failure();
+        program_exit(EXIT_CBINIT);
+    }
+    exit_hooks().reindex_held_areas = [] { reindex_at_exit(); };
+    recover_interrupted_install();
+    take_up_hold_files(db);
+
+    const std::string data_path = db.path("dat");
+    db.data = host::raw_open(data_path.c_str(), host::RAW_READ_WRITE);
+    if (db.data < 0) fail_open(data_path, EXIT_DATABASE_FATAL);
+    db.data_source = std::make_unique<FileSource>(db.data);
+    db.data_length = db.data_source->length();
+
+    const std::string index_path = db.path("ndx");
+    const bool torn = host::dos_exists(db.directory + INDEX_CHANGING_NAME);
+    db.names = torn ? nullptr : cbopen(index_path.c_str(), cb_default_compare);
+    if (!db.names) {
+        // The name index only mirrors the data file: make it again rather than refuse to run.
+        screen_print("name index %s %s; rebuilding it from the data file\n", index_path.c_str(),
+                     torn ? "may be damaged" : "cannot be opened");
+        if (rebuild_name_index() != 0) {
+            report_message(MSG_UNABLE_TO_OPEN_FILE, {index_path.c_str()});
+            cb_print_failure();
+            program_exit(EXIT_DATABASE_FATAL);
+        }
+    }
+}
+
+std::size_t load_area_index() {
+    FilesDatabase& db = files_database();
+    if (db.area_index.loaded()) return db.area_index.size();
+    const std::string path = db.path("adx");
+    if (!host::dos_exists(path)) {
+        report_message(MSG_UNABLE_TO_LOCATE_FILE, {path.c_str()});
+        return 0;
+    }
+    int handle = host::raw_open(path.c_str(), host::RAW_READ);
+    if (handle < 0) {
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+        return 0;
+    }
+    long length = host::raw_length(handle);
+    std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
+    host::raw_close(handle);
+    if (n <= 0) {
+        report_message(MSG_READ_ERROR, {path.c_str()});
+        return 0;
+    }
+    bytes.resize(static_cast<std::size_t>(n));
+    db.area_index.load_bytes(bytes);
+    return db.area_index.size();
+}
+
+void check_area_index_count(int sysfile_areas) {
+    std::size_t n = load_area_index();
+    if (n == 0) program_exit(EXIT_DATABASE_FATAL);
+    if (n != static_cast<std::size_t>(sysfile_areas)) {
+        report_message(MSG_AREAS_CHANGED);
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+}
+
+int rebuild_name_index() {
+    FilesDatabase& db = files_database();
+    const std::string temp = db.directory + REBUILT_INDEX_NAME;
+    host::dos_delete(temp);
+    TreeHandle* tree = cbcreate(temp.c_str(), cb_default_compare, 512);
+    if (!tree) {
+        report_message(MSG_UNABLE_TO_CREATE_FILE, {temp.c_str()});
+        return -1;
+    }
+    // Every file entry an area reaches (its block and its chain): the records the BBS finds
+    // by name. A record appended but never linked in is not one of them.
+    int failed = 0;
+    auto enter = [&](const FileRecord& r, long offset) {
+        if (!r.has(REC_FILE) || r.has(REC_END | REC_WILDCARD) || r.name.empty()) return;
+        if (cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
+                     static_cast<std::int32_t>(offset), 1) < 0)
+            failed = 1;
+    };
+    FileRecord r;
+    long next = 0;
+    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), -1;
+    std::unordered_set<long> seen;
+    for (const AreaIndexRecord& ax : db.area_index.records()) {
+        long offset = static_cast<long>(ax.first);
+        long pending = 0;
+        while (read_record(*db.data_source, offset, r, next) == ReadResult::ok &&
+               r.area == ax.area && seen.insert(offset).second) {
+            if (pending == 0 && r.link != 0 && static_cast<long>(r.link) < db.data_length)
+                pending = static_cast<long>(r.link);
+            enter(r, offset);
+            offset = next;
+        }
+        ChainGuard guard(db.data_length);
+        while (pending != 0 && guard.fresh(pending) &&
+               read_record(*db.data_source, pending, r, next) == ReadResult::ok) {
+            if (seen.insert(pending).second) enter(r, pending);
+            pending = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
+        }
+    }
+    if (cbclose(tree) < 0 || failed) {
+        host::dos_delete(temp);
+        return -1;
+    }
+    if (sync_file(temp) != 0 || host::dos_replace(temp, db.path("ndx")) != 0) {
+        host::dos_delete(temp);
+        return -1;
+    }
+    db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
+    if (!db.names) return -1;
+    mark_name_index_changing(false);
+    return 0;
+}
+
+void mark_name_index_changing(bool changing) {
+    const std::string mark = files_database().directory + INDEX_CHANGING_NAME;
+    if (!changing) {
+        host::dos_delete(mark);
+        return;
+    }
+    host::AtomicFileWriter out;
+    if (out.open(mark, host::FileMode::binary)) {
+        out.write("name index being changed\n");
+        out.commit();
+    }
+}
+
+}  // namespace tk::db

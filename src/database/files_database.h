@@ -1,0 +1,76 @@
+// The files database of BBS versions 1.20 and 1.70 while the program runs: the data file
+// ("filesbbs.dat"), the area index ("filesbbs.adx"), the name index ("filesbbs.ndx") and
+// the held areas, whose HOLD files ("FA%05u.TMP") replace their records until re-indexing.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "database/area_index.h"
+#include "database/file_record.h"
+
+namespace tk {
+struct TreeHandle;
+}
+
+namespace tk::db {
+
+struct FilesDatabase {
+    bool in_use = false;
+    std::string directory;  // the BBS directory, ending with a separator
+    int data = -1;          // data file, read and write
+    long data_length = 0;   // bounds every link
+    std::unique_ptr<FileSource> data_source;
+    TreeHandle* names = nullptr;  // the name index
+    AreaIndexTable area_index;
+    std::set<std::uint16_t> held;  // held areas
+    long insertions = 0;           // name-index entries made in this run
+    // Test seam: called with the step number before each step of an install (install.h).
+    void (*install_step_hook)(int step) = nullptr;
+    int install_step = 0;
+
+    std::string path(std::string_view extension) const;
+};
+
+FilesDatabase& files_database();
+// Closes what is open and forgets the state (tests; the exit routine leaves it to the end).
+void reset_files_database();
+
+// The BBS directory of this run with a trailing separator.
+std::string bbs_directory();
+
+// Start-up: checks that the database is there, starts the B-tree engine, finishes or
+// discards an interrupted install, takes up HOLD files, opens the data file and the name
+// index (rebuilding an index that cannot be opened). Ends the run on failure (23, 20, -1).
+void open_files_database();
+// Loads the area index table once; the number of records, 0 when it cannot be loaded.
+std::size_t load_area_index();
+// After the area table is built: the area index must have one record per sysfile.dat area,
+// else message 0x1447 and exit code -1.
+void check_area_index_count(int sysfile_areas);
+
+// "FA%05u.TMP" in the BBS directory.
+std::string hold_file_name(int area);
+bool is_held(int area);
+void add_held_area(int area);
+// The area number of a HOLD file name read with "FA%u.TMP", or -1.
+int hold_file_area(std::string_view name);
+
+// Rebuilds the name index from the data file under a temporary name and puts it in place;
+// the handle is reopened. 0 on success.
+int rebuild_name_index();
+
+// Sets or removes the mark that says the name index is being changed in place (a
+// dot-name beside it); a start that finds the mark rebuilds the index.
+void mark_name_index_changing(bool changing);
+
+// Whether an area index offset lies inside the data file; one past it is reported (the area
+// then has nothing to read there).
+bool offset_in_data_file(int area, std::uint32_t offset);
+
+// Reports a record that cannot be read whole ("data file read error" with the reason).
+void report_bad_record(ReadResult result, long offset);
+
+}  // namespace tk::db

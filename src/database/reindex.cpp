@@ -1,0 +1,243 @@
+#include "database/reindex.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "areas/area.h"
+#include "areas/sysfile.h"
+#include "btree/cb_names.h"
+#include "btree/cbtree.h"
+#include "database/chain_guard.h"
+#include "database/files_database.h"
+#include "database/install.h"
+#include "database/stored_forms.h"
+#include "database/write_rules.h"
+#include "host/paths.h"
+#include "host/raw_file.h"
+#include "runtime/program_exit.h"
+#include "term/diagnostics.h"
+#include "term/display.h"
+#include "text/message_numbers.h"
+
+namespace tk::db {
+
+namespace {
+
+constexpr int MSG_UNABLE_TO_CREATE_FILE = 0x1421;
+constexpr std::size_t FLUSH_AT = 256 * 1024;
+// Buffers the engine gets for the new index while it is built (returned afterwards).
+constexpr int EXTRA_INDEX_BUFFERS = 59;
+
+// A new file written front to back through a buffer.
+class NewFile {
+  public:
+    NewFile(int handle, const char* failure) : handle_(handle), failure_(failure) {}
+    long position() const { return written_ + static_cast<long>(buffer_.size()); }
+    void append(const std::string& bytes) {
+        buffer_ += bytes;
+        if (buffer_.size() >= FLUSH_AT) flush();
+    }
+    void flush() {
+        if (buffer_.empty()) return;
+        if (host::raw_write(handle_, buffer_.data(), buffer_.size()) !=
+            static_cast<long>(buffer_.size())) {
+            show_error_text(failure_);
+            program_exit(EXIT_DATABASE_FATAL);
+        }
+        written_ += static_cast<long>(buffer_.size());
+        buffer_.clear();
+    }
+    // Written and on disk.
+    void finish() {
+        flush();
+        if (host::raw_sync(handle_) != 0) {
+            show_error_text(failure_);
+            program_exit(EXIT_DATABASE_FATAL);
+        }
+    }
+
+  private:
+    int handle_;
+    const char* failure_;
+    std::string buffer_;
+    long written_ = 0;
+};
+
+struct Reindex {
+    FilesDatabase& db;
+    NewFile& data;
+    IndexBuild build;
+    long old_length = 0;
+
+    // A link that counts: inside the old data file and not 0.
+    long link_of(const FileRecord& r) const {
+        return r.link != 0 && static_cast<long>(r.link) < old_length ? static_cast<long>(r.link)
+                                                                     : 0;
+    }
+
+    void write(FileRecord& r) {
+        r.link = 0;
+        const long at = data.position();
+        data.append(prepare_record(r, at, &build));
+        index_written_record(r, at, build.names);
+    }
+
+    void copy_chain(long offset) {
+        FileRecord r;
+        ChainGuard guard(old_length);
+        while (offset != 0 && guard.fresh(offset)) {
+            long next_offset = 0;
+            ReadResult res = read_record(*db.data_source, offset, r, next_offset);
+            if (res == ReadResult::end) return;
+            if (res != ReadResult::ok) return report_bad_record(res, offset);
+            const long next = link_of(r);
+            if (!r.has(REC_END)) write(r);
+            offset = next;
+        }
+    }
+
+    void copy_records(ByteSource& source, long offset, int area, bool follow_links) {
+        FileRecord r;
+        long pending = 0;
+        for (;;) {
+            long next = 0;
+            ReadResult res = read_record(source, offset, r, next);
+            if (res == ReadResult::end) break;
+            if (res != ReadResult::ok) {
+                report_bad_record(res, offset);
+                break;
+            }
+            offset = next;
+            if (r.area != area) break;
+            if (follow_links && pending == 0) pending = link_of(r);
+            if (!r.has(REC_ORPHAN | REC_END)) write(r);
+            if (build.built.has(AX_HAS_NEW_FILES) && pending != 0) {
+                copy_chain(pending);
+                pending = 0;
+            }
+        }
+        if (pending != 0) copy_chain(pending);
+    }
+};
+
+[[noreturn]] void cannot_create(const std::string& path) {
+    report_message(MSG_UNABLE_TO_CREATE_FILE, {path.c_str()});
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
+int create_new(const std::string& path) {
+    int handle = host::raw_create(path.c_str());
+    if (handle < 0) cannot_create(path);
+    return handle;
+}
+
+}  // namespace
+
+void reindex_at_exit() {
+    FilesDatabase& db = files_database();
+    if (!db.in_use || db.held.empty()) return;
+    reindex();
+}
+
+void reindex() {
+    FilesDatabase& db = files_database();
+    screen_print("please wait while the files database is re-indexed");
+    open_sysfile();
+    if (load_area_index() == 0) program_exit(EXIT_DATABASE_FATAL);
+
+    const std::string data_path = db.path("da$");
+    const std::string index_path = db.path("ad$");
+    const std::string names_path = db.path("nd$");
+    const int data_handle = create_new(data_path);
+    const int index_handle = create_new(index_path);
+    host::dos_delete(names_path);
+    TreeHandle* names = cbcreate(names_path.c_str(), cb_default_compare, 512);
+    if (!names) {
+        report_message(MSG_UNABLE_TO_CREATE_FILE, {names_path.c_str()});
+        cb_print_failure();
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+    const int extra = cbaddbufs(EXTRA_INDEX_BUFFERS);
+
+    NewFile data(data_handle, "write afile");
+    NewFile area_index(index_handle, "write numb_idx");
+    if (display().move_to) display().move_to(2, 2);
+    screen_print("saving area: ");
+
+    Reindex run{db, data, {}, db.data_length};
+    std::vector<std::string> hold_files;
+    for (const Area& area : area_table()) {
+        run.build = IndexBuild{};
+        run.build.area_privilege = area.privilege;
+        run.build.names = names;
+        run.build.built.first = static_cast<std::uint32_t>(data.position());
+        if (display().move_to) display().move_to(2, 15);
+        screen_print("%5u", static_cast<unsigned>(area.number));
+
+        const int number = static_cast<std::int16_t>(area.number);
+        if (is_held(number)) {
+            const std::string hold = hold_file_name(number);
+            int handle = host::raw_open(hold.c_str(), host::RAW_READ);
+            if (handle < 0) {
+                error_line(" Can't Open HOLD file", hold.c_str(), 0);
+                program_exit(EXIT_DATABASE_FATAL);
+            }
+            FileSource source(handle);
+            run.copy_records(source, 0, number, false);
+            host::raw_close(handle);
+            hold_files.push_back(hold);
+        } else {
+            const AreaIndexRecord* old = db.area_index.find(number);
+            if (!old) {
+                screen_print("area %d not found\n", number);
+                program_exit(EXIT_DATABASE_FATAL);
+            }
+            if (offset_in_data_file(number, old->first))
+                run.copy_records(*db.data_source, static_cast<long>(old->first), number, true);
+        }
+        if (data.position() == static_cast<long>(run.build.built.first)) {
+            FileRecord placeholder;
+            placeholder.area = static_cast<std::int16_t>(number);
+            placeholder.flags = REC_COMMENT;
+            placeholder.description = std::string(PLACEHOLDER_DESCRIPTION);
+            run.write(placeholder);
+        }
+        run.build.built.area = static_cast<std::int16_t>(number);
+        run.build.built.privilege = area.privilege;
+        run.build.built.locks = area.locks;
+        area_index.append(encode_area_index_record(run.build.built));
+        if (cbflush(names) < 0) cb_print_failure();
+        data.flush();
+        area_index.flush();
+    }
+    FileRecord end;
+    end.area = END_RECORD_AREA;
+    end.flags = REC_END;
+    end.privilege = 224;
+    data.append(encode_record_head(end));
+    data.finish();
+    area_index.finish();
+    host::raw_close(data_handle);
+    host::raw_close(index_handle);
+    if (cbclose(names) < 0) {
+        cb_print_failure();
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+    if (extra) cbrmbufs(extra);
+    if (sync_file(names_path) != 0) {
+        show_error_text("write index");
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+    // The old files are closed before they get their backup names.
+    if (db.names) cbclose(db.names);
+    db.names = nullptr;
+    db.data_source.reset();
+    if (db.data >= 0) host::raw_close(db.data);
+    db.data = -1;
+    install_new_set(hold_files);
+    mark_name_index_changing(false);  // the index in place now is the new, whole one
+    db.held.clear();
+}
+
+}  // namespace tk::db

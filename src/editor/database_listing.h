@@ -1,0 +1,17 @@
+// The editor's listings kept in the files database: lines are made from the database's
+// records and go back to it as records (their leading fields are the same, in the same
+// order and widths).
+#pragma once
+
+#include "database/file_record.h"
+#include "editor/listing_line.h"
+
+namespace tk {
+
+ListingLine line_from_record(const db::FileRecord& record);
+db::FileRecord record_from_line(const ListingLine& line);
+
+// Points the editor's database seam (database_listings()) at the files database.
+void install_database_listings();
+
+}  // namespace tk

@@ -1,0 +1,9 @@
+// Alt-M with the files database: descriptions taken from the area's FILES.BBS for the file
+// entries of the listing that have none, and for orphans (which are adopted with them).
+#pragma once
+
+namespace tk {
+
+void merge_descriptions();
+
+}  // namespace tk

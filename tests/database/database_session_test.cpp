@@ -1,0 +1,196 @@
+// A sysop's session on a sample 1.20 BBS with the real program: area 1 is loaded from the
+// files database (its appended chain below the new-files record), a missing file is tagged
+// and killed, a description edited and a comment added; Q saves the area to its HOLD file,
+// and the end of the run re-indexes. The new data file and area index are compared byte for
+// byte with what the record layouts give; the name index is walked by the independent
+// checker.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "btree/cbtree.h"
+#include "database/stored_layout.h"
+#include "host/dir_search.h"
+#include "sample-bbs/sample_bbs.h"
+#include "test_support/btree_checker.h"
+#include "test_support/host_env.h"
+#include "test_support/program_run.h"
+#include "test_support/scratch_dir.h"
+
+namespace tk {
+namespace {
+
+const std::string kUp = "\033[A", kDown = "\033[B", kEnd = "\033[F";
+constexpr std::uint16_t SAMPLE_DATE = (12 << 9) | (3 << 5) | 14;
+
+// The sample's records of listing lines, as its builder stores them.
+test::ExpectedRecord comment(std::int16_t area, std::uint8_t privilege, std::string text) {
+    test::ExpectedRecord r;
+    r.area = area;
+    r.privilege = privilege;
+    r.flags = 0x0002;
+    r.description = std::move(text);
+    return r;
+}
+test::ExpectedRecord entry(std::int16_t area, std::uint8_t privilege, std::string name,
+                           std::uint32_t size, std::string text) {
+    test::ExpectedRecord r;
+    r.area = area;
+    r.privilege = privilege;
+    r.name = std::move(name);
+    r.size = size;
+    r.flags = 0x0001;
+    r.file_date = r.upload_date = SAMPLE_DATE;
+    r.downloads = static_cast<std::int16_t>(text.size() % 7);
+    r.description = std::move(text);
+    r.uploader = "Sysop";
+    return r;
+}
+// An entry checked against its directory: size, date and time from there, and the upload
+// date raised to the file's date.
+test::ExpectedRecord checked(test::ExpectedRecord r, const host::DirEntry& e, std::uint16_t flags) {
+    r.flags = flags;
+    r.size = e.size;
+    r.file_date = r.upload_date = e.date;
+    r.file_time = r.upload_time = e.time;
+    return r;
+}
+
+test::ExpectedRecord edited(test::ExpectedRecord r, const std::string& added) {
+    r.description += added;
+    return r;
+}
+
+struct Expected {
+    std::string data, index;
+    std::vector<test::IndexPair> names;
+    void area(std::int16_t number, std::uint8_t privilege,
+              const std::vector<test::ExpectedRecord>& rs) {
+        const auto first = static_cast<std::uint32_t>(data.size());
+        std::uint32_t new_files = 0;
+        std::uint8_t flags = 0;
+        for (const test::ExpectedRecord& r : rs) {
+            const auto at = static_cast<std::int32_t>(data.size());
+            if (!(flags & 2) && (r.flags & 2) && !r.description.empty() &&
+                r.description[0] == '>') {
+                flags |= 2;
+                new_files = static_cast<std::uint32_t>(at);
+            }
+            if (r.flags & 1) names.push_back({r.name, at});
+            data += test::layout(r);
+        }
+        index += test::area_index_layout(number, privilege, 0, first, new_files, flags);
+    }
+};
+
+TEST(DatabaseSession, EditSaveAndReindexASample120Bbs) {
+    test::ScratchDir dir;
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
+    test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
+    std::map<std::string, host::DirEntry> files;
+    for (const host::DirEntry& e : host::find_files("C:\\FILES\\UPLOADS\\*.*", 0))
+        files[e.name] = e;
+    ASSERT_EQ(files.count("TARNKEL.ZIP"), 1u);
+
+    test::RunOptions options;
+    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
+    options.directory = dir.path();
+    test::ProgramRun s(options);
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    s.type("1\r");
+    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    // Lines: 0-2 the box, 3 the new-files comment, 4 NEWEST.ZIP and 5 NOTES.TXT (the chain,
+    // newest first), 6 TARNKEL.ZIP, 7 README.TXT, 8 GONE.ZIP (missing), 9 *.TXT and its
+    // matches 10 NOTES.TXT and 11 README.TXT, 12 the orphan ORPHAN.ARC.
+    for (int i = 0; i < 8; ++i)
+        s.type(kDown);
+    s.type("t");  // GONE.ZIP; the current line moves on
+    s.type("k");
+    ASSERT_TRUE(s.wait_for("[C,g]")) << s.shown();
+    s.type("g");
+    s.type(kUp + kUp + kUp);  // TARNKEL.ZIP
+    s.type("e");
+    ASSERT_TRUE(s.wait_for("OVER WRITE")) << s.shown();
+    s.type(kEnd + ", version 2\r");
+    s.type("i");  // a comment above it
+    s.type("e");
+    ASSERT_TRUE(s.wait_for("OVER WRITE")) << s.shown();
+    s.type(kEnd + "Fresh comment\r");
+    s.type("q");
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    EXPECT_TRUE(dir.read("FA00001.TMP").size() > 0);
+    s.type("q\r");
+    const int status = s.wait_end(20);
+    ASSERT_TRUE(WIFEXITED(status)) << s.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << s.shown();
+
+    Expected want;
+    const std::uint8_t norm = 0x50;
+    const std::string box[] = {
+        " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+        " \xBA  New uploads   \xBA",
+        " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC"};
+    test::ExpectedRecord notes_match = checked(
+        entry(1, norm, "NOTES.TXT", 0, "Every text file of the area"), files["NOTES.TXT"], 0x0041);
+    test::ExpectedRecord readme_match =
+        checked(entry(1, norm, "README.TXT", 0, "Every text file of the area"), files["README.TXT"],
+                0x0041);
+    test::ExpectedRecord wildcard = entry(1, norm, "*.TXT", 0, "Every text file of the area");
+    wildcard.flags = 0x0030;
+    wildcard.file_date = 0;  // the upload date stays: a pattern is no file entry
+    want.area(
+        1, norm,
+        {comment(1, norm, box[0]), comment(1, norm, box[1]), comment(1, norm, box[2]),
+         comment(1, norm, "> Newest uploads below"),
+         entry(1, norm, "NEWEST.ZIP", 0, "Uploaded last, shown first"),
+         entry(1, norm, "NOTES.TXT", 14, "Sysop notes (uploaded first)"),
+         comment(1, norm, "  Fresh comment"),
+         edited(checked(entry(1, norm, "TARNKEL.ZIP", 2048, "The Tarn file area manager"),
+                        files["TARNKEL.ZIP"], 0x0001),
+                ", version 2"),
+         checked(entry(1, norm, "README.TXT", 16, "Read this first"), files["README.TXT"], 0x0001),
+         wildcard, notes_match, readme_match});
+    // Area 2 was not edited: its block, then the record appended to its chain.
+    want.area(2, norm,
+              {comment(2, norm,
+                       " \x16\x01\x0E"
+                       "Archivers and viewers"),
+               entry(2, norm, "PKZ110.EXE", 4096, "PKZIP 1.10 archiver"),
+               entry(2, norm, "LIST75.ZIP", 1500, "LIST 7.5 file viewer"), comment(2, norm, ""),
+               comment(2, norm, " -- end of list --"),
+               entry(2, norm, "ARJ241.EXE", 0, "ARJ archiver, appended")});
+    want.area(3, norm, {entry(3, norm, "TETRIS.ZIP", 800, "Falling blocks")});
+    want.area(10, 0xD0, {entry(10, 0xD0, "NODELIST.ZIP", 1200, "This week's nodelist")});
+    test::ExpectedRecord end;
+    end.area = -2;
+    end.flags = 0x0080;
+    end.privilege = 224;
+    want.data += test::layout(end);
+
+    const auto got_records = test::split_records(dir.read("filesbbs.dat"));
+    const auto want_records = test::split_records(want.data);
+    ASSERT_EQ(got_records.size(), want_records.size());
+    for (std::size_t i = 0; i < got_records.size(); ++i)
+        EXPECT_EQ(got_records[i], want_records[i]) << "record " << i;
+    EXPECT_EQ(dir.read("filesbbs.adx"), want.index);
+    test::IndexCheck check =
+        test::check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    std::multiset<std::pair<std::string, std::int32_t>> got, expect;
+    for (const auto& p : check.pairs)
+        got.insert({p.key, p.item});
+    for (const auto& p : want.names)
+        expect.insert({p.key, p.item});
+    EXPECT_EQ(got, expect);
+    // The old files stay as backups; the HOLD file has been folded in.
+    EXPECT_FALSE(dir.read("filesbbs.old").empty());
+    EXPECT_FALSE(dir.read("filesbbs.oax").empty());
+    EXPECT_FALSE(dir.read("filesbbs.onx").empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/FA00001.TMP"));
+}
+
+}  // namespace
+}  // namespace tk
