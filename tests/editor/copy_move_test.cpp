@@ -149,7 +149,8 @@ TEST_F(CopyMove, OverwriteQuestionKeepsOrReplacesTheDestination) {
         "ca\r2\rn"
         "q");
     EXPECT_NE(term_.captured_row(23).find("File already exists! Overwrite? Y"), std::string::npos);
-    EXPECT_NE(term_.captured_row(21).find("FOO.ZIP"), std::string::npos);
+    // The destination is named above the question (over more rows when its path is long).
+    EXPECT_NE(term_.captured_rows(18, 22).find("FOO.ZIP"), std::string::npos);
     EXPECT_EQ(read_bytes(other("FOO.ZIP")), "older");
     // The entry is not listed twice either way.
     edit(

@@ -41,7 +41,8 @@ TEST_F(FilesBbsOutsideChange, LinesAppendedWhileTheAreaIsOpenAreKeptAfterTheSave
               "FOO.ZIP      Foo\n"
               "NEWUP.ZIP  Uploaded just now\n"
               "  by a caller\n");
-    EXPECT_EQ(term_.captured_row(23).rfind(" Kept 2 lines another program added to", 0), 0u);
+    // A long path runs the note over more rows: the row it starts on is looked for.
+    EXPECT_EQ(term_.captured_find(" Kept 2 lines another program added to").second, 0);
     EXPECT_FALSE(listing().changed());
 }
 

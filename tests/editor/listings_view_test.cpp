@@ -19,13 +19,6 @@
 namespace tk::test {
 namespace {
 
-// True when a row of the screen kept by capture_at_key holds the text.
-bool captured_shows(const FakeTerminal& term, const std::string& text) {
-    for (int r = 0; r < 25; ++r)
-        if (term.captured_row(r).find(text) != std::string::npos) return true;
-    return false;
-}
-
 class RawDirectory : public EditorFixture {
   protected:
     void SetUp() override {
@@ -41,10 +34,10 @@ TEST_F(RawDirectory, EnterTwiceListsTheAreaDirectory) {
         "w\r\r"
         "\r"
         "\x1b");
-    EXPECT_TRUE(captured_shows(term_, "directory: " + dir_));
-    EXPECT_TRUE(captured_shows(term_, "FOO.ZIP              5  05-12-91  00:00:00"));
-    EXPECT_TRUE(captured_shows(term_, "FILES.BBS"));
-    EXPECT_TRUE(captured_shows(term_, "SUB           <DIR>"));
+    EXPECT_TRUE(term_.captured_shows("directory: " + dir_));
+    EXPECT_TRUE(term_.captured_shows("FOO.ZIP              5  05-12-91  00:00:00"));
+    EXPECT_TRUE(term_.captured_shows("FILES.BBS"));
+    EXPECT_TRUE(term_.captured_shows("SUB           <DIR>"));
     EXPECT_TRUE(term_.shows("Area:"));  // the editor is back (now)
 }
 
@@ -69,8 +62,8 @@ TEST_F(RawDirectory, TypedPathsStayOnTheDriveMap) {
         "w..\\..\\..\\..\r\r"
         "\r"
         "\x1b");  // climbs no higher than the drive's root
-    EXPECT_TRUE(captured_shows(term_, "ROOT.TXT"));
-    EXPECT_TRUE(captured_shows(term_, "UPLOADS       <DIR>"));
+    EXPECT_TRUE(term_.captured_shows("ROOT.TXT"));
+    EXPECT_TRUE(term_.captured_shows("UPLOADS       <DIR>"));
 }
 
 class TextView : public EditorFixture {
@@ -117,7 +110,8 @@ TEST_F(TextView, AFileThatCannotBeOpenedIsReported) {
     term_.type("l\r\x1b");
     term_.capture_at_key(2);
     edit_area();
-    EXPECT_NE(term_.captured_row(23).find("Can't open"), std::string::npos);
+    // On the prompt row, or above it when a long path runs over more rows.
+    EXPECT_TRUE(term_.captured_shows("Can't open"));
     EXPECT_TRUE(term_.shows("README.TXT"));  // the editor is back
 }
 

@@ -42,6 +42,25 @@ FakeTerminal& FakeTerminal::key(int code) {
     return *this;
 }
 
+std::string FakeTerminal::captured_rows(int from, int to) const {
+    std::string text;
+    const std::size_t cols = static_cast<std::size_t>(screen_.cols());
+    for (int r = from; r <= to && r < static_cast<int>(captured_.size()); ++r) {
+        std::string row = captured_.at(r);
+        row.resize(cols, ' ');
+        text += row;
+    }
+    return text;
+}
+
+std::pair<int, int> FakeTerminal::captured_find(std::string_view text) const {
+    const std::string all = captured_rows(0, static_cast<int>(captured_.size()) - 1);
+    const std::size_t at = all.find(text);
+    if (at == std::string::npos) return {-1, -1};
+    const int cols = screen_.cols();
+    return {static_cast<int>(at) / cols, static_cast<int>(at) % cols};
+}
+
 int FakeTerminal::key_waiting() {
     return current_ && !current_->keys_.empty();
 }

@@ -36,6 +36,13 @@ class FakeTerminal {
     // counting from 1): what a wait shows before it clears the screen.
     void capture_at_key(int n) { capture_at_ = keys_read_ + n; }
     const std::string& captured_row(int r) const { return captured_.at(r); }
+    // The kept rows `from` to `to` read one after the other as the screen wraps them, each
+    // filled out to the screen's width: a long path that runs on over the next row is found.
+    std::string captured_rows(int from, int to) const;
+    // Row and column of the kept screen where `text` first appears (also wrapped over rows),
+    // or {-1, -1}.
+    std::pair<int, int> captured_find(std::string_view text) const;
+    bool captured_shows(std::string_view text) const { return captured_find(text).first >= 0; }
     bool captured_cursor_visible() const { return captured_cursor_visible_; }
 
   private:
