@@ -194,6 +194,23 @@ TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {
     EXPECT_EQ(one[0].uploader, "Someone");
 }
 
+TEST_F(DatabaseEditing, ACopyWithinTheAreaNamesTheSameFile) {
+    begin();
+    far_entry_in_area_1();
+    edit(1, "c\rq");
+    const std::vector<db::FileRecord> one = records(1, false);
+    ASSERT_GE(one.size(), 2u);
+    const db::FileRecord &copy = one[0], &far = one[1];
+    EXPECT_EQ(copy.name, "FAR.ZIP");
+    EXPECT_EQ(copy.alternate_path, "C:\\FILES\\FAR");
+    EXPECT_EQ(copy.uploader, "Someone");
+    EXPECT_NE(far.file_time, 0);
+    EXPECT_EQ(copy.file_time, far.file_time);
+    EXPECT_EQ(copy.upload_date, far.upload_date);
+    EXPECT_EQ(copy.upload_time, far.upload_time);
+    EXPECT_EQ(records(1)[0].flags, db::REC_FILE);  // found where it lies
+}
+
 TEST_F(DatabaseEditing, WhatACopiedLineBecomesInTheDestination) {
     // Area 1's lines: 10 and 11 the matches of *.TXT, 12 the orphan ORPHAN.ARC.
     struct Case {
