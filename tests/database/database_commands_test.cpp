@@ -21,6 +21,7 @@
 #include "editor/command_loop.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_run.h"
+#include "editor/file_paths.h"
 #include "editor/listing.h"
 #include "editor/listing_line.h"
 #include "host/clock.h"
@@ -311,6 +312,11 @@ TEST_F(DatabaseEditing, AnAreaWhoseDirectoryIsGoneIsOfferedAndLoaded) {
     EXPECT_EQ(three[0].flags, db::REC_FILE | db::REC_MISSING);
     ASSERT_TRUE(load_area(3));
     EXPECT_EQ(listing().count(), 1);
+    // The commands find no file of its lines but those with an alternate path.
+    ListingLine line = listing().line_at(0);
+    EXPECT_EQ(line_file_path(line, area(3)), "");
+    line.alternate_path = "C:\\FILES\\UTILS";
+    EXPECT_EQ(line_file_path(line, area(3)), "C:\\FILES\\UTILS\\TETRIS.ZIP");
 
     term->type("3\r");
     EXPECT_EQ(pick_area(), 3);
