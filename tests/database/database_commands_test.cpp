@@ -136,7 +136,8 @@ TEST_F(DatabaseEditing, AMoveIntoAHeldAreaGoesToItsHoldFileAndTheLineLeaves) {
     EXPECT_EQ(dir.read("FILES/GAMES/FAR.ZIP"), "far bytes");
     EXPECT_FALSE(fs::exists(host("C:\\FILES\\FAR\\FAR.ZIP")));
     EXPECT_THAT(shown(3), ElementsAre("TETRIS.ZIP", "FAR.ZIP"));
-    const db::FileRecord* moved = find(records(3), "FAR.ZIP");
+    const std::vector<db::FileRecord> three = records(3);
+    const db::FileRecord* moved = find(three, "FAR.ZIP");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->flags, db::REC_FILE);
     EXPECT_EQ(moved->alternate_path, "");
@@ -184,7 +185,8 @@ TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {
     EXPECT_NE(term->captured_row(prompt).find("unable to delete file"), std::string::npos)
         << term->captured_row(prompt);
     EXPECT_EQ(dir.read("FILES/GAMES/FAR.ZIP"), "far bytes");
-    const db::FileRecord* copy = find(records(3, false), "FAR.ZIP");
+    const std::vector<db::FileRecord> three = records(3, false);
+    const db::FileRecord* copy = find(three, "FAR.ZIP");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->alternate_path, "");
     const std::vector<db::FileRecord> one = records(1, false);

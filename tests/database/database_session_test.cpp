@@ -247,7 +247,7 @@ TEST_F(DatabaseSessionCopyMove, MoveAndCopyIntoOtherAreasSurviveTheReindex) {
     EXPECT_EQ(shown(3), (std::vector<std::string>{"TETRIS.ZIP", "TARNKEL.ZIP"}));
     EXPECT_EQ(shown(2).back(), "README.TXT");
     for (int area : {2, 3}) {
-        const db::FileRecord& added = records(area, false).back();
+        const db::FileRecord added = records(area, false).back();
         EXPECT_EQ(added.area, area);
         EXPECT_EQ(added.alternate_path, "");
         EXPECT_EQ(added.flags, db::REC_FILE);
