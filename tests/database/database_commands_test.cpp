@@ -26,6 +26,7 @@
 #include "editor/listing_line.h"
 #include "host/clock.h"
 #include "host/dos_time.h"
+#include "host/write_fault.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"
 #include "term/diagnostics.h"
@@ -146,6 +147,25 @@ TEST_F(DatabaseEditing, AMoveIntoAHeldAreaGoesToItsHoldFileAndTheLineLeaves) {
     // A held destination leaves the data file and the name index alone.
     EXPECT_EQ(file("filesbbs.dat"), data);
     EXPECT_EQ(file("filesbbs.ndx"), ndx);
+}
+
+TEST_F(DatabaseEditing, AMovedFileTheDestinationCannotListStaysThereAndItsLineShowsMissing) {
+    begin();
+    far_entry_in_area_1();
+    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
+    const std::string hold3 = file("FA00003.TMP"), hold1 = file("FA00001.TMP");
+    term->capture_at_key(6);  // ESC after the move
+    {
+        host::WriteFailureScope full(0);  // the HOLD file of area 3 cannot be written
+        edit(1, "ma\r3\r\x1bq");          // changed: ESC asks, Q leaves without saving
+    }
+    EXPECT_EQ(file("FA00003.TMP"), hold3);
+    EXPECT_EQ(file("FA00001.TMP"), hold1);
+    EXPECT_EQ(dir.read("FILES/GAMES/FAR.ZIP"), "far bytes");  // an orphan of area 3 now
+    const std::string line = term->captured_row(2);           // the first line of the listing
+    EXPECT_NE(line.find("FAR.ZIP"), std::string::npos) << line;
+    EXPECT_NE(line.find("MISSING"), std::string::npos) << line;
+    EXPECT_NE(line.find("Far away"), std::string::npos) << line;
 }
 
 TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {
