@@ -68,10 +68,13 @@ struct Loader {
         screen_print("%04d", counter);
     }
 
+    // Empty when the record has no directory: an area whose directory was not found (its
+    // path was released) has no folder to look in.
     std::string directory_of(const FileRecord& r) const {
         std::string dir = r.alternate_path.empty() ? area.directory : r.alternate_path;
         strip_trailing(dir, " ");
-        if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+        if (dir.empty()) return dir;
+        if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
         return dir;
     }
 
@@ -79,7 +82,8 @@ struct Loader {
         strip_trailing(r.name, " \t");
         const std::string dir = directory_of(r);
         const bool pattern = r.name.find_first_of("?*") != std::string::npos;
-        const host::DirectoryIndex& index = dirs.get(dir);
+        const host::DirectoryIndex none;
+        const host::DirectoryIndex& index = dir.empty() ? none : dirs.get(dir);
         if (host::is_plain_name(r.name) && pattern) {
             auto matches = index.matching(r.name);
             if (!matches.empty()) {
@@ -188,7 +192,9 @@ int write_hold_file(int area, const std::string& bytes) {
 
 FileRecord record_for(const Area& destination, const FileRecord& line) {
     FileRecord r = line;
-    r.flags &= static_cast<std::uint16_t>(~REC_TAGGED);
+    // A file matched by a wildcard entry of its source area is an entry of its own in the
+    // destination: a record marked as a match is never shown there.
+    r.flags &= static_cast<std::uint16_t>(~(REC_TAGGED | REC_MATCH));
     r.area = static_cast<std::int16_t>(destination.number);
     r.privilege = destination.privilege;
     r.locks = destination.locks;

@@ -35,8 +35,9 @@ int save_area_records(const Area& area, const std::vector<FileRecord>& records);
 
 // Adds a record for `line` to `destination`: to its HOLD file when it is held, else to the
 // data file behind its new-files record or at the end of its chain. The record takes the
-// destination's number, privilege and locks and keeps no alternate path (the file now lies in
-// the destination's own directory). 1 when added, 0 when not (reported). A failure on the
+// destination's number, privilege and locks, keeps no alternate path (the file now lies in
+// the destination's own directory) and is an entry of its own there, never a wildcard match.
+// 1 when added, 0 when not (reported). A failure on the
 // data file ends the run (-1) after restoring it.
 int add_record_to_area(const Area& destination, const FileRecord& line);
 

@@ -103,11 +103,12 @@ bool AreaAppender::same_drive_as(const std::string& source_dir) {
 }
 
 bool AreaAppender::append(const ListingLine& line) {
+    // An orphan has no entry to add: its file becomes an orphan of the destination too.
+    if (line.has(LINE_ORPHAN)) return true;
     if (files_database_in_use()) {
         auto add = database_listings().add_line;
         return add && add(area_, line) != 0;
     }
-    if (line.has(LINE_ORPHAN)) return true;
     if (!opened_) open_files_bbs();
     if (!usable_) return false;
     // Only entries are looked for: a comment has no name, and an empty line of the

@@ -30,8 +30,9 @@ class AreaAppender {
     AreaAppender& operator=(const AreaAppender&) = delete;
 
     Area& area() const { return area_; }
-    // Adds the line unless the destination already lists its name (orphans are never
-    // added). False when the destination could not be written (reported).
+    // Adds the line: to the destination's records with the files database, else to its
+    // FILES.BBS unless that already lists the name. Orphans are never added, in either.
+    // False when the destination could not be written (reported).
     bool append(const ListingLine& line);
 
     // The destination folder's file of that name, if any: the folder is read once per

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_state.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
@@ -16,8 +17,10 @@ namespace tk {
 
 namespace {
 
+// The files database holds an area's entries whether or not its directory was found.
 bool may_edit(const Area& area) {
-    return area.has(AREA_DIR_EXISTS) && area.privilege <= settings().operator_level;
+    return (area.has(AREA_DIR_EXISTS) || files_database_in_use()) &&
+           area.privilege <= settings().operator_level;
 }
 
 // Prints the areas in rows across the screen; the number of areas shown.

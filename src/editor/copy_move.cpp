@@ -331,6 +331,13 @@ void copy_line(int index) {
     copy->description = source.description;
     copy->size = source.size;
     copy->flags = source.flags;
+    // What a database record holds of the file besides: the copy names the same file (in
+    // the same folder) and saves with its time and uploader. FILES.BBS lines have none.
+    copy->file_time = source.file_time;
+    copy->alternate_path = source.alternate_path;
+    copy->uploader = source.uploader;
+    copy->upload_date = source.upload_date;
+    copy->upload_time = source.upload_time;
     copy->area = static_cast<std::int16_t>(editor().area ? editor().area->number : 0);
     copy->privilege = editor().area ? editor().area->privilege : 0;
     copy->locks = editor().area ? editor().area->locks : 0;

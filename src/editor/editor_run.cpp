@@ -43,7 +43,7 @@ int run_editor() {
     }
     const Area* area = find_area(fixed);
     if (!area) return EXIT_AREA_NOT_FOUND;
-    if (area->has(AREA_DIR_EXISTS)) {
+    if (area->has(AREA_DIR_EXISTS) || files_database_in_use()) {
         display().clear_screen();
         if (load_area(fixed)) edit_area();
     }

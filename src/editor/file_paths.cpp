@@ -19,7 +19,11 @@ std::string line_directory(const ListingLine& line, const Area& area) {
 
 std::string line_file_path(const ListingLine& line, const Area& area) {
     if (line.name.size() > LINE_NAME_WIDTH || !host::is_plain_name(line.name)) return {};
-    return join_dos_path(line_directory(line, area), line.name);
+    // An area whose directory was not found (a database area is edited all the same) has no
+    // folder: a bare name would be taken from the working directory.
+    const std::string dir = line_directory(line, area);
+    if (dir.empty()) return {};
+    return join_dos_path(dir, line.name);
 }
 
 }  // namespace tk

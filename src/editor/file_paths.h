@@ -16,7 +16,8 @@ std::string join_dos_path(std::string_view dir, std::string_view name);
 std::string line_directory(const ListingLine& line, const Area& area);
 
 // The path of a line's file, or empty when its name must not be used on the disk: a path
-// separator, a drive colon, "." or "..", or longer than a DOS name.
+// separator, a drive colon, "." or "..", or longer than a DOS name; or when the line has no
+// directory (an area whose directory was not found).
 std::string line_file_path(const ListingLine& line, const Area& area);
 
 }  // namespace tk

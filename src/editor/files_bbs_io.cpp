@@ -47,7 +47,9 @@ constexpr int SAVE_TRIES = 3;
 
 host::DirectoryIndex read_directory_index(const Area& area) {
     host::DirectoryIndex index;
-    index.read(area.directory, 0);  // an unreadable directory leaves every entry missing
+    // An unreadable directory leaves every entry missing; an area without one has no orphans
+    // (an empty path would read the working directory).
+    if (!area.directory.empty()) index.read(area.directory, 0);
     return index;
 }
 

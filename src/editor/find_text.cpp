@@ -63,9 +63,11 @@ bool find_by_text(const std::string& text) {
     return false;
 }
 
-bool find_by_name(const std::string& pattern_path) {
+// `has_folder` false: the area has no directory (not found), so no file matches.
+bool find_by_name(const std::string& pattern_path, bool has_folder) {
     // One directory read, and one pass over the listing for an index of its names.
-    const std::vector<host::DirEntry> found = host::find_files(pattern_path, 0);
+    const std::vector<host::DirEntry> found =
+        has_folder ? host::find_files(pattern_path, 0) : std::vector<host::DirEntry>{};
     std::unordered_map<std::string, std::vector<int>> by_name;
     Listing& lines = listing();
     for (int i = 0; i < lines.count(); ++i) {
@@ -113,8 +115,9 @@ void find_text() {
     field.attr = settings().edit_line.attr();
     edit_text(text, SEARCH_MAX, field);
     text = upper(text);
+    const std::string dir = ed.area ? ed.area->directory : std::string();
     if (text.find_first_of("*?") != std::string::npos)
-        find_by_name(join_dos_path(ed.area ? ed.area->directory : std::string(), text));
+        find_by_name(join_dos_path(dir, text), !dir.empty());
     else
         find_by_text(text);
     display().move_clear_eol(prompt, 0);

@@ -71,6 +71,7 @@ void list_entries(const std::vector<host::DirEntry>& entries, int& listed) {
 std::string raw_directory_path(const std::string& typed, const std::string& area_directory) {
     if (typed.empty()) return area_directory;
     if (has_drive(typed)) return typed;
+    if (area_directory.empty()) return {};  // an area whose directory was not found
     if (has_drive(area_directory)) {
         std::string path = area_directory.substr(0, 2);
         if (!is_separator(typed.front())) path += '\\';

@@ -133,6 +133,7 @@ void rename_entry() {
             listed.flags = static_cast<std::uint16_t>((listed.flags & ~LINE_MISSING) | LINE_FILE);
             listed.size = line->size;
             listed.file_date = line->file_date;
+            listed.file_time = line->file_time;
             const ListingLine* keep = &listed;
             lines.delete_lines(index_of(line), 1);
             ed.current = index_of(keep);
@@ -153,6 +154,7 @@ void rename_entry() {
         line->flags = LINE_FILE;
         line->size = static_cast<std::int32_t>(found.front().size);
         line->file_date = found.front().date;
+        line->file_time = found.front().time;
         const int stray = find_named(name, LINE_ORPHAN, line);
         if (stray >= 0) lines.delete_lines(stray, 1);
         ed.current = index_of(line);

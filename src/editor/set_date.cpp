@@ -31,6 +31,7 @@ void set_date_now() {
         return;
     }
     line.file_date = stamp.date;
+    line.file_time = stamp.time;  // a database record keeps both
     show_line(ed.current, ed.row);
     if (files_database_in_use()) listing().mark_changed();
 }

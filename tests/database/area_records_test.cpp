@@ -7,6 +7,7 @@
 #include "btree/cbtree.h"
 #include "database/area_index.h"
 #include "database/database_fixture.h"
+#include "database/reindex.h"
 #include "database/stored_layout.h"
 #include "host/write_fault.h"
 #include "test_support/btree_checker.h"
@@ -187,6 +188,59 @@ TEST_F(Db, OrphanRecordsAreSkippedInTheBlockAndShownOnAChain) {
     start();
     EXPECT_TRUE(shown(10).empty());
     EXPECT_THAT(shown(3), ElementsAre("TETRIS.ZIP", "CHAINED.ZIP"));
+
+    // Re-indexing drops the orphan of the block and copies the one on the chain, indexed; in
+    // the block now, it is skipped as orphans there are.
+    db::reindex();
+    start();
+    EXPECT_THAT(shown(10), ElementsAre("-FILE:"));
+    EXPECT_THAT(shown(3), ElementsAre("TETRIS.ZIP"));
+    const std::string after = file("filesbbs.dat");
+    std::vector<std::string> orphans;
+    for (const std::string& r : split_records(after))
+        if (r.substr(24, 2) == std::string("\x09\x00", 2))
+            orphans.push_back(std::to_string(r[0]) + ":" + r.substr(2, r.find('\0', 2) - 2));
+    EXPECT_THAT(orphans, ElementsAre("3:CHAINED.ZIP"));
+    IndexCheck check = check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    std::vector<std::string> keys;
+    for (const IndexPair& p : check.pairs) {
+        keys.push_back(p.key);
+        EXPECT_EQ(after.substr(static_cast<std::size_t>(p.item) + 2, p.key.size()), p.key);
+    }
+    EXPECT_THAT(keys, ::testing::Contains("CHAINED.ZIP"));
+    EXPECT_THAT(keys, ::testing::Not(::testing::Contains("NODELIST.ZIP")));
+}
+
+TEST_F(Db, TheReadingCounterCountsMatchRecordsButShowsNoLineForThem) {
+    struct Case {
+        std::uint16_t flags;
+        const char* counter;  // after TETRIS.ZIP and the record
+        bool shown;
+    } cases[] = {
+        {0x0001, "0002", true},   // an entry
+        {0x0041, "0002", false},  // a wildcard's match: made again from the directory
+        {0x0009, "0001", false},  // an orphan
+        {0x0080, "0001", false},  // an end record
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        ExpectedRecord tetris, other;
+        tetris.area = other.area = 3;
+        tetris.name = "TETRIS.ZIP";
+        tetris.flags = 0x0001;
+        other.name = "OTHER.ZIP";
+        other.flags = c.flags;
+        dir.write("FA00003.TMP", layout(tetris) + layout(other));
+        start();
+        std::vector<db::FileRecord> out;
+        display.take();
+        ASSERT_EQ(db::load_area_records(area(3), out), 1);
+        const std::string text = display.take();
+        EXPECT_EQ(text.substr(text.rfind("Reading line: ")),
+                  std::string("Reading line: ") + c.counter);
+        EXPECT_EQ(out.size(), c.shown ? 2u : 1u);
+    }
 }
 
 TEST_F(Db, AnAreaIndexThatDoesNotMatchSysfileEndsTheStartWithMinusOne) {

@@ -3,14 +3,17 @@
 // and killed, a description edited and a comment added; Q saves the area to its HOLD file,
 // and the end of the run re-indexes. The new data file and area index are compared byte for
 // byte with what the record layouts give; the name index is walked by the independent
-// checker.
+// checker. A second session moves and copies files into other areas before the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "btree/cbtree.h"
+#include "database/database_fixture.h"
 #include "database/stored_layout.h"
 #include "host/dir_search.h"
 #include "sample-bbs/sample_bbs.h"
@@ -190,6 +193,93 @@ TEST(DatabaseSession, EditSaveAndReindexASample120Bbs) {
     EXPECT_FALSE(dir.read("filesbbs.oax").empty());
     EXPECT_FALSE(dir.read("filesbbs.onx").empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/FA00001.TMP"));
+}
+
+// A move into a held area and a copy into an unheld one, then Q and the end of the run: the
+// re-indexed data file and name index hold both records where the areas show them.
+using DatabaseSessionCopyMove = test::DatabaseFixture;
+
+TEST_F(DatabaseSessionCopyMove, MoveAndCopyIntoOtherAreasSurviveTheReindex) {
+    sample::SampleBbs bbs = sample::standard_sample("1.20");
+    bbs.held_areas = {3};
+    sample::write_sample_bbs(dir.path(), bbs);
+    test::RunOptions options;
+    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
+    options.directory = dir.path();
+    {
+        test::ProgramRun s(options);
+        ASSERT_TRUE(s.started());
+        ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+        s.type("1\r");
+        ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+        // Line 6 is TARNKEL.ZIP: moved to area 3, held.
+        for (int i = 0; i < 6; ++i)
+            s.type(kDown);
+        s.type("ma\r");
+        ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+        s.type("3\r");
+        ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+        // Line 6 is README.TXT now: copied to area 2, not held.
+        s.type("7");
+        for (int i = 0; i < 6; ++i)
+            s.type(kDown);
+        s.type("ca\r");
+        ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+        s.type("2\r");
+        ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+        s.type("q");
+        ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+        s.type("q\r");
+        const int status = s.wait_end(20);
+        ASSERT_TRUE(WIFEXITED(status)) << s.shown();
+        ASSERT_EQ(WEXITSTATUS(status), 0) << s.shown();
+    }
+    EXPECT_EQ(dir.read("FILES/GAMES/TARNKEL.ZIP"), std::string(2048, 'Z'));
+    EXPECT_FALSE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
+    EXPECT_EQ(dir.read("FILES/UTILS/README.TXT"), dir.read("FILES/UPLOADS/README.TXT"));
+    EXPECT_FALSE(exists("FA00001.TMP"));
+    EXPECT_FALSE(exists("FA00003.TMP"));
+
+    start();
+    EXPECT_TRUE(db::files_database().held.empty());
+    const std::vector<std::string> one = shown(1);
+    EXPECT_EQ(std::count(one.begin(), one.end(), "TARNKEL.ZIP"), 0);
+    EXPECT_EQ(shown(3), (std::vector<std::string>{"TETRIS.ZIP", "TARNKEL.ZIP"}));
+    EXPECT_EQ(shown(2).back(), "README.TXT");
+    for (int area : {2, 3}) {
+        const db::FileRecord added = records(area, false).back();
+        EXPECT_EQ(added.area, area);
+        EXPECT_EQ(added.alternate_path, "");
+        EXPECT_EQ(added.flags, db::REC_FILE);
+    }
+
+    // Every entry of the data file is in the name index under its own offset, and nothing else.
+    const std::string data = dir.read("filesbbs.dat");
+    std::multiset<std::pair<std::string, std::int32_t>> entries, indexed;
+    std::size_t at = 0;
+    for (const std::string& r : test::split_records(data)) {
+        EXPECT_EQ(r.substr(40, 4), std::string(4, '\0'));  // re-indexed: no links
+        if (r[24] & 1)
+            entries.insert({r.substr(2, r.find('\0', 2) - 2), static_cast<std::int32_t>(at)});
+        at += r.size();
+    }
+    test::IndexCheck check =
+        test::check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    for (const auto& p : check.pairs)
+        indexed.insert({p.key, p.item});
+    EXPECT_EQ(indexed, entries);
+    auto area_at = [&](std::int32_t item) {
+        return static_cast<int>(static_cast<unsigned char>(data[static_cast<std::size_t>(item)]));
+    };
+    std::multiset<int> readme_areas, tarnkel_areas;
+    for (const auto& [name, item] : indexed) {
+        if (name == "README.TXT") readme_areas.insert(area_at(item));
+        if (name == "TARNKEL.ZIP") tarnkel_areas.insert(area_at(item));
+    }
+    // README.TXT: area 1's entry, its wildcard match there and the copy in area 2.
+    EXPECT_EQ(readme_areas, (std::multiset<int>{1, 1, 2}));
+    EXPECT_EQ(tarnkel_areas, (std::multiset<int>{3}));
 }
 
 }  // namespace

@@ -77,6 +77,40 @@ TEST_F(Reindex, HeldAreasAndChainsAreFoldedBackAndEmptyAreasGetAPlaceholder) {
         EXPECT_EQ(data.substr(static_cast<std::size_t>(p.item) + 2, p.key.size()), p.key);
 }
 
+TEST_F(Reindex, TheMatchesOfAWildcardEntryAreIndexedUnderTheirOwnNames) {
+    dir.write("FILES/UPLOADS/THIRD.TXT", "third");
+    start();
+    std::vector<db::FileRecord> one = records(1);
+    std::vector<std::string> matches;
+    for (const db::FileRecord& r : one)
+        if (r.flags == 0x0041) matches.push_back(r.name);
+    ASSERT_THAT(matches, ::testing::UnorderedElementsAre("NOTES.TXT", "README.TXT", "THIRD.TXT"));
+    ASSERT_EQ(db::save_area_records(area(1), one), 1);
+    db::reindex();
+    start();
+    EXPECT_EQ(shown(1), [&] {
+        std::vector<std::string> names;
+        for (const db::FileRecord& r : one)
+            names.push_back(r.name.empty() ? r.description : r.name);
+        return names;
+    }());
+
+    // Each match is an entry of the index at a record of its own name with flags 0x0041;
+    // the pattern is never indexed.
+    const std::string data = file("filesbbs.dat");
+    IndexCheck check = check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    std::vector<std::string> indexed_matches;
+    for (const IndexPair& p : check.pairs) {
+        const auto at = static_cast<std::size_t>(p.item);
+        EXPECT_NE(p.key, "*.TXT");
+        EXPECT_EQ(data.substr(at + 2, p.key.size() + 1), p.key + '\0');
+        if (data[at] == 1 && data.substr(at + 24, 2) == std::string("\x41\x00", 2))
+            indexed_matches.push_back(p.key);
+    }
+    EXPECT_THAT(indexed_matches, ::testing::UnorderedElementsAreArray(matches));
+}
+
 TEST_F(Reindex, ABadLinkOnAnEarlierRecordDoesNotHideTheChainOfALaterOne) {
     start();
     const std::uint32_t first = db::files_database().area_index.find(2)->first;

@@ -57,6 +57,10 @@ TEST_F(RawDirectory, TypedPathsStayOnTheDriveMap) {
     EXPECT_EQ(raw_directory_path("D:\\X", "C:\\UPLOADS"), "D:\\X");
     EXPECT_EQ(raw_directory_path("..\\X", "/srv/area"), "");
     EXPECT_EQ(raw_directory_path("SUB", "/srv/area"), "/srv/area\\SUB");
+    // An area without its directory (a database area whose folder is gone): only a drive.
+    EXPECT_EQ(raw_directory_path("SUB", ""), "");
+    EXPECT_EQ(raw_directory_path("\\ETC", ""), "");
+    EXPECT_EQ(raw_directory_path("C:\\UPLOADS", ""), "C:\\UPLOADS");
     term_.capture_at_key(15);  // the wait after the listing
     edit(
         "w..\\..\\..\\..\r\r"
