@@ -326,6 +326,10 @@ class MenuRun {
 
 }  // namespace
 
+int menu_item_row(const Menu& m_menu, int index) {
+    return first_row(m_menu) + index;
+}
+
 int keyword_index(const std::vector<std::string>& kw, const std::string& text) {
     for (std::size_t i = 0; i < kw.size(); ++i)
         if (!kw[i].empty() && host::starts_with_ignore_case(text, kw[i]))

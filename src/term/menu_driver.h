@@ -83,8 +83,11 @@ int run_menu(Menu* m_menu, MenuItem* s_menu, int start);
 // Draws item `index` at its place, highlighted or not (routines reprint values with it).
 void draw_menu_item(const Menu& m_menu, const MenuItem* s_menu, int index, bool highlighted);
 
-// The level of the keyword table entry that matches `text` (compared over the entry's
-// length, without regard to case): its index, or -1.
+// The screen row of item `index` (the value of a value item starts at column + 16).
+int menu_item_row(const Menu& m_menu, int index);
+
+// The first keyword table entry that matches `text` (compared over the entry's length,
+// without regard to case): its index, or -1.
 int keyword_index(const std::vector<std::string>& kw, const std::string& text);
 
 }  // namespace tk
