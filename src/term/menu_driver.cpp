@@ -181,7 +181,7 @@ class MenuRun {
             if (key < 256 && key >= 'A' && key <= 'Z') key = host::lower_key(key);
             const int before = current_;
             int result = 0;
-            bool ended = false;
+            bool ended = false, ran = false;
             switch (key) {
                 case CTRL_E:
                 case '-':
@@ -205,6 +205,7 @@ class MenuRun {
                     break;
                 case host::KEY_ENTER:
                     ended = run_item(result);
+                    ran = true;
                     break;
                 case CTRL_V:
                 case host::KEY_INS:
@@ -233,11 +234,12 @@ class MenuRun {
                     if (hot < 0) break;
                     move_highlight(before, hot);
                     ended = run_item(result);
+                    ran = true;
                     break;
                 }
             }
             if (ended) return result;
-            if (current_ != before && key != host::KEY_ENTER) move_highlight(before, current_);
+            if (current_ != before && !ran) move_highlight(before, current_);
         }
     }
 

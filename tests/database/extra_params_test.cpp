@@ -26,7 +26,9 @@ namespace tk::test {
 namespace {
 
 constexpr int ENTER = '\r', ESC = 0x1B, CTRL_Y = 25, DOWN = host::KEY_DOWN;
-constexpr int TARNKEL = 6;  // the line of TARNKEL.ZIP in area 1
+constexpr int TARNKEL = 6;
+constexpr std::uint16_t MAY_12_1991_DATE =
+    (11 << 9) | (5 << 5) | 12;  // the line of TARNKEL.ZIP in area 1
 
 class ExtraParams : public DatabaseFixture {
   protected:
@@ -116,6 +118,20 @@ TEST_F(ExtraParams, AnUploaderChangedOnlyInCaseIsNotStored) {
     EXPECT_TRUE(listing().changed());
     form(0, {'u', 'q'});  // the default uploader of the parameter file
     EXPECT_EQ(line().uploader, "Sysop");
+}
+
+TEST_F(ExtraParams, UploadDateActionsAndEscKeepsTheChanges) {
+    date_settings().today_year = 2026;
+    date_settings().today_month = 12;
+    date_settings().today_day = 20;
+    line().upload_time = 0x1234;
+    form(0, {'t', ESC});
+    EXPECT_EQ(line().upload_date, (46 << 9) | (12 << 5) | 20);  // not 2054
+    EXPECT_EQ(line().upload_time, 0x1234);
+    EXPECT_TRUE(listing().changed());
+    line().upload_date = MAY_12_1991_DATE;
+    form(0, {'f', ESC});
+    EXPECT_EQ(line().upload_date, line().file_date);
 }
 
 TEST(UploadTexts, DateChecksAndReadingBack) {

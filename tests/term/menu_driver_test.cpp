@@ -109,6 +109,20 @@ TEST(MenuDriver, CursorKeysWrapAsTheDriverDoes) {
     }
 }
 
+TEST(MenuDriver, UpGoesToTheLastItemEvenWhenItCannotBeCurrent) {
+    FakeTerminal term;
+    Form f;
+    f.items.back().flags |= ITEM_SHOWN_ONLY;
+    term.key(host::KEY_UP).key(host::KEY_UP).key(ESC);
+    f.run();
+    EXPECT_EQ(highlighted_row(term), 8);  // from the last item Up goes on to "Action"
+    FakeTerminal again;
+    Form g;
+    g.items.back().flags |= ITEM_SHOWN_ONLY;
+    again.key(host::KEY_UP).key(ENTER);  // Enter on it ends the menu: it has no editor
+    EXPECT_EQ(g.run(), 0);
+}
+
 TEST(MenuDriver, HotKeysRunTheirItemTheLastOfSeveralWins) {
     FakeTerminal term;
     Form f;
