@@ -4,6 +4,9 @@
 #include "editor/extra_params.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "editor/editor_state.h"
 #include "editor/file_params_texts.h"
 #include "editor/listing.h"
+#include "host/folder_names.h"
 #include "host/keyboard.h"
 #include "term/display.h"
 #include "test_support/fake_terminal.h"
@@ -234,6 +238,31 @@ TEST_F(ExtraParams, AFileInBothDirectoriesIsDeletedInTheOldOneOnlyWhenAsked) {
     EXPECT_FALSE(exists("FILES/ALT/TARNKEL.ZIP"));
     EXPECT_TRUE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
     EXPECT_EQ(line().flags, LINE_FILE);
+}
+
+TEST_F(ExtraParams, AMoveToAnotherFilesystemCopiesAndDeletes) {
+    char shm_template[] = "/dev/shm/tk-altpath-XXXXXX";
+    if (!std::filesystem::is_directory("/dev/shm") || !::mkdtemp(shm_template))
+        GTEST_SKIP() << "no second filesystem (/dev/shm) here";
+    const std::string shm = shm_template;
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{shm};
+    struct stat a {
+    }, b{};
+    if (::stat(shm.c_str(), &a) != 0 || ::stat(dir.path().c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same filesystem as " << dir.path();
+    ScopedEnv two_drives{"TARN_KEL_DRIVES", "C=" + dir.path() + ";D=" + shm};
+    std::filesystem::create_directories(shm + "/ALT");
+    const std::string bytes = file("FILES/UPLOADS/TARNKEL.ZIP");
+    form(6, typed("D:\\ALT", {ENTER, 'Y', 'q'}));  // the error line naming the file there, Y
+    EXPECT_EQ(line().alternate_path, "D:\\Alt");
+    EXPECT_FALSE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
+    std::string moved;
+    host::FileIdentity id;
+    EXPECT_TRUE(host::read_whole_file(shm + "/ALT/TARNKEL.ZIP", moved, id));
+    EXPECT_EQ(moved, bytes);
 }
 
 TEST_F(ExtraParams, EveryValueGoesIntoTheHoldFileRecord) {
