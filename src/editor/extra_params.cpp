@@ -31,6 +31,7 @@ namespace tk {
 namespace {
 
 constexpr std::uint8_t VALUE_ATTR = 0x0E;
+constexpr std::size_t ALT_PATH_STORED_MAX = 255;
 constexpr int ITEM_LOCKS = 4, ITEM_UPLOADER = 5, ITEM_UPLOAD_DATE = 6;
 
 bool is_separator(char c) {
@@ -284,6 +285,14 @@ class ExtraParams {
         }
         alt_path_ = t;
         if (host::equal_ignore_case(o, t)) return;
+        // The record keeps at most 255 characters of the path: a longer one would be stored
+        // cut and name another directory than the one the file went to.
+        if (t.size() > ALT_PATH_STORED_MAX) {
+            errno = ENAMETOOLONG;
+            report_message(MSG_UNABLE_TO_LOCATE_DIR, {t.c_str()});
+            alt_path_ = o;
+            return;
+        }
         const bool removal = t.empty();
         if (!removal) {
             const int kind = host::dos_path_kind(t);

@@ -227,6 +227,20 @@ TEST_F(ExtraParams, RemovingTheAlternatePathOfAFileNotInTheAreaMarksTheLineMissi
     EXPECT_TRUE(listing().changed());
 }
 
+TEST_F(ExtraParams, AnAlternatePathLongerThanTheRecordHoldsIsRefused) {
+    // "C:\\" and 252 characters fit in the record; with 253 the path would be stored cut.
+    for (const auto& [tail, taken] :
+         {std::pair{std::string(253, 'a'), false}, std::pair{std::string(252, 'a'), true}}) {
+        const std::string folder = dir.path() + "/A" + tail.substr(1);
+        // Taken: Y creates it, Enter after the error lines, Y moves the file. Refused: Enter.
+        form(6, typed("\\" + tail, taken ? std::vector<int>{'Y', ENTER, ENTER, 'Y', 'q'}
+                                         : std::vector<int>{ENTER, 'q'}));
+        EXPECT_EQ(line().alternate_path.size(), taken ? 255u : 0u);
+        EXPECT_EQ(exists("FILES/UPLOADS/TARNKEL.ZIP"), !taken);
+        EXPECT_EQ(std::filesystem::exists(folder + "/TARNKEL.ZIP"), taken);
+    }
+}
+
 TEST_F(ExtraParams, AFileInBothDirectoriesIsDeletedInTheOldOneOnlyWhenAsked) {
     std::filesystem::create_directories(dir.path() + "/FILES/ALT");
     dir.write("FILES/ALT/TARNKEL.ZIP", "copy");
