@@ -228,7 +228,8 @@ TEST_F(ExtraParams, RemovingTheAlternatePathOfAFileNotInTheAreaMarksTheLineMissi
 }
 
 TEST_F(ExtraParams, AnAlternatePathLongerThanTheRecordHoldsIsRefused) {
-    // "C:\\" and 252 characters fit in the record; with 253 the path would be stored cut.
+    // The drive, a backslash and 252 characters fit in the record; with 253 the path would be
+    // stored cut.
     for (const auto& [tail, taken] :
          {std::pair{std::string(253, 'a'), false}, std::pair{std::string(252, 'a'), true}}) {
         const std::string folder = dir.path() + "/A" + tail.substr(1);
