@@ -10,6 +10,7 @@
 #include "editor/dos_shell.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/extra_params.h"
 #include "editor/files_bbs_io.h"
 #include "editor/find_text.h"
 #include "editor/info_screen.h"
@@ -89,10 +90,6 @@ void kill_asking() {
 void kill_at_once() {
     kill_tagged(false);
 }
-// Commands that come with the copy and move, find, sort, rename, raw directory, text and
-// archive viewers, extra parameters, file dates, shell and merge.
-void not_available() {}
-
 // Alt-M works on listings of the files database only.
 void merge_from_files_bbs() {
     if (files_database_in_use()) merge_descriptions();
@@ -154,7 +151,7 @@ constexpr Command COMMANDS[] = {
     {'w', run<raw_directory>},
     {'l', run<view_text>},
     {'v', run<view_archive_command>},
-    {'x', run<not_available>},
+    {'x', run<extra_params>},
     {'!', run<dos_shell>},
     {host::KEY_ALT_M, run<merge_from_files_bbs>},
     {'q', save_and_leave},

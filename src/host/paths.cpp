@@ -210,6 +210,25 @@ bool dos_exists(std::string_view path) {
     return p && !p->empty() && ::stat(p->c_str(), &st) == 0;
 }
 
+int dos_path_kind(std::string_view path) {
+    auto p = host_path(path);
+    if (!p || p->empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    struct stat st;
+    if (::stat(p->c_str(), &st) != 0) return -1;
+    return S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+    auto pa = host_path(a), pb = host_path(b);
+    if (!pa || !pb || pa->empty() || pb->empty()) return false;
+    struct stat sa, sb;
+    if (::stat(pa->c_str(), &sa) != 0 || ::stat(pb->c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool is_plain_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\:") == std::string_view::npos;

@@ -43,6 +43,12 @@ int dos_delete(std::string_view path);
 int dos_mkdir(std::string_view path);
 int dos_chdir(std::string_view path);
 bool dos_exists(std::string_view path);
+// What a path names: 1 a directory, 0 anything else, -1 nothing (errno ENOENT when no such
+// name exists, another code when it cannot be looked up).
+int dos_path_kind(std::string_view path);
+// True when both paths exist and are one file or directory (same device and inode), however
+// differently they are written: separators, drives mapped to one folder, symbolic links.
+bool same_file(std::string_view a, std::string_view b);
 
 // A name read from a listing, record, archive or caller is usable only when it is a plain
 // name: no path separator, no drive colon, not "." or "..", not empty.

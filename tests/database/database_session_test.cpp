@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -280,6 +281,68 @@ TEST_F(DatabaseSessionCopyMove, MoveAndCopyIntoOtherAreasSurviveTheReindex) {
     // README.TXT: area 1's entry, its wildcard match there and the copy in area 2.
     EXPECT_EQ(readme_areas, (std::multiset<int>{1, 1, 2}));
     EXPECT_EQ(tarnkel_areas, (std::multiset<int>{3}));
+}
+
+// X on TARNKEL.ZIP: the alternate path is set to a directory that does not exist yet; X
+// creates it and moves the file there. Q saves the area, the end of the run re-indexes, and
+// the new data file holds the entry with that path.
+TEST(DatabaseSession, ExtraParametersMoveAFileToANewAlternateDirectory) {
+    test::ScratchDir dir;
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
+    test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
+    std::map<std::string, host::DirEntry> files;
+    for (const host::DirEntry& e : host::find_files("C:\\FILES\\UPLOADS\\*.*", 0))
+        files[e.name] = e;
+    ASSERT_EQ(files.count("TARNKEL.ZIP"), 1u);
+
+    test::RunOptions options;
+    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
+    options.directory = dir.path();
+    test::ProgramRun s(options);
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    s.type("1\r");
+    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    for (int i = 0; i < 6; ++i)  // TARNKEL.ZIP
+        s.type(kDown);
+    s.type("x");
+    ASSERT_TRUE(s.wait_for("extra file parameters")) << s.shown();
+    for (int i = 0; i < 6; ++i)  // from "privilege" to "alt path"
+        s.type(kDown);
+    s.type("\r\x19\\files\\newalt\r");
+    ASSERT_TRUE(s.wait_for("Create one?")) << s.shown();
+    // Y; Enter after the error line naming the path (which is then made) and after the one
+    // naming the file in it.
+    s.type("Y");
+    ASSERT_TRUE(s.wait_for("No such file or directory")) << s.shown();
+    s.type("\r\r");
+    ASSERT_TRUE(s.wait_for("Move it?")) << s.shown();
+    s.type("Y");
+    ASSERT_TRUE(s.wait_for("C:\\Files\\Newalt")) << s.shown();  // the form shows the new path
+    s.type("q");
+    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    s.type("q");
+    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
+    s.type("q\r");
+    const int status = s.wait_end(20);
+    ASSERT_TRUE(WIFEXITED(status)) << s.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << s.shown();
+
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/FILES/Newalt/TARNKEL.ZIP"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/FILES/UPLOADS/TARNKEL.ZIP"));
+    test::ExpectedRecord want =
+        checked(entry(1, 0x50, "TARNKEL.ZIP", 2048, "The Tarn file area manager"),
+                files["TARNKEL.ZIP"], 0x0001);
+    want.alternate_path = "C:\\Files\\Newalt";
+    int found = 0;
+    for (const std::string& r : test::split_records(dir.read("filesbbs.dat"))) {
+        if (r.compare(2, 12, std::string("TARNKEL.ZIP\0", 12)) != 0) continue;
+        ++found;
+        EXPECT_EQ(r.substr(0, 40), test::layout(want).substr(0, 40));  // the link may differ
+        EXPECT_EQ(r.substr(44), test::layout(want).substr(44));
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/FA00001.TMP"));
 }
 
 }  // namespace
