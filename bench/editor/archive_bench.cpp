@@ -16,10 +16,9 @@
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
-#include "host/headless_screen.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
-#include "term/local_devices.h"
+#include "term/headless_display.h"
 
 namespace {
 
@@ -27,19 +26,8 @@ namespace fs = std::filesystem;
 using tk::test::LayoutMember;
 
 void headless_display() {
-    static tk::host::HeadlessScreen grid(80, 25, 25);
-    static bool done = false;
-    if (done) return;
-    done = true;
-    tk::LocalDevices devices;
-    devices.screen = &grid;
-    devices.read_key = []() -> int { return '='; };  // "More?": no further stops
-    devices.key_waiting = [] { return 0; };
-    devices.read_key_no_echo = []() -> int { return '='; };
-    devices.console_write = [](std::string_view) {};
-    devices.console_cursor_position = [](int&, int&) { return false; };
-    tk::init_display(devices);
-    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
+    // "More?": no further stops.
+    tk::use_headless_display([]() -> int { return '='; });
     tk::settings().date_format = "mm-dd-yy";
     tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
                                tk::settings().date_format);

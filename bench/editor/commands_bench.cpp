@@ -23,11 +23,10 @@
 #include "editor/find_text.h"
 #include "editor/listing.h"
 #include "editor/sort_lines.h"
-#include "host/headless_screen.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
-#include "term/local_devices.h"
+#include "term/headless_display.h"
 
 namespace {
 
@@ -44,24 +43,12 @@ void type(const std::string& text) {
 }
 
 void headless_display() {
-    static tk::host::HeadlessScreen grid(80, 25, 25);
-    static bool done = false;
-    if (done) return;
-    done = true;
-    tk::LocalDevices devices;
-    devices.screen = &grid;
-    devices.read_key = []() -> int {
+    tk::use_headless_display([]() -> int {
         if (keys().empty()) return 0x1B;
         const int key = keys().front();
         keys().pop_front();
         return key;
-    };
-    devices.key_waiting = [] { return 0; };
-    devices.read_key_no_echo = devices.read_key;
-    devices.console_write = [](std::string_view) {};
-    devices.console_cursor_position = [](int&, int&) { return false; };
-    tk::init_display(devices);
-    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
+    });
     tk::settings().date_format = "mm-dd-yy";
     tk::settings().option_flags = tk::RIGHTS_ALL;
     tk::settings().operator_level = 0xFF;

@@ -23,29 +23,16 @@
 #include "editor/files_bbs_io.h"
 #include "editor/line_commands.h"
 #include "editor/listing.h"
-#include "host/headless_screen.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
-#include "term/local_devices.h"
+#include "term/headless_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void headless_display() {
-    static tk::host::HeadlessScreen grid(80, 25, 25);
-    static bool done = false;
-    if (done) return;
-    done = true;
-    tk::LocalDevices devices;
-    devices.screen = &grid;
-    devices.read_key = []() -> int { return 'q'; };
-    devices.key_waiting = [] { return 0; };
-    devices.read_key_no_echo = []() -> int { return 'q'; };
-    devices.console_write = [](std::string_view) {};
-    devices.console_cursor_position = [](int&, int&) { return false; };
-    tk::init_display(devices);
-    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
+    tk::use_headless_display([]() -> int { return 'q'; });
     tk::settings().date_format = "mm-dd-yy";
     tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
                                tk::settings().date_format);

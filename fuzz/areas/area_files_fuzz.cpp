@@ -10,30 +10,12 @@
 
 #include "areas/area_readers.h"
 #include "areas/sysfile.h"
-#include "host/headless_screen.h"
 #include "host/raw_file.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
-#include "term/local_devices.h"
+#include "term/headless_display.h"
 
 namespace {
-// Reports of damaged records go to a screen in memory that nobody looks at.
-void headless_display() {
-    static tk::host::HeadlessScreen grid(80, 25, 25);
-    static bool done = false;
-    if (done) return;
-    done = true;
-    tk::LocalDevices devices;
-    devices.screen = &grid;
-    devices.read_key = []() -> int { return '\r'; };
-    devices.key_waiting = [] { return 0; };
-    devices.read_key_no_echo = []() -> int { return '\r'; };
-    devices.console_write = [](std::string_view) {};
-    devices.console_cursor_position = [](int&, int&) { return false; };
-    tk::init_display(devices);
-    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
-}
-
 const std::string& sysfile_path() {
     static const std::string path = "/tmp/fuzz_sysfile_" + std::to_string(::getpid()) + ".dat";
     return path;
@@ -42,7 +24,8 @@ const std::string& sysfile_path() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    headless_display();
+    // Reports of damaged records go to a screen nobody looks at.
+    tk::use_headless_display([]() -> int { return '\r'; });
     tk::run_state().list_mode = true;
     tk::Area area;
     if (auto r = tk::decode_system_bbs(bytes)) tk::set_area_paths(area, r->directory);

@@ -98,14 +98,9 @@ TEST(DatabaseSession, EditSaveAndReindexASample120Bbs) {
         files[e.name] = e;
     ASSERT_EQ(files.count("TARNKEL.ZIP"), 1u);
 
-    test::RunOptions options;
-    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
-    options.directory = dir.path();
-    test::ProgramRun s(options);
+    test::ProgramRun s(test::run_on_bbs(dir.path()));
     ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-    s.type("1\r");
-    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    ASSERT_TRUE(s.open_area("1")) << s.shown();
     // Lines: 0-2 the box, 3 the new-files comment, 4 NEWEST.ZIP and 5 NOTES.TXT (the chain,
     // newest first), 6 TARNKEL.ZIP, 7 README.TXT, 8 GONE.ZIP (missing), 9 *.TXT and its
     // matches 10 NOTES.TXT and 11 README.TXT, 12 the orphan ORPHAN.ARC.
@@ -228,10 +223,7 @@ TEST_F(DatabaseSessionCopyMove, MoveAndCopyIntoOtherAreasSurviveTheReindex) {
         ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
         s.type("2\r");
         ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
-        s.type("q");
-        ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-        s.type("q\r");
-        const int status = s.wait_end(20);
+        const int status = s.save_and_end(20);
         ASSERT_TRUE(WIFEXITED(status)) << s.shown();
         ASSERT_EQ(WEXITSTATUS(status), 0) << s.shown();
     }
@@ -295,14 +287,9 @@ TEST(DatabaseSession, ExtraParametersMoveAFileToANewAlternateDirectory) {
         files[e.name] = e;
     ASSERT_EQ(files.count("TARNKEL.ZIP"), 1u);
 
-    test::RunOptions options;
-    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
-    options.directory = dir.path();
-    test::ProgramRun s(options);
+    test::ProgramRun s(test::run_on_bbs(dir.path()));
     ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-    s.type("1\r");
-    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    ASSERT_TRUE(s.open_area("1")) << s.shown();
     for (int i = 0; i < 6; ++i)  // TARNKEL.ZIP
         s.type(kDown);
     s.type("x");
@@ -321,10 +308,7 @@ TEST(DatabaseSession, ExtraParametersMoveAFileToANewAlternateDirectory) {
     ASSERT_TRUE(s.wait_for("C:\\Files\\Newalt")) << s.shown();  // the form shows the new path
     s.type("q");
     ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
-    s.type("q");
-    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-    s.type("q\r");
-    const int status = s.wait_end(20);
+    const int status = s.save_and_end(20);
     ASSERT_TRUE(WIFEXITED(status)) << s.shown();
     EXPECT_EQ(WEXITSTATUS(status), 0) << s.shown();
 

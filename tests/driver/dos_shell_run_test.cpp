@@ -67,10 +67,7 @@ TEST(DosShellRun, ShellGetsTheMarkerAndTheEditorComesBack) {
     s.type("!");  // a second shell: the same prompt, not extended again
     ASSERT_TRUE(s.wait_for("Shell]")) << s.shown();
     ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
-    s.type("q");
-    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-    s.type("q\r");
-    const int status = s.wait_end();
+    const int status = s.save_and_end();
     ASSERT_TRUE(WIFEXITED(status)) << s.shown();
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(s.terminal_restored());

@@ -21,14 +21,9 @@ TEST(EditorSession, TagKillEditAndSaveOnTheSampleBbs) {
     const std::string original = dir.read(files_bbs);
     ASSERT_NE(original.find("GONE.ZIP"), std::string::npos);
 
-    test::RunOptions options;
-    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
-    options.directory = dir.path();
-    test::ProgramRun s(options);
+    test::ProgramRun s(test::run_on_bbs(dir.path()));
     ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-    s.type("1\r");
-    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    ASSERT_TRUE(s.open_area("1")) << s.shown();
 
     // Lines: three box comments, TARNKEL.ZIP, README.TXT, GONE.ZIP (missing), ...
     // Keys are read in order, so only the questions are waited for.
@@ -42,10 +37,7 @@ TEST(EditorSession, TagKillEditAndSaveOnTheSampleBbs) {
     s.type("e");
     ASSERT_TRUE(s.wait_for("OVER WRITE")) << s.shown();
     s.type(kEnd + ", version 2\r");
-    s.type("q");
-    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-    s.type("q\r");
-    int status = s.wait_end();
+    int status = s.save_and_end();
     ASSERT_TRUE(WIFEXITED(status)) << s.shown();
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(s.terminal_restored());
@@ -68,14 +60,9 @@ TEST(EditorSession, UploadAddedWhileTheAreaIsOpenSurvivesTheSave) {
     const std::string original = dir.read(files_bbs);
     const std::string upload = "NEWUP.ZIP  Uploaded while the area was open\r\n";
 
-    test::RunOptions options;
-    options.env = {{"TARN_KEL_DRIVES", "C=" + dir.path()}};
-    options.directory = dir.path();
-    test::ProgramRun s(options);
+    test::ProgramRun s(test::run_on_bbs(dir.path()));
     ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.wait_for("Which Area?")) << s.shown();
-    s.type("1\r");
-    ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+    ASSERT_TRUE(s.open_area("1")) << s.shown();
     dir.write(files_bbs, original + upload);  // as the BBS appends, in place
     s.type("iq");                             // a new line at the top, then leave saving
     ASSERT_TRUE(s.wait_for("Kept 1 line another program added to")) << s.shown();

@@ -205,4 +205,24 @@ bool ProgramRun::terminal_restored() const {
     return same_terminal_settings(settings(), before_);
 }
 
+RunOptions run_on_bbs(const std::string& root) {
+    RunOptions options;
+    options.env = {{"TARN_KEL_DRIVES", "C=" + root}};
+    options.directory = root;
+    return options;
+}
+
+bool ProgramRun::open_area(const std::string& number) {
+    if (!wait_for("Which Area?")) return false;
+    type(number + "\r");
+    return wait_for(")Don't save");
+}
+
+int ProgramRun::save_and_end(int seconds) {
+    type("q");
+    if (!wait_for("Which Area?")) return -1;
+    type("q\r");
+    return wait_end(seconds);
+}
+
 }  // namespace tk::test

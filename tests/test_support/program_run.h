@@ -14,6 +14,11 @@
 
 namespace tk::test {
 
+// The options of a run at the console on a BBS laid out in `root`: drive C is `root`, and
+// the run starts there.
+struct RunOptions;
+RunOptions run_on_bbs(const std::string& root);
+
 struct RunOptions {
     std::vector<std::string> args;                         // after the program name
     std::vector<std::pair<std::string, std::string>> env;  // set in the child
@@ -58,6 +63,14 @@ class ProgramRun {
 
     // What the terminal showed (standard output and error), or standard error without one.
     const std::string& shown() const { return shown_; }
+
+    // At the area picker of the editor: types the area's number and Enter and waits until
+    // the listing is drawn. False when the picker or the listing never came (the test then
+    // shows the screen).
+    bool open_area(const std::string& number);
+    // In the listing: Q saves and leaves it, Q Enter at the picker ends the run; the status as
+    // wait_end gives it (-1 when the picker never came back).
+    int save_and_end(int seconds = 10);
 
   private:
     [[noreturn]] void exec_child(const RunOptions& o, const std::string& binary);
