@@ -79,7 +79,9 @@ struct Loader {
         strip_trailing(r.name, " \t");
         const std::string dir = directory_of(r);
         const bool pattern = r.name.find_first_of("?*") != std::string::npos;
-        const host::DirectoryIndex& index = dirs.get(dir);
+        const host::DirectoryIndex& index = r.alternate_path.empty() && options.area_directory
+                                                ? *options.area_directory
+                                                : dirs.get(dir);
         if (host::is_plain_name(r.name) && pattern) {
             auto matches = index.matching(r.name);
             if (!matches.empty()) {

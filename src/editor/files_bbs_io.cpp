@@ -277,6 +277,10 @@ void find_orphans(Area& area) {
     show_orphan_search(read_directory_index(area));
 }
 
+void find_orphans(const host::DirectoryIndex& dir) {
+    show_orphan_search(dir);
+}
+
 int write_files_bbs(Area& area) {
     Listing& lines = listing();
     if (!lines.changed()) {
