@@ -201,6 +201,12 @@ void note_unreadable(const std::string& path, int error) {
 }  // namespace
 
 int check_area(Area& area) {
+    host::TextReader files_bbs;
+    return check_area(area, files_bbs);
+}
+
+int check_area(Area& area, host::TextReader& files_bbs) {
+    files_bbs.close();
     if (area.directory.empty()) return 0;
     area.flags |= AREA_CHECKED;
     map_drive(area.directory);
@@ -223,15 +229,13 @@ int check_area(Area& area) {
     }
     // With the files database the entries are its records: FILES.BBS is not looked for.
     if (settings().bbs_kind != BBS_KIND_170) {
-        int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
-        if (handle < 0) {
+        if (!files_bbs.open(area.files_bbs)) {
             note_unreadable(area.files_bbs, errno);
             message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
                                      std::strerror(errno))
                              .c_str());
             return 1;
         }
-        host::raw_close(handle);
     }
     area.flags |= AREA_FILES_BBS;
     return 0;
