@@ -235,4 +235,16 @@ BENCHMARK(BM_LoadArea50kFromFilesBbs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The fixtures (some 250 MB) are removed when the benchmarks end.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tk::db::reset_files_database();
+    tk::cbexit();
+    std::error_code ignored;
+    fs::remove_all(fs::temp_directory_path() / "tk-bench-reindex", ignored);
+    fs::remove_all(fs::temp_directory_path() / "tk-bench-dbarea", ignored);
+    return 0;
+}
