@@ -251,12 +251,10 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         auto number = system_bbs_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = host::file_time(path);
-        bool newer = false;
-        if (time) {
-            ++counted;
-            newer = *time > cache_time;
-        }
+        // The file's time as the search found it, without another look at the file.
+        const std::time_t time = host::from_dos({f.date, f.time});
+        ++counted;
+        const bool newer = time > cache_time;
         if (rebuild <= 0 && !newer) {
             Area* area = find_area(*number);
             if (area && !area->directory.empty()) errors += check_area(*area);
@@ -296,8 +294,8 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
         auto number = system_dat_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = host::file_time(path);
-        bool newer = time && *time > cache_time;
+        // The file's time as the search found it, without another look at the file.
+        const bool newer = host::from_dos({f.date, f.time}) > cache_time;
         newer_files += newer;
         if (rebuild <= 0 && !newer) continue;
         Area& area = find_or_make_area(*number);
