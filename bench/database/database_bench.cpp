@@ -24,11 +24,10 @@
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
-#include "host/headless_screen.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_records.h"
 #include "term/display.h"
-#include "term/local_devices.h"
+#include "term/headless_display.h"
 
 namespace {
 
@@ -37,19 +36,7 @@ namespace fs = std::filesystem;
 constexpr int AREAS = 200, PER_AREA = 500, HELD_EVERY = 10;
 
 void headless_display() {
-    static tk::host::HeadlessScreen grid(80, 25, 25);
-    static bool done = false;
-    if (done) return;
-    done = true;
-    tk::LocalDevices devices;
-    devices.screen = &grid;
-    devices.read_key = []() -> int { return 'q'; };
-    devices.key_waiting = [] { return 0; };
-    devices.read_key_no_echo = []() -> int { return 'q'; };
-    devices.console_write = [](std::string_view) {};
-    devices.console_cursor_position = [](int&, int&) { return false; };
-    tk::init_display(devices);
-    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
+    tk::use_headless_display([]() -> int { return 'q'; });
     tk::settings().date_format = "mm-dd-yy";
     tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
                                tk::settings().date_format);
@@ -235,4 +222,16 @@ BENCHMARK(BM_LoadArea50kFromFilesBbs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The fixtures (some 250 MB) are removed when the benchmarks end.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tk::db::reset_files_database();
+    tk::cbexit();
+    std::error_code ignored;
+    fs::remove_all(fs::temp_directory_path() / "tk-bench-reindex", ignored);
+    fs::remove_all(fs::temp_directory_path() / "tk-bench-dbarea", ignored);
+    return 0;
+}

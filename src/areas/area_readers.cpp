@@ -201,6 +201,12 @@ void note_unreadable(const std::string& path, int error) {
 }  // namespace
 
 int check_area(Area& area) {
+    host::TextReader files_bbs;
+    return check_area(area, files_bbs);
+}
+
+int check_area(Area& area, host::TextReader& files_bbs) {
+    files_bbs.close();
     if (area.directory.empty()) return 0;
     area.flags |= AREA_CHECKED;
     map_drive(area.directory);
@@ -223,15 +229,13 @@ int check_area(Area& area) {
     }
     // With the files database the entries are its records: FILES.BBS is not looked for.
     if (settings().bbs_kind != BBS_KIND_170) {
-        int handle = host::raw_open(area.files_bbs.c_str(), host::RAW_READ);
-        if (handle < 0) {
+        if (!files_bbs.open(area.files_bbs)) {
             note_unreadable(area.files_bbs, errno);
             message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
                                      std::strerror(errno))
                              .c_str());
             return 1;
         }
-        host::raw_close(handle);
     }
     area.flags |= AREA_FILES_BBS;
     return 0;
@@ -247,12 +251,10 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
         auto number = system_bbs_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = host::file_time(path);
-        bool newer = false;
-        if (time) {
-            ++counted;
-            newer = *time > cache_time;
-        }
+        // The file's time as the search found it, without another look at the file.
+        const std::time_t time = host::from_dos({f.date, f.time});
+        ++counted;
+        const bool newer = time > cache_time;
         if (rebuild <= 0 && !newer) {
             Area* area = find_area(*number);
             if (area && !area->directory.empty()) errors += check_area(*area);
@@ -292,8 +294,8 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
         auto number = system_dat_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
-        auto time = host::file_time(path);
-        bool newer = time && *time > cache_time;
+        // The file's time as the search found it, without another look at the file.
+        const bool newer = host::from_dos({f.date, f.time}) > cache_time;
         newer_files += newer;
         if (rebuild <= 0 && !newer) continue;
         Area& area = find_or_make_area(*number);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "areas/area.h"
+#include "host/text_file.h"
 
 namespace tk {
 
@@ -53,6 +54,9 @@ void map_drive(std::string& path);
 
 // Checks the current area's directory and FILES.BBS; 1 when a non-fatal error was shown.
 int check_area(Area& area);
+// The same, leaving FILES.BBS open in `files_bbs` when it was looked for and opened, for a
+// caller that reads it next.
+int check_area(Area& area, host::TextReader& files_bbs);
 
 // The readers: `rebuild` is the rebuild counter of the configuration load, `cache_time`
 // the time of the cache being used (0 for none). The result is added to the counter.

@@ -83,7 +83,10 @@ struct Loader {
         const std::string dir = directory_of(r);
         const bool pattern = r.name.find_first_of("?*") != std::string::npos;
         const host::DirectoryIndex none;
-        const host::DirectoryIndex& index = dir.empty() ? none : dirs.get(dir);
+        const host::DirectoryIndex& index = dir.empty() ? none
+                                            : r.alternate_path.empty() && options.area_directory
+                                                ? *options.area_directory
+                                                : dirs.get(dir);
         if (host::is_plain_name(r.name) && pattern) {
             auto matches = index.matching(r.name);
             if (!matches.empty()) {

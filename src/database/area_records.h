@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/file_record.h"
+#include "host/directory_index.h"
 
 namespace tk {
 struct Area;
@@ -15,6 +16,9 @@ namespace tk::db {
 struct LoadOptions {
     bool check_directory = true;  // sizes and dates from the directory, wildcard matches
     bool show_counter = true;     // "Reading line: " and the count on row 2
+    // The area's own directory as the caller has read it already (for its orphan search),
+    // so that the load does not read it again; nullptr: the load reads it.
+    const host::DirectoryIndex* area_directory = nullptr;
 };
 
 // The area's records in listing order: its block (or its HOLD file when held), with the

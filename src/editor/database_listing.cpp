@@ -15,11 +15,15 @@ namespace {
 
 int load(Area& area) {
     std::vector<db::FileRecord> records;
-    if (db::load_area_records(area, records) != 1) return 0;
+    // One read of the directory serves the records' sizes and dates and the orphan search.
+    const host::DirectoryIndex dir = read_directory_index(area);
+    db::LoadOptions options;
+    options.area_directory = &dir;
+    if (db::load_area_records(area, records, options) != 1) return 0;
     Listing& lines = listing();
     for (db::FileRecord& r : records)
         lines.append_line() = line_from_record(r);
-    find_orphans(area);
+    find_orphans(dir);
     lines.clear_changed();
     go_top();
     return 1;

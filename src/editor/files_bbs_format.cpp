@@ -83,4 +83,25 @@ std::string files_bbs_text(const ListingLine& line) {
     return out + ' ' + line.description + '\n';
 }
 
+namespace {
+void append_with_crlf(std::string& out, std::string_view text) {
+    for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
+        out.append(text.substr(0, lf)).append("\r\n");
+        text.remove_prefix(lf + 1);
+    }
+    out.append(text);
+}
+}  // namespace
+
+void append_files_bbs_bytes(std::string& out, const ListingLine& line) {
+    if (line.has(LINE_ORPHAN | LINE_MATCH)) return;
+    if (line.is_file()) {
+        append_with_crlf(out, line.name);
+        if (line.name.size() < LINE_NAME_WIDTH) out.append(LINE_NAME_WIDTH - line.name.size(), ' ');
+        out += ' ';
+    }
+    append_with_crlf(out, line.description);
+    out.append("\r\n");
+}
+
 }  // namespace tk

@@ -35,5 +35,7 @@ bool has_wildcard(std::string_view name);
 // The line as written to FILES.BBS, with its line feed; empty for lines that are never
 // written (orphans and wildcard matches).
 std::string files_bbs_text(const ListingLine& line);
+// The same text as it goes on disk, every line feed as CR LF, added to the end of `out`.
+void append_files_bbs_bytes(std::string& out, const ListingLine& line);
 
 }  // namespace tk

@@ -41,17 +41,12 @@ constexpr int LEFTOVER_AGE_SECONDS = 300;
 // FILES.BBS is written in blocks of this size.
 constexpr std::size_t WRITE_BLOCK = std::size_t{1} << 20;
 
+// The line count of a load is shown for every this many lines, and at the end.
+constexpr int LINE_COUNT_STEP = 64;
+
 // How often a save starts again when another program changes FILES.BBS while it is
 // written; after that the operator is asked.
 constexpr int SAVE_TRIES = 3;
-
-host::DirectoryIndex read_directory_index(const Area& area) {
-    host::DirectoryIndex index;
-    // An unreadable directory leaves every entry missing; an area without one has no orphans
-    // (an empty path would read the working directory).
-    if (!area.directory.empty()) index.read(area.directory, 0);
-    return index;
-}
 
 void show_orphan_search(const host::DirectoryIndex& dir) {
     display().move_to(2, 2);
@@ -85,17 +80,25 @@ bool create_files_bbs(Area& area) {
     return true;
 }
 
+// The count after "Reading line: ".
+void show_line_count(int count) {
+    display().move_to(2, 17);
+    screen_print("%04d", count);
+}
+
 void read_lines(std::string_view bytes, const host::DirectoryIndex& dir) {
     const std::size_t trim = settings().has(OPT_TRIM) ? editor_metrics().description_width : 0;
     std::string_view text;
     int count = 0;
     while (host::next_text_line(bytes, text)) {
         for (std::string_view piece : files_bbs_pieces(text)) {
-            display().move_to(2, 17);
-            screen_print("%04d", ++count);
+            // The screen is drawn a few times a second: every line's count would cost more
+            // than the line, and only some would ever be seen.
+            if (++count % LINE_COUNT_STEP == 1) show_line_count(count);
             add_files_bbs_line(listing(), clean_files_bbs_line(piece), dir, trim);
         }
     }
+    if (count > 0) show_line_count(count);
 }
 
 // Where a save writes: the folder of FILES.BBS, read once for every name the save needs,
@@ -198,12 +201,14 @@ std::unordered_set<std::string> saved_names(Listing& lines) {
 // The listing as it goes on disk (lines ended by CR LF).
 std::string listing_bytes(Listing& lines) {
     std::string out;
+    std::size_t size = 0;
     for (int i = 0; i < lines.count(); ++i) {
-        for (char c : files_bbs_text(lines.line_at(i))) {
-            if (c == '\n') out += '\r';
-            out += c;
-        }
+        const ListingLine& line = lines.line_at(i);
+        size += line.name.size() + line.description.size() + 16;
     }
+    out.reserve(size);
+    for (int i = 0; i < lines.count(); ++i)
+        append_files_bbs_bytes(out, lines.line_at(i));
     return out;
 }
 
@@ -262,8 +267,20 @@ int read_files_bbs(Area& area) {
     return 1;
 }
 
+host::DirectoryIndex read_directory_index(const Area& area) {
+    host::DirectoryIndex index;
+    // An unreadable directory leaves every entry missing; an area without one has no orphans
+    // (an empty path would read the working directory).
+    if (!area.directory.empty()) index.read(area.directory, 0);
+    return index;
+}
+
 void find_orphans(Area& area) {
     show_orphan_search(read_directory_index(area));
+}
+
+void find_orphans(const host::DirectoryIndex& dir) {
+    show_orphan_search(dir);
 }
 
 int write_files_bbs(Area& area) {
@@ -329,8 +346,11 @@ int write_files_bbs(Area& area) {
 
         const bool committed = out.commit();
         if (out.replaced()) {
-            const std::string written = listing_text + added;
-            remember_files_bbs(written, host::identity_of(place.path));
+            const host::FileIdentity written = host::identity_of(place.path);
+            if (added.empty())
+                remember_files_bbs(listing_text, written);
+            else
+                remember_files_bbs(listing_text + added, written);
         }
         if (!committed) {
             report_message(MSG_WRITE_ERROR, {path});

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/directory_index.h"
+
 namespace tk {
 
 struct Area;
@@ -12,8 +14,12 @@ struct Area;
 // orphans and shows the listing from its top. 1 when the editor may run, 0 when not.
 int read_files_bbs(Area& area);
 
+// The names in the area's directory; none for an area without a directory.
+host::DirectoryIndex read_directory_index(const Area& area);
 // Appends an orphan line for every file of the area's directory without an entry.
 void find_orphans(Area& area);
+// The same with the area's directory as read already.
+void find_orphans(const host::DirectoryIndex& dir);
 
 // The first backup name of a FILES.BBS path: its extension replaced by ".BAK".
 std::string backup_name(std::string_view files_bbs);

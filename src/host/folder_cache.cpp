@@ -73,7 +73,8 @@ bool keeps_fine_times(int folder_fd, const timespec& mtime) {
 }
 
 bool before(const FolderName& a, const FolderName& b) {
-    return a.fold != b.fold ? a.fold < b.fold : a.name < b.name;
+    const int by_fold = a.fold.compare(b.fold);
+    return by_fold != 0 ? by_fold < 0 : a.name < b.name;
 }
 
 }  // namespace

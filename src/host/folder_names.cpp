@@ -59,24 +59,21 @@ bool parse_temporary_name(std::string_view name, std::string_view& target, long&
 bool FolderNames::read(std::string_view host_dir) {
     dir_ = std::string(host_dir);
     if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
-    names_.clear();
-    // The folder cache reads the folder only when it may have changed since it last did.
+    names_ = FoldedNames();
+    // The folder cache reads the folder only when it may have changed since it last did;
+    // its names are in the order kept here already.
     const FoldedNames* folder = folder_cache().names(std::string(host_dir));
     if (!folder) return false;
-    names_.reserve(folder->all().size());
-    for (const FolderName& n : folder->all())
-        names_.push_back(n.name);
-    std::sort(names_.begin(), names_.end());
+    names_ = *folder;
     return true;
 }
 
 std::optional<std::string> FolderNames::find(std::string_view name) const {
-    if (std::binary_search(names_.begin(), names_.end(), name, std::less<>())) {
-        return std::string(name);
-    }
-    for (const std::string& n : names_)  // byte order: the first match is the one
-        if (equal_ignore_case(n, name)) return n;
-    return std::nullopt;
+    auto [first, last] = names_.with_fold(upper_ascii(name));
+    if (first == last) return std::nullopt;
+    for (auto it = first; it != last; ++it)
+        if (it->name == name) return it->name;
+    return first->name;  // the first in byte order of those equal without regard to case
 }
 
 std::string FolderNames::path_of(std::string_view name) const {
@@ -85,8 +82,7 @@ std::string FolderNames::path_of(std::string_view name) const {
 }
 
 void FolderNames::add(std::string_view name) {
-    auto at = std::lower_bound(names_.begin(), names_.end(), name, std::less<>());
-    if (at == names_.end() || *at != name) names_.insert(at, std::string(name));
+    names_.add(name);
 }
 
 int remove_stale_temporaries(const FolderNames& folder,
@@ -95,7 +91,8 @@ int remove_stale_temporaries(const FolderNames& folder,
     const long own = static_cast<long>(::getpid());
     const std::time_t now = host::now();
     int removed = 0;
-    for (const std::string& name : folder.names()) {
+    for (const FolderName& entry : folder.names()) {
+        const std::string& name = entry.name;
         std::string_view of;
         long pid = 0;
         if (!parse_temporary_name(name, of, pid) || pid == own || !target(of)) continue;
@@ -130,11 +127,15 @@ bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdent
         ok = false;
     }
     if (ok && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t block = 1 << 20;
+    const std::size_t block = 1 << 20;
     while (ok) {
         const std::size_t have = bytes.size();
-        bytes.resize(have + block);
-        const ssize_t n = ::read(fd, bytes.data() + have, block);
+        // Within the room reserved for the size the file had, so that the bytes read are
+        // never moved: a file that grew meanwhile goes on in blocks.
+        const std::size_t room = bytes.capacity() - have;
+        const std::size_t ask = room > 0 ? std::min(room, block) : block;
+        bytes.resize(have + ask);
+        const ssize_t n = ::read(fd, bytes.data() + have, ask);
         if (n < 0 && errno == EINTR) {
             bytes.resize(have);
             continue;

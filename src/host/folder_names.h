@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/folder_cache.h"
+
 namespace tk::host {
 
 class FolderNames {
@@ -26,11 +28,12 @@ class FolderNames {
     // Records a name this program has made in the folder since the read.
     void add(std::string_view name);
 
-    const std::vector<std::string>& names() const { return names_; }  // in byte order
+    // With their folds, in byte order of fold and then name.
+    const std::vector<FolderName>& names() const { return names_.all(); }
 
   private:
     std::string dir_;
-    std::vector<std::string> names_;
+    FoldedNames names_;
 };
 
 // Temporary files of the host layer's replacing writes are named "." + the target's name on

@@ -47,10 +47,11 @@ bool write_bytes(std::FILE* file, std::string_view bytes) {
 bool write_text(std::FILE* file, std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
+    for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
+        out.append(text.substr(0, lf)).append("\r\n");
+        text.remove_prefix(lf + 1);
     }
+    out.append(text);
     return write_bytes(file, out);
 }
 

@@ -23,6 +23,7 @@ class TextReader {
     // True when a read failed (errno is set then): what was read so far is not the whole
     // file.
     bool failed() const;
+    bool is_open() const { return file_ != nullptr; }
     void close();
 
   private:

@@ -86,7 +86,11 @@ void offer_listing_lines(ListGenerator& generator,
 
 bool offer_files_bbs(ListGenerator& generator, const Area& area) {
     host::TextReader reader;
-    if (!reader.open(area.files_bbs)) {
+    return offer_files_bbs_from(generator, area, reader);
+}
+
+bool offer_files_bbs_from(ListGenerator& generator, const Area& area, host::TextReader& reader) {
+    if (!reader.is_open() && !reader.open(area.files_bbs)) {
         generator.no_files();
         return true;
     }

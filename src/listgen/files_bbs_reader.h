@@ -9,6 +9,7 @@
 
 #include "areas/area.h"
 #include "host/directory_index.h"
+#include "host/text_file.h"
 #include "listgen/list_generator.h"
 
 namespace tk::listgen {
@@ -27,5 +28,7 @@ void offer_listing_lines(ListGenerator& generator,
 // Reads the area's FILES.BBS and offers its lines; "No files" when it cannot be opened.
 // Always true (an AreaOffer).
 bool offer_files_bbs(ListGenerator& generator, const Area& area);
+// The same with FILES.BBS read from `files_bbs` when it is open already.
+bool offer_files_bbs_from(ListGenerator& generator, const Area& area, host::TextReader& files_bbs);
 
 }  // namespace tk::listgen

@@ -6,6 +6,7 @@
 #include "areas/area_readers.h"
 #include "config/settings.h"
 #include "host/clock.h"
+#include "host/text_file.h"
 #include "listgen/files_bbs_reader.h"
 #include "listgen/list_files.h"
 #include "listgen/list_texts.h"
@@ -34,10 +35,16 @@ void generate_lists(const AreaLineSource& source) {
     ListGenerator generator(std::move(setup));
     open_list_files(generator, config.sections, config.section_count);
     generator.start();
-    const AreaOffer offer = source.offer_area ? source.offer_area : AreaOffer(offer_files_bbs);
+    // The check of an area opens its FILES.BBS; the listing reads it from there.
+    host::TextReader files_bbs;
+    const AreaOffer offer =
+        source.offer_area ? source.offer_area : AreaOffer([&](ListGenerator& g, const Area& a) {
+            return offer_files_bbs_from(g, a, files_bbs);
+        });
     bool any_area_read = false;
     for (Area& area : area_table()) {
-        if (!area.has(AREA_CHECKED) && check_area(area) != 0) continue;
+        files_bbs.close();
+        if (!area.has(AREA_CHECKED) && check_area(area, files_bbs) != 0) continue;
         if (!source.database_in_use && !area.has(AREA_FILES_BBS)) continue;
         if (!config.quiet) {
             screen_print("%s\n", processing_area_text(area.number, area.directory).c_str());

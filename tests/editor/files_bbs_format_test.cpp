@@ -61,25 +61,37 @@ TEST(FilesBbsFormat, LongTextLinesBecomeSeveralPieces) {
 }
 
 TEST(FilesBbsFormat, WritesEntriesPaddedAndSkipsOrphansAndMatches) {
+    // The text of the line and the bytes the save appends for it: the same, in CR LF.
+    auto expect_written = [](const ListingLine& line, const std::string& text) {
+        EXPECT_EQ(files_bbs_text(line), text);
+        std::string crlf;
+        for (char c : text)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        std::string out = "before\r\n";
+        append_files_bbs_bytes(out, line);
+        EXPECT_EQ(out, "before\r\n" + crlf);
+    };
     ListingLine entry;
     entry.flags = LINE_FILE;
     entry.name = "FOO.ZIP";
     entry.description = "Foo";
-    EXPECT_EQ(files_bbs_text(entry), "FOO.ZIP      Foo\n");
+    expect_written(entry, "FOO.ZIP      Foo\n");
     entry.name = "VERYLONGFILENAME.ZIP";
-    EXPECT_EQ(files_bbs_text(entry), "VERYLONGFILENAME.ZIP Foo\n");
+    expect_written(entry, "VERYLONGFILENAME.ZIP Foo\n");
     entry.flags = LINE_FILE | LINE_MISSING | LINE_WILDCARD;
     entry.name = "*.ZIP";
-    EXPECT_EQ(files_bbs_text(entry), "*.ZIP        Foo\n");
+    expect_written(entry, "*.ZIP        Foo\n");
+    entry.description = "two\nlines";
+    expect_written(entry, "*.ZIP        two\nlines\n");
     entry.flags = LINE_FILE | LINE_MATCH;
-    EXPECT_EQ(files_bbs_text(entry), "");
+    expect_written(entry, "");
     entry.flags = LINE_FILE | LINE_ORPHAN;
-    EXPECT_EQ(files_bbs_text(entry), "");
+    expect_written(entry, "");
 
     ListingLine comment;
     comment.flags = LINE_COMMENT;
     comment.description = "  -- Section --";
-    EXPECT_EQ(files_bbs_text(comment), "  -- Section --\n");
+    expect_written(comment, "  -- Section --\n");
 }
 
 }  // namespace
