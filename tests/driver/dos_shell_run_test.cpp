@@ -60,7 +60,10 @@ TEST(DosShellRun, ShellGetsTheMarkerAndTheEditorComesBack) {
     s.type("!");
     ASSERT_TRUE(s.wait_for("Shell]")) << s.shown();
     ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();  // drawn again after the shell
-    // The terminal is raw again, as it was while editing.
+    // The program is in its own working folder again (the shell left for "/"), and the
+    // terminal is raw again, as it was while editing.
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(s.pid()) + "/cwd"),
+              fs::canonical(dir.path()));
     const termios after = s.settings();
     EXPECT_EQ(after.c_lflag, editing.c_lflag);
     EXPECT_EQ(after.c_iflag, editing.c_iflag);

@@ -39,6 +39,7 @@ class ProgramRun {
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // Reads until `text` has been shown since the last call that found its text (or since
     // the start), or `seconds` have passed.
