@@ -89,13 +89,19 @@ struct Expected {
     }
 };
 
+// The files of the sample's upload area by name, as a directory search gives them.
+std::map<std::string, host::DirEntry> uploads_entries() {
+    std::map<std::string, host::DirEntry> files;
+    for (const host::DirEntry& e : host::find_files("C:\\FILES\\UPLOADS\\*.*", 0))
+        files[e.name] = e;
+    return files;
+}
+
 TEST(DatabaseSession, EditSaveAndReindexASample120Bbs) {
     test::ScratchDir dir;
     sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
     test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
-    std::map<std::string, host::DirEntry> files;
-    for (const host::DirEntry& e : host::find_files("C:\\FILES\\UPLOADS\\*.*", 0))
-        files[e.name] = e;
+    std::map<std::string, host::DirEntry> files = uploads_entries();
     ASSERT_EQ(files.count("TARNKEL.ZIP"), 1u);
 
     test::ProgramRun s(test::run_on_bbs(dir.path()));
@@ -282,9 +288,7 @@ TEST(DatabaseSession, ExtraParametersMoveAFileToANewAlternateDirectory) {
     test::ScratchDir dir;
     sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
     test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
-    std::map<std::string, host::DirEntry> files;
-    for (const host::DirEntry& e : host::find_files("C:\\FILES\\UPLOADS\\*.*", 0))
-        files[e.name] = e;
+    std::map<std::string, host::DirEntry> files = uploads_entries();
     ASSERT_EQ(files.count("TARNKEL.ZIP"), 1u);
 
     test::ProgramRun s(test::run_on_bbs(dir.path()));

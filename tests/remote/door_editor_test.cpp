@@ -85,6 +85,14 @@ class DoorEditor : public ::testing::Test {
         o.line_fd = peer.program_fd();
         return o;
     }
+    // The caller leaves the listing with Q and the picker with Q Enter; the run ends with 0.
+    void leave_and_end(CallerTerminal& caller, ProgramRun& run) {
+        peer.send("q");
+        ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+        peer.send("q\r");
+        const int status = run.wait_end();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    }
     std::string uploads(const std::string& name) const {
         return sample::host_path_in(dir.path(), "C:\\FILES\\UPLOADS\\" + name);
     }
@@ -143,11 +151,7 @@ TEST_F(DoorEditor, WithoutACallersRecordTheCallerHasNormalLevel) {
     peer.send("1\r");
     ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
     peer.send(HARMFUL_KEYS);
-    peer.send("q");
-    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
-    peer.send("q\r");
-    int status = run.wait_end();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    ASSERT_NO_FATAL_FAILURE(leave_and_end(caller, run));
     // Every one refused: no file went, no line went, no orphan was taken in.
     EXPECT_EQ(uploads_folder(), files);
     EXPECT_EQ(read(uploads("FILES.BBS")), before);
@@ -174,11 +178,7 @@ TEST_F(DoorEditor, WithASysopsRecordTheCallerMayDoEverything) {
     peer.send("1\r");
     ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
     peer.send(HARMFUL_KEYS);
-    peer.send("q");
-    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
-    peer.send("q\r");
-    int status = run.wait_end();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    ASSERT_NO_FATAL_FAILURE(leave_and_end(caller, run));
 
     EXPECT_EQ(run.shown().find("without a caller's record"), std::string::npos) << run.shown();
 
@@ -227,11 +227,7 @@ TEST_F(DoorEditor, SmallLocalWindowNeverEndsADoorRun) {
     ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
     peer.send("1\r");
     ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
-    peer.send("q");
-    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
-    peer.send("q\r");
-    int status = run.wait_end();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    ASSERT_NO_FATAL_FAILURE(leave_and_end(caller, run));
 }
 
 TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
