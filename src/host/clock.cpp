@@ -5,11 +5,11 @@
 namespace tk::host {
 
 namespace {
-std::optional<std::time_t> test_clock;
+std::optional<std::time_t> test_clock_moment;
 }  // namespace
 
 std::time_t now() {
-    return test_clock ? *test_clock : std::time(nullptr);
+    return test_clock_moment ? *test_clock_moment : std::time(nullptr);
 }
 
 std::tm local_time(std::time_t t) {
@@ -19,11 +19,15 @@ std::tm local_time(std::time_t t) {
 }
 
 void set_test_clock(std::time_t t) {
-    test_clock = t;
+    test_clock_moment = t;
 }
 
 void clear_test_clock() {
-    test_clock.reset();
+    test_clock_moment.reset();
+}
+
+std::optional<std::time_t> test_clock() {
+    return test_clock_moment;
 }
 
 }  // namespace tk::host

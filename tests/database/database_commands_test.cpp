@@ -80,6 +80,7 @@ class DatabaseEditing : public DatabaseFixture {
         } else {
             fs::create_directories(host_dir);
             std::ofstream(host_dir + "/FAR.ZIP", std::ios::binary) << "far bytes";
+            sample::set_file_time(host_dir + "/FAR.ZIP", sample::sample_file_time());
         }
         db::FileRecord far = entry("FAR.ZIP", "Far away");
         far.area = 1;

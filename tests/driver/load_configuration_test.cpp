@@ -81,7 +81,8 @@ TEST_P(EveryVersion, FirstStartBuildsTheCacheAndTheNextReadsIt) {
         EXPECT_EQ(settings().sections[1].file_name, "NEWFILES.TXT");
     }
 
-    shift_time("C:\\Tarn-Kel.prm", -10);  // the control file is now the newer one
+    // The control file (of the sample's time) is now the newer one.
+    sample::set_file_time(host("C:\\Tarn-Kel.prm"), sample::sample_file_time() - 10);
     EXPECT_THAT(start(), HasSubstr(UPDATED));
     if (version != "1.03") {
         EXPECT_EQ(start(), "");

@@ -17,6 +17,7 @@
 #include "editor/editor_state.h"
 #include "host/dos_time.h"
 #include "host/write_fault.h"
+#include "sample-bbs/sample_bbs.h"
 #include "test_support/host_env.h"
 
 namespace tk::test {
@@ -52,6 +53,7 @@ std::string read_bytes(const std::string& path) {
 
 void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+    sample::set_file_time(path, sample::sample_file_time());
 }
 
 class CopyMove : public EditorFixture {

@@ -49,7 +49,7 @@ TEST_F(FilesBbsLeftovers, SaveRemovesOnlyItsOwnStaleTemporaries) {
         scratch_.write("UPLOADS/" + c.name, "part of a listing");
     fs::create_directory(path(".FILES.BBS.tk" + gone + "-9"));  // not a file
     {
-        host::ScopedClock later(std::time(nullptr) + 10 * 60);
+        host::ScopedClock later(std::time(nullptr) + 10 * 60);  // set from the kernel's clock
         edit("iq");
     }
     for (const Case& c : cases)
@@ -58,9 +58,13 @@ TEST_F(FilesBbsLeftovers, SaveRemovesOnlyItsOwnStaleTemporaries) {
     EXPECT_EQ(files_bbs_on_disk(), "  \nFOO.ZIP      Foo\n");
 
     // One that was worked on a moment ago may be another node's save under way.
+    // (The clock is set from the kernel's, which gave the file its status change time.)
     scratch_.write("UPLOADS/.FILES.BBS.tk" + gone + "-3", "part of a listing");
     area_->flags &= ~AREA_BACKUP_MADE;
-    edit("iq");
+    {
+        host::ScopedClock just_after(std::time(nullptr) + 1);
+        edit("iq");
+    }
     EXPECT_TRUE(exists(".FILES.BBS.tk" + gone + "-3"));
 }
 

@@ -13,13 +13,19 @@ namespace {
 // 2026-11-03 14:27:39 UTC, a Tuesday.
 constexpr std::time_t kMoment = 1793716059;
 
-TEST(Clock, ATestClockFixesNowUntilItIsCleared) {
+TEST(Clock, AScopedClockReturnsToTheMomentBeforeItAndClearingFreesTheClock) {
+    clear_test_clock();
     {
         const ScopedClock clock(kMoment);
         EXPECT_EQ(now(), kMoment);
-        set_test_clock(kMoment + 61);
-        EXPECT_EQ(now(), kMoment + 61);
+        {
+            const ScopedClock inner(kMoment + 61);
+            EXPECT_EQ(now(), kMoment + 61);
+        }
+        EXPECT_EQ(now(), kMoment);
+        EXPECT_EQ(test_clock(), kMoment);
     }
+    EXPECT_FALSE(test_clock().has_value());
     const std::time_t before = std::time(nullptr);
     const std::time_t seen = now();
     const std::time_t after = std::time(nullptr);

@@ -1,5 +1,9 @@
 #include "test_support/program_state.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 #include "areas/area.h"
 #include "areas/sysfile.h"
 #include "btree/cbtree.h"
@@ -24,6 +28,19 @@
 #include "text/dates.h"
 
 namespace tk::test {
+
+std::optional<std::time_t> moment_from_environment() {
+    const char* text = std::getenv("TK_TEST_NOW");
+    if (!text || !*text) return std::nullopt;
+    std::tm tm{};
+    const char* end = ::strptime(text, "%Y-%m-%dT%H:%M:%S", &tm);
+    if (!end || *end) {
+        std::fprintf(stderr, "TK_TEST_NOW: \"%s\" is not YYYY-MM-DDTHH:MM:SS\n", text);
+        std::abort();
+    }
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
 
 void reset_run_configuration() {
     settings() = Settings{};
@@ -54,6 +71,7 @@ void reset_program_state() {
     host::clear_write_failure();
     host::clear_host_call_fault();
     host::clear_test_clock();
+    if (const auto moment = moment_from_environment()) host::set_test_clock(*moment);
     host::folder_cache().clear();
 }
 

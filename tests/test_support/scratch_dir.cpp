@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sample-bbs/sample_bbs.h"
+
 namespace tk::test {
 
 namespace fs = std::filesystem;
@@ -35,8 +37,11 @@ ScratchDir::~ScratchDir() {
 void ScratchDir::write(const std::string& relative, const std::string& bytes) const {
     fs::path p = fs::path(path_) / relative;
     fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
+    {
+        std::ofstream out(p, std::ios::binary);
+        out << bytes;
+    }
+    sample::set_file_time(p.string(), sample::sample_file_time());
 }
 
 std::string ScratchDir::read(const std::string& relative) const {

@@ -6,17 +6,18 @@
 namespace tk::test {
 
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::string& path() const { return path_; }
-    // Writes a file (binary) below the folder, creating parent folders.
+    // Writes a file (binary) below the folder, creating parent folders; it gets the samples'
+    // fixed modification time.
     void write(const std::string& relative, const std::string& bytes) const;
     std::string read(const std::string& relative) const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -116,12 +116,12 @@ TEST_F(Dates, CountrySettingsGiveTheDefaultPattern) {
 }
 
 TEST_F(Dates, InitDatesTakesTodayAndTheCountry) {
+    const test::ScopedTimeZone zone("UTC0");
+    const host::ScopedClock clock(1793716059);  // 2026-11-03 14:27:39 UTC
     init_dates();
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    EXPECT_EQ(date_settings().today_year, tm.tm_year + 1900);
-    EXPECT_EQ(date_settings().today_month, tm.tm_mon + 1);
+    EXPECT_EQ(date_settings().today_year, 2026);
+    EXPECT_EQ(date_settings().today_month, 11);
+    EXPECT_EQ(date_settings().today_day, 3);
     EXPECT_EQ(std::strlen(date_settings().default_pattern), 8u);
     EXPECT_EQ(date_settings().date_sep, host::country_info().date_sep);
 }

@@ -1,5 +1,8 @@
 #include "sample-bbs/sample_bbs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,8 +58,26 @@ void write_dos_file(const std::string& folder, std::string_view dos_path, std::s
                     bool text) {
     fs::path p = host_path_in(folder, dos_path);
     fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << (text ? crlf(bytes) : std::string(bytes));
+    {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out << (text ? crlf(bytes) : std::string(bytes));
+    }
+    set_file_time(p.string(), sample_file_time());
+}
+
+std::time_t sample_file_time() {
+    std::tm noon{};
+    noon.tm_year = 92;
+    noon.tm_mon = 2;
+    noon.tm_mday = 14;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    return std::mktime(&noon);
+}
+
+bool set_file_time(const std::string& host_path, std::time_t t) {
+    const timespec times[2] = {{t, 0}, {t, 0}};
+    return ::utimensat(AT_FDCWD, host_path.c_str(), times, 0) == 0;
 }
 
 std::string standard_control_file(std::string_view version) {

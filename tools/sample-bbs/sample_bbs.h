@@ -3,6 +3,7 @@
 // last-user records and the area directories with their files and FILES.BBS listings.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,15 @@ std::string host_path_in(const std::string& folder, std::string_view dos_path);
 // LASTUS01.DAT (a caller of level 0x50 at 2400 baud in area 1) and USER.BBS.
 void write_sample_bbs(const std::string& folder, const SampleBbs& bbs);
 
-// Writes a file below `folder` at a DOS path on drive C; text files get CR LF line ends.
+// Writes a file below `folder` at a DOS path on drive C; text files get CR LF line ends. The
+// file's modification time is sample_file_time(), never the moment it was written.
 void write_dos_file(const std::string& folder, std::string_view dos_path, std::string_view bytes,
                     bool text = false);
+
+// The modification time of every file a sample holds: noon (local time) of 14 March 1992, the
+// date of the sample database's records, so that a sample reads the same on any day.
+std::time_t sample_file_time();
+// Sets a file's modification (and access) time; false when the kernel refused.
+bool set_file_time(const std::string& host_path, std::time_t t);
 
 }  // namespace tk::sample
