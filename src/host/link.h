@@ -34,6 +34,12 @@ class ModemLines {
 // device has no modem lines (a pseudo-terminal).
 std::unique_ptr<ModemLines> tty_modem_lines(int fd);
 
+// How the caller's bytes are framed and coded, from the options after the port's name.
+struct LinkOptions {
+    bool telnet = false;  // the descriptor carries a telnet connection
+    bool utf8 = false;    // the caller's terminal speaks UTF-8, not CP437
+};
+
 // What a link is made of.
 struct LinkEnds {
     int in_fd = -1;                // the caller's input
@@ -44,6 +50,7 @@ struct LinkEnds {
     // Carrier and DTR; without them the carrier is present while the peer is connected.
     std::unique_ptr<ModemLines> modem;
     std::optional<termios> saved;  // device settings put back at release
+    LinkOptions options;
 };
 
 // Counts of what went to the caller: bytes and the writes (round trips) they took.
@@ -86,6 +93,8 @@ class Link {
     void wait_input(int timeout_ms, int also_fd);
 
     bool caller_on_stdio() const { return ends_.caller_on_stdio; }
+    const LinkOptions& options() const { return ends_.options; }
+    void set_options(const LinkOptions& options) { ends_.options = options; }
     const LinkStats& stats() const { return stats_; }
 
   private:
@@ -111,18 +120,21 @@ struct LinkOpen {
 
 // FOSSIL function 0x04 for port `port`: TARN_KEL_PORT<port> names a serial device
 // ("/dev/ttyS1"), opened raw at `baud` (0 keeps the device's speed), or a descriptor
-// ("fd:3"; "fd:0" means standard input and output).
+// ("fd:3"; "fd:0" means standard input and output), followed by options in any order:
+// ",telnet" and ",utf8" (see LinkOptions).
 LinkOpen open_port(int port, int baud);
 // The serial device at `path`.
 LinkOpen open_serial_device(const std::string& path, int baud);
 // A descriptor handed over by the BBS.
 LinkOpen open_door_descriptor(int fd);
 
-// How a TARN_KEL_PORT<n> value names its port.
+// How a TARN_KEL_PORT<n> value names its port: <serial device | fd:N>[,telnet][,utf8].
 struct PortSpec {
     enum Kind { invalid, device, descriptor } kind = invalid;
     std::string path;  // device
     int fd = -1;       // descriptor
+    LinkOptions options;
+    std::string error;  // why the value is invalid
 };
 PortSpec parse_port_spec(const std::string& value);
 

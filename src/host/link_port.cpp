@@ -1,4 +1,5 @@
-// Which port a number means: TARN_KEL_PORT<n> names a serial device or a descriptor.
+// Which port a number means: TARN_KEL_PORT<n> names a serial device or a descriptor, and
+// the options of the line after it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,18 +14,40 @@ namespace tk::host {
 
 PortSpec parse_port_spec(const std::string& value) {
     PortSpec spec;
-    if (value.rfind("fd:", 0) == 0) {
-        const char* first = value.data() + 3;
-        const char* last = value.data() + value.size();
+    const std::size_t comma = value.find(',');
+    const std::string port = value.substr(0, comma);
+    if (port.rfind("fd:", 0) == 0) {
+        const char* first = port.data() + 3;
+        const char* last = port.data() + port.size();
         int fd = -1;
         auto [end, ec] = std::from_chars(first, last, fd);
         if (ec == std::errc() && end == last && first != last && fd >= 0) {
             spec.kind = PortSpec::descriptor;
             spec.fd = fd;
+        } else {
+            spec.error = "names no device or descriptor (fd:N)";
         }
-    } else if (!value.empty()) {
+    } else if (!port.empty()) {
         spec.kind = PortSpec::device;
-        spec.path = value;
+        spec.path = port;
+    } else {
+        spec.error = "names no device or descriptor (fd:N)";
+    }
+    std::size_t at = comma;
+    while (spec.kind != PortSpec::invalid && at != std::string::npos) {
+        const std::size_t next = value.find(',', at + 1);
+        const std::string option =
+            value.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+        if (option == "telnet") {
+            spec.options.telnet = true;
+        } else if (option == "utf8") {
+            spec.options.utf8 = true;
+        } else {
+            spec = PortSpec{};
+            spec.error = "unknown option \"" + option + "\" (known: telnet, utf8)";
+            break;
+        }
+        at = next;
     }
     return spec;
 }
@@ -54,8 +77,9 @@ LinkOpen open_port(int port, int baud) {
             opened = open_door_descriptor(spec.fd);
             break;
         case PortSpec::invalid:
-            return {nullptr, name + "=" + *value + ": names no device or descriptor (fd:N)"};
+            return {nullptr, name + "=" + *value + ": " + spec.error};
     }
+    if (opened.link) opened.link->set_options(spec.options);
     // The error names the variable, so that the sysop knows what to mend.
     if (!opened.link) opened.error = name + "=" + *value + ": " + opened.error;
     return opened;

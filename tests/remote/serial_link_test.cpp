@@ -107,22 +107,35 @@ TEST(PortSpec, Parsing) {
         host::PortSpec::Kind kind;
         int fd;
         const char* path;
+        bool telnet, utf8;
     } cases[] = {
-        {"fd:3", host::PortSpec::descriptor, 3, ""},
-        {"fd:0", host::PortSpec::descriptor, 0, ""},
-        {"/dev/ttyS1", host::PortSpec::device, -1, "/dev/ttyS1"},
-        {"fd:", host::PortSpec::invalid, -1, ""},
-        {"fd:-1", host::PortSpec::invalid, -1, ""},
-        {"fd:3x", host::PortSpec::invalid, -1, ""},
-        {"fd:99999999999", host::PortSpec::invalid, -1, ""},
-        {"", host::PortSpec::invalid, -1, ""},
+        {"fd:3", host::PortSpec::descriptor, 3, "", false, false},
+        {"fd:0", host::PortSpec::descriptor, 0, "", false, false},
+        {"/dev/ttyS1", host::PortSpec::device, -1, "/dev/ttyS1", false, false},
+        {"fd:3,telnet", host::PortSpec::descriptor, 3, "", true, false},
+        {"fd:3,utf8,telnet", host::PortSpec::descriptor, 3, "", true, true},
+        {"/dev/ttyS1,utf8", host::PortSpec::device, -1, "/dev/ttyS1", false, true},
+        {"fd:3,telnet,", host::PortSpec::invalid, -1, "", false, false},  // an empty option
+        {"fd:3,Telnet", host::PortSpec::invalid, -1, "", false, false},
+        {"fd:3,ssh", host::PortSpec::invalid, -1, "", false, false},
+        {",telnet", host::PortSpec::invalid, -1, "", false, false},
+        {"fd:", host::PortSpec::invalid, -1, "", false, false},
+        {"fd:-1", host::PortSpec::invalid, -1, "", false, false},
+        {"fd:3x", host::PortSpec::invalid, -1, "", false, false},
+        {"fd:99999999999", host::PortSpec::invalid, -1, "", false, false},
+        {"", host::PortSpec::invalid, -1, "", false, false},
     };
     for (const auto& c : cases) {
         host::PortSpec spec = host::parse_port_spec(c.value);
         EXPECT_EQ(spec.kind, c.kind) << c.value;
         EXPECT_EQ(spec.fd, c.fd) << c.value;
         EXPECT_EQ(spec.path, c.path) << c.value;
+        EXPECT_EQ(spec.options.telnet, c.telnet) << c.value;
+        EXPECT_EQ(spec.options.utf8, c.utf8) << c.value;
+        EXPECT_EQ(spec.error.empty(), c.kind != host::PortSpec::invalid) << c.value;
     }
+    EXPECT_EQ(host::parse_port_spec("fd:3,ssh").error,
+              "unknown option \"ssh\" (known: telnet, utf8)");
 }
 
 TEST(Port, ThatCannotBeOpened) {
