@@ -1,9 +1,10 @@
 # tk_library(name [SOURCES ...] [EXCLUDE ...] DEPS ...): one static library per subsystem
-# folder. Without SOURCES every .cpp file of the folder is taken (less EXCLUDE).
+# folder. Without SOURCES every .cpp file of the folder and its subfolders is taken (less
+# EXCLUDE, paths relative to the folder).
 function(tk_library name)
   cmake_parse_arguments(A "" "" "SOURCES;EXCLUDE;DEPS" ${ARGN})
   if(NOT A_SOURCES)
-    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(x ${A_EXCLUDE})
       list(REMOVE_ITEM A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${x})
     endforeach()
@@ -20,12 +21,12 @@ function(tk_library name)
   endif()
 endfunction()
 
-# tk_test(name SOURCES ... DEPS ... [TIMEOUT seconds]): a GoogleTest executable registered
-# with CTest. Tests run with the build folder's scratch area as their working directory.
-# Without SOURCES every *_test.cpp of the folder is taken. TIMEOUT raises the limit of
-# each test of the executable above ctest's --timeout.
+# tk_test(name SOURCES ... DEPS ... [TIMEOUT seconds] [LABELS label]): a GoogleTest executable
+# registered with CTest. Tests run with the build folder's scratch area as their working
+# directory. Without SOURCES every *_test.cpp of the folder is taken. TIMEOUT raises the limit
+# of each test of the executable above ctest's --timeout; LABELS gives its tests a ctest label.
 function(tk_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;LABELS" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -37,6 +38,9 @@ function(tk_test name)
   set(props ENVIRONMENT "TK_BINARY_DIR=${CMAKE_BINARY_DIR}")
   if(A_TIMEOUT)
     list(APPEND props TIMEOUT ${A_TIMEOUT})
+  endif()
+  if(A_LABELS)
+    list(APPEND props LABELS ${A_LABELS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()

@@ -28,6 +28,8 @@ struct ParsedLine {
 };
 
 // Classifies a cleaned line. `trim_width` > 0 cuts an entry's description to that width.
+// It differs from the list generator's reader (listgen/files_bbs_reader.cpp) because the
+// editor must write every line back: "@" and one-character lines stay as comments here.
 ParsedLine parse_files_bbs_line(std::string_view cleaned, std::size_t trim_width);
 
 bool has_wildcard(std::string_view name);

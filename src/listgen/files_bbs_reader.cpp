@@ -19,7 +19,8 @@ bool starts_comment(unsigned char c) {
     return c == ' ' || c == '\t' || c == '-' || c < 0x20;
 }
 
-// One FILES.BBS line; false when it ends the area.
+// One FILES.BBS line; false when it ends the area. It differs from the editor's classifier
+// (editor/files_bbs_format.cpp) because a list only prints: "@" ends the area here.
 bool offer_line(ListGenerator& generator, std::string& line,
                 const host::DirectoryIndex& directory) {
     // A NUL byte ends the line as read, as it ends a control-file line: it never becomes

@@ -17,6 +17,7 @@ namespace tk {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The program in `folder` with standard output and error on one pipe (err left empty).
 test::ChildResult run_piped(const std::string& folder, std::vector<std::string> args) {
@@ -61,6 +62,9 @@ TEST(LongOptions, HelpAndVersionPrintAndEndWithZero) {
     ASSERT_TRUE(WIFEXITED(version.status));
     EXPECT_EQ(WEXITSTATUS(version.status), 0);
     EXPECT_EQ(version.out.rfind("tarn-kel (Tarn-Kel) 0.97\n", 0), 0u) << version.out;
+    // The source it was built from, not the moment: two builds of one source say the same.
+    EXPECT_THAT(version.out, HasSubstr("Linux edition, source ")) << version.out;
+    EXPECT_THAT(version.out, Not(HasSubstr(__DATE__))) << version.out;
 
     // After -c the next argument is a file name, whatever it looks like.
     test::ChildResult named = run_piped(dir.path(), {"-c", "--help"});
