@@ -113,8 +113,15 @@ class ListingPrinter : public MemberVisitor {
 
 class OpenFile {
   public:
+    // A file a remote caller may not reach counts as one that cannot be opened.
     explicit OpenFile(const std::string& path)
-        : handle_(host::raw_open(path.c_str(), host::RAW_READ)) {}
+        : handle_(host::raw_open(path.c_str(), host::RAW_READ)) {
+        if (handle_ >= 0 && !caller_may_reach_open(handle_)) {
+            host::raw_close(handle_);
+            handle_ = -1;
+            errno = EACCES;
+        }
+    }
     ~OpenFile() {
         if (handle_ >= 0) host::raw_close(handle_);
     }

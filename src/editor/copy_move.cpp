@@ -145,6 +145,10 @@ std::string source_path(const ListingLine& line) {
     if (path.empty()) {
         errno = EINVAL;
         report_message(MSG_UNABLE_TO_OPEN_FILE, {line.name.c_str()});
+    } else if (!caller_may_reach(path)) {
+        errno = EACCES;
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+        path.clear();
     }
     return path;
 }

@@ -64,6 +64,8 @@ bool delete_file(const ListingLine& line) {
     const std::string path = line_file_path(line, *editor().area);
     if (path.empty())
         errno = EINVAL;
+    else if (!caller_may_reach(path))
+        errno = EACCES;
     else if (host::dos_delete(path) == 0)
         return true;
     error_line("Couldn't delete file!", std::strerror(errno), 0);

@@ -20,8 +20,9 @@ void set_date_now() {
     ListingLine& line = listing().line_at(ed.current);
     if (!line.is_file() || line.has(LINE_MISSING)) return;
     const std::string path = line_file_path(line, *ed.area);
-    if (path.empty()) errno = EINVAL;
-    if (path.empty() || !host::set_file_stamp(path, host::to_dos(host::now()))) {
+    const bool reachable = !path.empty() && caller_may_reach(path);
+    if (!reachable) errno = path.empty() ? EINVAL : EACCES;
+    if (!reachable || !host::set_file_stamp(path, host::to_dos(host::now()))) {
         error_line("utime failed", std::strerror(errno), 0);
         return;
     }

@@ -227,7 +227,8 @@ class MenuRun {
                     int hot = -1;
                     for (int i = 0; i < m_.item_count; ++i) {
                         const MenuItem& it = items_[i];
-                        if ((it.flags & ITEM_HOT_KEY) && !it.label.empty() && key < 256 &&
+                        if ((it.flags & ITEM_HOT_KEY) && !(it.flags & ITEM_SHOWN_ONLY) &&
+                            !it.label.empty() && key < 256 &&
                             host::lower_key(static_cast<unsigned char>(it.label[0])) == key)
                             hot = i;
                     }
@@ -287,6 +288,11 @@ class MenuRun {
         }
         for (int i = 0; i < m_.item_count; ++i)
             draw_menu_item(m_, items_, i, i == current_);
+        const int note_row = first_row(m_) + m_.item_count + 1;
+        if (!m_.note.empty() && note_row <= screen().last_row - 2) {
+            display().move_to(note_row, m_.column);
+            screen_print("%s%s", m_.colours.menu_text.c_str(), m_.note.c_str());
+        }
     }
 
     // True when the menu ends, with its result in `result`.
