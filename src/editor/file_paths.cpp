@@ -117,14 +117,25 @@ bool caller_may_reach_open(int fd) {
 
 bool caller_may_use_folder(const std::string& dos_dir) {
     if (!remote_caller()) return true;
-    const auto real = host::real_location(dos_dir);
-    if (!real) return true;  // not there yet: checked again once it was made
+    // A folder yet to be made is judged by the nearest folder above it that is there.
+    std::string dir = dos_dir;
+    auto real = host::real_location(dir);
+    const bool exists = real.has_value();
+    while (!real) {
+        while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/'))
+            dir.pop_back();
+        const std::size_t cut = dir.find_last_of("\\/");
+        if (cut == std::string::npos) return false;
+        dir.resize(cut + 1);
+        real = host::real_location(dir);
+    }
     if (!host::inside_drive_map(*real)) return false;
-    for (const std::string& folder : bbs_folders())
-        if (*real == folder) return false;
+    if (exists)
+        for (const std::string& folder : bbs_folders())
+            if (*real == folder) return false;
     for (const Area& area : area_table()) {
         if (area.privilege <= settings().operator_level || area.directory.empty()) continue;
-        if (auto dir = host::real_location(area.directory); dir && host::lies_within(*real, *dir))
+        if (auto d = host::real_location(area.directory); d && host::lies_within(*real, *d))
             return false;
     }
     return true;

@@ -39,7 +39,8 @@ bool caller_may_reach_open(int fd);
 
 // For a remote caller: false when directory `dos_dir` is outside the drive map, is one of
 // the BBS's own folders, or is (or lies below) the folder of an area the caller may not
-// use. True at the console.
+// use (a folder yet to be made: the nearest one above it that is there). True at the
+// console.
 bool caller_may_use_folder(const std::string& dos_dir);
 
 }  // namespace tk
