@@ -18,6 +18,7 @@
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
+#include "term/screen_text.h"
 #include "term/wait_enter.h"
 #include "text/dates.h"
 
@@ -68,7 +69,7 @@ class ListingPrinter : public MemberVisitor {
     bool member(const ArchiveMember& m) override {
         if (m.is_member) {
             check_carrier();
-            const std::string name = shown_name(m.name);
+            const std::string name = data_view(shown_name(m.name));
             if (name.size() <= 12)
                 screen_print("%-12s", name.c_str());
             else

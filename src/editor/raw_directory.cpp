@@ -49,7 +49,7 @@ void list_entries(const std::vector<host::DirEntry>& entries, int& listed) {
     int counter = 0, limit = screen().last_row - 3;
     for (const host::DirEntry& e : entries) {
         if (brk.requested()) break;
-        screen_print("%s%-12s  ", colour_code(0x0E).c_str(), e.name.c_str());
+        screen_print("%s%-12s  ", colour_code(0x0E).c_str(), data_view(e.name).c_str());
         if (e.attr & host::ATTR_DIRECTORY)
             screen_print("<DIR>     ");
         else

@@ -150,7 +150,7 @@ void keyword_editor(const Menu& m, const MenuItem& item) {
     for (;;) {
         display().move_to(m.position.row, m.position.col);
         // Padded or cut to exactly the field.
-        screen_print("%s%s", m.colours.edit_line.c_str(), fit(work, shown).c_str());
+        screen_print("%s%s", m.colours.edit_line.c_str(), data_view(fit(work, shown)).c_str());
         display().move_to(m.position.row, m.position.col);
         if (display().get_key() != host::KEY_ENTER) break;
         if (kw.empty()) continue;
@@ -383,7 +383,7 @@ void draw_menu_item(const Menu& m, const MenuItem* s_menu, int index, bool highl
             break;
         default:
             screen_print("%s%14s: %s%s", label_colour.c_str(), item.label.c_str(),
-                         value_colour.c_str(), text_of(item).c_str());
+                         value_colour.c_str(), data_view(text_of(item)).c_str());
             break;
     }
 }

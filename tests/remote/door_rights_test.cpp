@@ -292,3 +292,48 @@ TEST_F(LinkedFiles, TheSysopAtTheConsoleViewsThem) {
 
 }  // namespace
 }  // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+// Listings written by others hold terminal commands: a title (OSC), a clear screen, a form
+// feed, an AVATAR cursor move and a run of ESC. They reach the caller as data.
+TEST_F(DoorRights, TerminalCommandsInAListingReachTheCallerAsData) {
+    bbs = sample::standard_sample("1.10");
+    bbs.areas[0].files_bbs =
+        " Comment \x1B]0;PWNED\x07 and \x1B[2J and \x0C\n"
+        "TARNKEL.ZIP  Title \x1B]0;PWNED\x07 clear \x1B[2Jx feed \x0C move \x16\x08\x01\x01 "
+        "run \x19\x1B\x39\n"
+        "README.TXT   \x1B[1;33mok \x16\x01\x0E"
+        "Coloured text\n";
+    rewrite();
+    RunOptions o = door(0xD0);
+    o.local_terminal = true;  // the sysop's console watches
+    ProgramRun run(o);
+    CallerScreen caller(peer);
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("1\r");
+    ASSERT_TRUE(caller.shows("Coloured text")) << caller.seen();
+    // The line in question of D, the line editor of E, and back.
+    peer.send(DOWN + "dn");
+    ASSERT_TRUE(caller.shows("Delete")) << caller.seen();
+    peer.send("e");
+    ASSERT_TRUE(caller.shows("OVER WRITE")) << caller.seen();
+    peer.send("\x1B");
+    ASSERT_NO_FATAL_FAILURE(leave(caller, run));
+    const std::string seen = caller.seen();
+    EXPECT_EQ(seen.find("\x1B]"), std::string::npos);
+    EXPECT_EQ(seen.find('\x0C'), std::string::npos);
+    EXPECT_EQ(seen.find("\x1B\x1B"), std::string::npos);
+    EXPECT_EQ(seen.find("clear \x1B[2J"), std::string::npos);
+    EXPECT_NE(seen.find("clear \x9B[2Jx"), std::string::npos);
+    EXPECT_NE(seen.find("move \x96\x88"), std::string::npos);
+    EXPECT_NE(seen.find("\x1B[1;33mok"), std::string::npos);  // a colour stays a colour
+    EXPECT_EQ(run.shown().find("\x1B]0;PWNED"), std::string::npos);
+    // The listing on disk is as it was: only what is shown changes.
+    EXPECT_NE(read_file(host("C:\\FILES\\UPLOADS\\FILES.BBS")).find("\x1B]0;PWNED\x07"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace tk::test
