@@ -1,5 +1,7 @@
 #include "editor/files_bbs_io.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -7,6 +9,7 @@
 #include <unordered_set>
 
 #include "areas/area.h"
+#include "config/log_stream.h"
 #include "config/settings.h"
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
@@ -51,7 +54,10 @@ constexpr int SAVE_TRIES = 3;
 void show_orphan_search(const host::DirectoryIndex& dir) {
     display().move_to(2, 2);
     screen_print("looking for orphans");
-    add_orphans(listing(), dir);
+    const Area* area = editor().area;
+    const std::string first_backup =
+        area ? backup_name(host::split_path(area->files_bbs).name) : "FILES.BAK";
+    add_orphans(listing(), dir, first_backup);
 }
 
 // Keeps what the file holds now that the listing stands for it.
@@ -151,10 +157,42 @@ void remove_leftovers(const SavePlace& place) {
         LEFTOVER_AGE_SECONDS);
 }
 
+// When every backup name is taken: the oldest of the numbered backups (modification time,
+// then name) gets the old FILES.BBS in its place. The first backup, the listing from before
+// the first save, is never replaced. False (errno set) when that failed.
+bool replace_oldest_backup(SavePlace& place, std::string& tried) {
+    std::string oldest;
+    long long oldest_time = 0;
+    std::string name(host::split_path(tried).name);
+    for (char c : BACKUP_COUNTERS) {
+        if (c == 'K') continue;  // the first backup itself
+        name.back() = c;
+        const auto on_disk = place.folder.find(name);
+        if (!on_disk) continue;
+        struct stat st;
+        if (::lstat((place.folder.dir() + *on_disk).c_str(), &st) != 0) continue;
+        const long long t =
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        if (oldest.empty() || t < oldest_time || (t == oldest_time && *on_disk < oldest)) {
+            oldest = *on_disk;
+            oldest_time = t;
+        }
+    }
+    if (oldest.empty()) {
+        errno = EEXIST;
+        return false;
+    }
+    const std::string dir(host::split_path(tried).dir);
+    tried = dir + oldest;
+    return host::host_link_or_copy_over(place.path, place.folder.dir() + oldest) == 0;
+}
+
 // Gives FILES.BBS the first free backup name as a second name, leaving FILES.BBS where it
 // is. Only a name that is taken moves on to the next one; any other failure ends the
-// search. False (errno set, `tried` the last DOS name tried) when no backup was made.
-bool make_backup(const Area& area, SavePlace& place, std::string& tried) {
+// search; with every name taken the oldest numbered backup is replaced (`replaced` set).
+// False (errno set, `tried` the last DOS name tried) when no backup was made.
+bool make_backup(const Area& area, SavePlace& place, std::string& tried, bool& replaced) {
+    replaced = false;
     tried = backup_name(area.files_bbs);
     std::string name(host::split_path(tried).name);
     auto attempt = [&] {
@@ -173,7 +211,9 @@ bool make_backup(const Area& area, SavePlace& place, std::string& tried) {
         name.back() = c;
         if (attempt()) return true;
     }
-    return false;
+    if (errno != EEXIST) return false;
+    replaced = true;
+    return replace_oldest_backup(place, tried);
 }
 
 // What is on disk now, and how it stands to what the listing was read from.
@@ -325,14 +365,16 @@ int write_files_bbs(Area& area) {
 
         // The backup is a second name of the old file, which stays FILES.BBS until the new
         // one takes its place in one rename.
-        std::string backup;
+        std::string backup, rotated;
+        bool replaced = false;
         if (!area.has(AREA_BACKUP_MADE) && area.has(AREA_FILES_BBS) && settings().has(OPT_BACKUP) &&
             disk.identity.exists) {
-            if (!make_backup(area, place, backup)) {
+            if (!make_backup(area, place, backup, replaced)) {
                 error_line(" Unable to make backup", with_error_text(backup).c_str(), 0);
                 return 0;
             }
             area.flags |= AREA_BACKUP_MADE;
+            if (replaced) rotated = backup;
         }
 
         // Another look, as late as can be: a change now starts the save again.
@@ -357,6 +399,11 @@ int write_files_bbs(Area& area) {
             return 0;
         }
         lines.clear_changed();
+        if (!rotated.empty()) {
+            const std::string note = " Every backup name taken: replaced the oldest,";
+            log_line("tarn-kel:" + note + " " + rotated);
+            error_line(note.c_str(), std::string(host::split_path(rotated).name).c_str(), 0);
+        }
         if (kept > 0) {
             const std::string note = " Kept " + std::to_string(kept) +
                                      (kept == 1 ? " line" : " lines") + " another program added to";
