@@ -15,6 +15,8 @@ constexpr std::size_t OUTPUT_ROOM = 4096;
 constexpr int LINE_CHECK_MS = 100;
 // Purging input reads at most this many times what the caller has sent meanwhile.
 constexpr int PURGE_READS = 64;
+// Reads of a telnet connection that may bring only negotiation before a fill gives up.
+constexpr int TELNET_READS = 64;
 
 constexpr short HANGUP_EVENTS = POLLHUP | POLLERR | POLLNVAL | POLLRDHUP;
 
@@ -34,6 +36,17 @@ Link::Link(LinkEnds ends) : ends_(std::move(ends)) {
     // A caller who goes away is a lost carrier, noticed by the next status call, not a
     // signal that ends the program on the spot.
     std::signal(SIGPIPE, SIG_IGN);
+    set_options(ends_.options);
+}
+
+void Link::set_options(const LinkOptions& options) {
+    ends_.options = options;
+    if (options.telnet && !telnet_) {
+        telnet_.emplace();
+        const std::vector<std::uint8_t> offers = TelnetLayer::opening();
+        out_.insert(out_.end(), offers.begin(), offers.end());
+        flush();
+    }
 }
 
 Link::~Link() {
@@ -46,7 +59,10 @@ Link::~Link() {
 
 void Link::send(std::uint8_t byte) {
     if (hung_up_) return;
-    out_.push_back(byte);
+    if (telnet_)
+        TelnetLayer::put(byte, out_);
+    else
+        out_.push_back(byte);
     if (out_.size() >= OUTPUT_ROOM) flush();
 }
 
@@ -162,6 +178,17 @@ void Link::flush() {
 }
 
 bool Link::fill(int timeout_ms) {
+    // On a telnet connection a read may bring negotiation only: what follows it may already
+    // be there (a bounded number of reads, so that a flood of commands cannot hold the run).
+    for (int reads = 0; reads < TELNET_READS; ++reads) {
+        const std::size_t before = in_.size();
+        if (!fill_once(reads == 0 ? timeout_ms : 0)) return false;
+        if (!telnet_ || in_.size() > before) return true;
+    }
+    return false;
+}
+
+bool Link::fill_once(int timeout_ms) {
     if (hung_up_) return false;
     short revents;
     if (poll_one(ends_.in_fd, POLLIN, timeout_ms, revents) <= 0) return false;
@@ -176,7 +203,18 @@ bool Link::fill(int timeout_ms) {
         hang_up();
         return false;
     }
-    in_.insert(in_.end(), buffer, buffer + n);
+    if (!telnet_) {
+        in_.insert(in_.end(), buffer, buffer + n);
+        return true;
+    }
+    // Only the caller's keys go on; the answers to its negotiation go out at once.
+    std::vector<std::uint8_t> keys, replies;
+    telnet_->take(buffer, static_cast<std::size_t>(n), keys, replies);
+    in_.insert(in_.end(), keys.begin(), keys.end());
+    if (!replies.empty()) {
+        out_.insert(out_.end(), replies.begin(), replies.end());
+        flush();
+    }
     return true;
 }
 

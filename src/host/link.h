@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/telnet.h"
+
 namespace tk::host {
 
 // Status word bits (FOSSIL function 0x03).
@@ -94,7 +96,7 @@ class Link {
 
     bool caller_on_stdio() const { return ends_.caller_on_stdio; }
     const LinkOptions& options() const { return ends_.options; }
-    void set_options(const LinkOptions& options) { ends_.options = options; }
+    void set_options(const LinkOptions& options);
     const LinkStats& stats() const { return stats_; }
 
   private:
@@ -102,6 +104,8 @@ class Link {
     void flush();
     // Reads what the caller has sent, waiting up to `timeout_ms`; true when bytes came.
     bool fill(int timeout_ms);
+    // One read: true when bytes came (on a telnet connection: before its commands went).
+    bool fill_once(int timeout_ms);
     void check_hangup();
     void hang_up();
 
@@ -110,6 +114,8 @@ class Link {
     std::deque<std::uint8_t> in_;
     bool hung_up_ = false;
     LinkStats stats_;
+    // On a telnet connection: the layer between the line and the caller's bytes.
+    std::optional<TelnetLayer> telnet_;
 };
 
 // Opening a port: the link, or why there is none.
