@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
 namespace tk::host {
@@ -150,12 +151,18 @@ void Link::hang_up() {
 
 void Link::flush() {
     std::size_t done = 0;
+    auto last_taken = std::chrono::steady_clock::now();
     while (done < out_.size() && !hung_up_) {
         short revents;
         int n = poll_one(ends_.out_fd, POLLOUT, LINE_CHECK_MS, revents);
         if (n == 0) {
-            // The line does not take more: give up when its carrier has gone.
+            // The line does not take more: give up when its carrier has gone, or when the
+            // caller has taken nothing for the output limit (a lost carrier too).
             if (ends_.modem && !ends_.modem->carrier()) break;
+            if (std::chrono::steady_clock::now() - last_taken >= output_limit_) {
+                hang_up();
+                break;
+            }
             continue;
         }
         if (n < 0 || (revents & (POLLERR | POLLNVAL | POLLHUP))) {
@@ -169,6 +176,7 @@ void Link::flush() {
             break;
         }
         done += static_cast<std::size_t>(w);
+        last_taken = std::chrono::steady_clock::now();
         stats_.bytes_sent += static_cast<std::uint64_t>(w);
         ++stats_.writes;
     }

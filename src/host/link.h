@@ -6,6 +6,7 @@
 #pragma once
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -98,6 +99,9 @@ class Link {
     const LinkOptions& options() const { return ends_.options; }
     void set_options(const LinkOptions& options);
     const LinkStats& stats() const { return stats_; }
+    // Output the caller takes nothing of for this long counts as a lost carrier (two
+    // minutes unless set).
+    void set_output_limit(std::chrono::milliseconds limit) { output_limit_ = limit; }
 
   private:
     bool carrier();
@@ -116,6 +120,7 @@ class Link {
     LinkStats stats_;
     // On a telnet connection: the layer between the line and the caller's bytes.
     std::optional<TelnetLayer> telnet_;
+    std::chrono::milliseconds output_limit_{std::chrono::minutes(2)};
 };
 
 // Opening a port: the link, or why there is none.
