@@ -15,6 +15,7 @@
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/file_paths.h"
 #include "editor/files_bbs_change.h"
 #include "editor/files_bbs_format.h"
 #include "editor/listing.h"
@@ -23,6 +24,7 @@
 #include "host/dos_case.h"
 #include "host/file_replace.h"
 #include "host/folder_names.h"
+#include "host/path_confine.h"
 #include "host/paths.h"
 #include "host/text_file.h"
 #include "runtime/run_state.h"
@@ -111,8 +113,9 @@ void read_lines(std::string_view bytes, const host::DirectoryIndex& dir) {
 // and FILES.BBS under the name it has on disk.
 struct SavePlace {
     host::FolderNames folder;
-    std::string name;  // on disk, or as the area gives it when there is none
-    std::string path;  // host path
+    std::string name;      // on disk, or as the area gives it when there is none
+    std::string path;      // host path of the file written (a link's target)
+    bool outside = false;  // FILES.BBS is a link that leads off the drive map
 };
 
 bool find_save_place(const Area& area, SavePlace& place) {
@@ -135,6 +138,16 @@ bool find_save_place(const Area& area, SavePlace& place) {
     place.folder.read(dir);
     place.name = place.folder.find(parts.name).value_or(std::string(parts.name));
     place.path = place.folder.dir() + place.name;
+    // A linked FILES.BBS is written at the link's target, on the drive map only; its
+    // backups stay beside the link.
+    bool outside = false;
+    const auto target = host::link_target_on_map(place.path, outside);
+    if (!target) {
+        place.outside = true;
+        errno = EACCES;
+        return false;
+    }
+    place.path = *target;
     return true;
 }
 
@@ -290,6 +303,14 @@ int read_files_bbs(Area& area) {
     const auto path = host::host_path(area.files_bbs);
     std::string bytes;
     host::FileIdentity identity;
+    // A remote caller never sees a listing that a link brings in from off the drive map.
+    bool outside = false;
+    if (path && !path->empty() && remote_caller() && !host::link_target_on_map(*path, outside)) {
+        errno = EACCES;
+        report_message(MSG_READ_ERROR, {area.files_bbs.c_str()});
+        listing().clear();
+        return 0;
+    }
     errno = ENOENT;
     if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
         read_lines(bytes, dir);
@@ -332,7 +353,9 @@ int write_files_bbs(Area& area) {
     const char* path = area.files_bbs.c_str();
     SavePlace place;
     if (!find_save_place(area, place)) {
-        error_line(" Can't Open FILES.BBS", path, 0);
+        error_line(place.outside ? " Not saved: FILES.BBS links off the drive map,"
+                                 : " Can't Open FILES.BBS",
+                   path, 0);
         return 0;
     }
     remove_leftovers(place);

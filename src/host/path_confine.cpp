@@ -1,5 +1,6 @@
 #include "host/path_confine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -70,6 +71,18 @@ std::optional<std::string> real_location_of(int fd) {
     const ssize_t n = ::readlink(link.c_str(), buf, PATH_MAX);
     if (n <= 0 || buf[0] != '/') return std::nullopt;
     return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string> link_target_on_map(const std::string& host_path, bool& outside) {
+    outside = false;
+    struct stat st;
+    if (::lstat(host_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host_path;
+    const auto real = resolved(host_path);
+    if (!real || !inside_drive_map(*real)) {
+        outside = true;
+        return std::nullopt;
+    }
+    return real;
 }
 
 bool lies_within(const std::string& real, const std::string& dir_real) {

@@ -25,6 +25,11 @@ std::optional<std::string> real_location_of(int fd);
 // True when the real host path `real` is one of the drive map's folders or lies below one.
 bool inside_drive_map(const std::string& real);
 
+// For a host path that is a symbolic link: its real target when that lies on the drive map,
+// none when it leads outside it or nowhere (`outside` set). A path that is no link is its
+// own place (`outside` false, the path returned as it is).
+std::optional<std::string> link_target_on_map(const std::string& host_path, bool& outside);
+
 // True when real host path `real` is `dir_real` or lies below it (both already resolved).
 bool lies_within(const std::string& real, const std::string& dir_real);
 

@@ -279,6 +279,25 @@ TEST_F(LinkedFiles, ARemoteCallerCannotViewDeleteOrRenameThem) {
     EXPECT_TRUE(fs::is_symlink(host("C:\\FILES\\UPLOADS\\CFG.DOC")));
 }
 
+TEST_F(LinkedFiles, ARemoteCallerNeverSeesAListingLinkedFromOffTheDriveMap) {
+    outside.write("list.bbs", "SECRET.ZIP   Not for callers\r\n");
+    const std::string games = host("C:\\FILES\\GAMES\\FILES.BBS");
+    fs::remove(games);
+    fs::create_symlink(fs::path(outside.path()) / "list.bbs", games);
+    ProgramRun run(door(0xD0));
+    CallerScreen caller(peer);
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("3\r");
+    ASSERT_TRUE(caller.shows("Read error on file C:\\FILES\\GAMES\\FILES.BBS")) << caller.seen();
+    peer.send("\r");
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("q\r");
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    EXPECT_EQ(caller.seen().find("SECRET.ZIP"), std::string::npos) << caller.seen();
+    EXPECT_EQ(outside.read("list.bbs"), "SECRET.ZIP   Not for callers\r\n");
+}
+
 TEST_F(LinkedFiles, TheSysopAtTheConsoleViewsThem) {
     ProgramRun run(run_on_bbs(dir.path()));
     ASSERT_TRUE(run.open_area("1")) << run.shown();
