@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,48 @@ std::size_t ansi_colour_length(std::string_view s) {
         if (!(c >= '0' && c <= '9') && c != ';') return 0;
     }
     return 0;
+}
+
+// The printer's own codes ^F, ^O, ^P and ^X take argument bytes; an argument it does not
+// know it prints as it is. The bytes of the code at `text[i]` as the filter lets them out: a
+// control byte the printer would print is shown as data.
+std::size_t printer_code(std::string_view text, std::size_t i, std::string& out) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    out += static_cast<char>(code);
+    auto arg = [&](std::size_t k, bool swallowed) {
+        const auto a = static_cast<unsigned char>(text[i + k]);
+        const bool control = a < 0x20 || a == 0x7F;
+        out += static_cast<char>(control && !swallowed ? shown_as_data(a) : a);
+    };
+    if (i + 1 >= text.size()) return 1;
+    const auto x = static_cast<unsigned char>(text[i + 1]);
+    if (code == 0x06) {  // ^F: these arguments print nothing
+        arg(1, (x >= 1 && x <= 7) || x == 11 || x == 12 || (x >= 14 && x <= 18) ||
+                   (x >= 20 && x <= 25));
+        return 2;
+    }
+    if (code != 0x10) {  // ^O and ^X print every control byte they are given
+        arg(1, false);
+        return 2;
+    }
+    const std::string_view two = "BFLQX", four = "KNOP", one = "YZ";
+    if (four.find(static_cast<char>(x)) != std::string_view::npos) {
+        const std::size_t n = std::min<std::size_t>(4, text.size() - i - 1);
+        for (std::size_t k = 1; k <= n; ++k)
+            arg(k, k > 1);  // the three bytes after the letter are taken, never printed
+        return 1 + n;
+    }
+    if (one.find(static_cast<char>(x)) != std::string_view::npos && i + 2 < text.size()) {
+        arg(1, false);
+        arg(2, true);
+        return 3;
+    }
+    arg(1, false);
+    if (two.find(static_cast<char>(x)) != std::string_view::npos && i + 2 < text.size()) {
+        arg(2, false);
+        return 3;
+    }
+    return 2;
 }
 
 }  // namespace
@@ -70,6 +113,12 @@ std::string data_text(std::string_view text, int field_width) {
                     }
                 }
                 break;
+            case 0x06:  // ^F, ^O, ^P, ^X: the printer's own codes, their arguments no command
+            case 0x0F:
+            case 0x10:
+            case 0x18:
+                i += printer_code(text, i, out);
+                continue;
             case 0x07:  // BEL
             case 0x08:  // BS
             case 0x0C:  // FF

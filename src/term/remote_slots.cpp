@@ -26,12 +26,11 @@ constexpr auto AFTER_ESC = std::chrono::milliseconds(600);
 constexpr auto IN_SEQUENCE = std::chrono::milliseconds(2000);
 // A caller that sends nothing this long while a key is asked for is taken as gone.
 constexpr long long IDLE_LIMIT_DEFAULT_SECONDS = 600;
-constexpr const char* IDLE_LIMIT_VARIABLE = "TARN_KEL_IDLE_LIMIT";
 
 // The idle limit: TARN_KEL_IDLE_LIMIT in seconds (0: none), else ten minutes.
 std::optional<Clock::duration> idle_limit() {
     long long seconds = IDLE_LIMIT_DEFAULT_SECONDS;
-    if (const auto text = host::get_env(IDLE_LIMIT_VARIABLE)) {
+    if (const auto text = host::get_env("TARN_KEL_IDLE_LIMIT")) {
         char* end = nullptr;
         const long long v = std::strtoll(text->c_str(), &end, 10);
         if (end != text->c_str() && *end == '\0' && v >= 0) seconds = v;

@@ -12,7 +12,8 @@ namespace tk {
 // columns: only colour codes keep their meaning — ESC [ digits and ';' 'm' (at most 16
 // bytes), ^V^A attribute and ^V^B — and a ^Y run of a printable character that stays in
 // the field. Any other ESC, BEL, BS, FF, CR, SO, another ^V command and any other ^Y are
-// shown as a control byte is in a text view (code + 128). Bytes 0x80-0xFF stay as they
+// shown as a control byte is in a text view (code + 128); the printer's own ^F, ^O, ^P and
+// ^X stay, a control byte among their arguments shown that way too. Bytes 0x80-0xFF stay as they
 // are. The caller sets its own colour again after the text.
 std::string data_text(std::string_view text, int field_width);
 

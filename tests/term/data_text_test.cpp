@@ -36,6 +36,14 @@ TEST(DataText, OnlyColourCodesAndShortRunsKeepTheirMeaning) {
         {"ab\x19-\x05", 5, "ab\x99-\x05"},  // past the field
         {"\x19\x1B\x39", 80, "\x99\x9B\x39"},
         {"\t\n", 20, "\t\n"},
+        // The printer's own codes stay; a control byte as their argument is no command.
+        {"\x06\x07x", 20, "\x06\x07x"},  // taken by the printer: nothing shows
+        {"\x06\x1B[2J", 20, "\x06\x9B[2J"},
+        {"\x06\x16\x01\x1B]0;X", 20, "\x06\x16\x01\x9B]0;X"},
+        {"\x0F\x1B[2J", 20, "\x0F\x9B[2J"},
+        {"\x10Q\x1B[2J", 20, "\x10Q\x9B[2J"},
+        {"\x10\x1B[2J", 20, "\x10\x9B[2J"},
+        {"\x10K\x01\x1B\x02z", 20, "\x10K\x01\x1B\x02z"},  // three bytes taken
     };
     for (const Case& c : cases)
         EXPECT_EQ(data_text(c.in, c.width), c.out) << c.in;
