@@ -1,20 +1,17 @@
 #include "editor/file_paths.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <vector>
 
+#include "areas/area.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
-#include "host/env.h"
-#include "runtime/run_state.h"
-#include "term/display.h"
-
-#include "areas/area.h"
 #include "editor/listing_line.h"
+#include "host/env.h"
 #include "host/path_confine.h"
 #include "host/paths.h"
+#include "runtime/run_state.h"
+#include "term/display.h"
 
 namespace tk {
 
@@ -40,10 +37,6 @@ std::string line_file_path(const ListingLine& line, const Area& area) {
     if (dir.empty()) return {};
     return join_dos_path(dir, line.name);
 }
-
-}  // namespace tk
-
-namespace tk {
 
 namespace {
 

@@ -20,10 +20,6 @@ std::string line_directory(const ListingLine& line, const Area& area);
 // directory (an area whose directory was not found).
 std::string line_file_path(const ListingLine& line, const Area& area);
 
-}  // namespace tk
-
-namespace tk {
-
 // True when the run serves a remote caller (the operator at the console has every right).
 bool remote_caller();
 
