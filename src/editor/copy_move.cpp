@@ -243,7 +243,8 @@ int copy_file_asking(const std::string& from, const std::string& to, const Listi
     const int answer = ask_first ? confirm_overwrite(from, to, line, destination) : 'Y';
     if (answer == 'N' || answer == -1) return -1;
     host::FileCopy copy;
-    if (!copy.open_source(from)) {
+    if (!copy.open_source(from) || !caller_may_reach_open(copy.source_descriptor())) {
+        if (copy.source_descriptor() >= 0) errno = EACCES;
         report_message(MSG_UNABLE_TO_OPEN_FILE, {from.c_str()});
         return -1;
     }

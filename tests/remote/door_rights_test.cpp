@@ -256,8 +256,15 @@ TEST_F(LinkedFiles, ARemoteCallerCannotViewDeleteOrRenameThem) {
     ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
     peer.send("1\r");
     ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    const auto outside_time = fs::last_write_time(fs::path(outside.path()) / "secret.txt");
     peer.send(repeat(DOWN, 4) + "l");
     ASSERT_TRUE(caller.shows("Can't open")) << caller.seen();
+    peer.send("\rv");
+    ASSERT_TRUE(caller.shows("Couldn't open file")) << caller.seen();
+    peer.send("\r\r");  // each reader of V tries, and the end says so
+    ASSERT_TRUE(caller.shows("not a valid archive format")) << caller.seen();
+    peer.send("\rb");
+    ASSERT_TRUE(caller.shows("utime failed")) << caller.seen();
     peer.send("\r" + DOWN + "l");
     ASSERT_TRUE(caller.shows("Can't open")) << caller.seen();
     peer.send("\r");
@@ -277,6 +284,7 @@ TEST_F(LinkedFiles, ARemoteCallerCannotViewDeleteOrRenameThem) {
     EXPECT_EQ(caller.seen().find("priv_kill"), std::string::npos);
     EXPECT_TRUE(fs::is_symlink(host("C:\\FILES\\UPLOADS\\LEAK.DOC")));
     EXPECT_TRUE(fs::is_symlink(host("C:\\FILES\\UPLOADS\\CFG.DOC")));
+    EXPECT_EQ(fs::last_write_time(fs::path(outside.path()) / "secret.txt"), outside_time);
 }
 
 TEST_F(LinkedFiles, ARemoteCallerNeverSeesAListingLinkedFromOffTheDriveMap) {
