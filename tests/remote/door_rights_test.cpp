@@ -134,7 +134,7 @@ TEST_F(DoorRights, TheFormNeedsTheKillRightAndTheMoveTheAreaAndRawDirectoryRight
     }
     EXPECT_TRUE(fs::exists(host("C:\\FILES\\UPLOADS\\TARNKEL.ZIP")));
     {
-        // The kill right alone: the values may change, the file may not move.
+        // The kill right alone: the values are open, the alternate path is shown only.
         write("1.20", "priv_kill norm\n");
         ProgramRun run(door(0x50));
         CallerScreen caller(peer);
