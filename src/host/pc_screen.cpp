@@ -57,4 +57,8 @@ void flush_pc_screen() {
     if (PcScreen* s = existing_screen()) s->flush();
 }
 
+void leave_pc_screen() {
+    if (PcScreen* s = existing_screen()) s->leave();
+}
+
 }  // namespace tk::host

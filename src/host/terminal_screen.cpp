@@ -44,17 +44,20 @@ TerminalScreen::TerminalScreen(int term_cols, int term_rows, std::string* sink)
 
 void TerminalScreen::put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
     GridScreen::put_cell(row, col, ch, attr);
+    if (stream_) return stream_->put_cell(row, col, ch, attr);
     grid_changed_ = true;
 }
 
 void TerminalScreen::set_cursor(int row, int col) {
     GridScreen::set_cursor(row, col);
+    if (stream_) return stream_->set_cursor(row, col);
     flush_if_due();
 }
 
 void TerminalScreen::scroll_up(int top, int left, int bottom, int right, int lines,
                                std::uint8_t attr) {
     GridScreen::scroll_up(top, left, bottom, right, lines, attr);
+    if (stream_) return stream_->scroll_up(top, left, bottom, right, lines, attr);
     grid_changed_ = true;
     flush_if_due();
 }
@@ -87,6 +90,7 @@ void TerminalScreen::flush_if_due() {
 }
 
 void TerminalScreen::flush() {
+    if (stream_) return stream_->flush();
     if (!sink_ && console_take_redraw()) {
         int c = 0, r = 0;
         terminal_size(c, r);
@@ -107,6 +111,10 @@ void TerminalScreen::flush() {
     bells_due_ = 0;
     grid_changed_ = false;
     last_flush_ = std::chrono::steady_clock::now();
+    write_out(out);
+}
+
+void TerminalScreen::write_out(const std::string& out) {
     if (out.empty()) return;
     if (sink_) {
         *sink_ += out;
@@ -114,6 +122,41 @@ void TerminalScreen::flush() {
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
     }
+}
+
+void TerminalScreen::leave() {
+    if (stream_) return stream_->leave();
+    flush();
+    std::string out;
+    if (console_owns_terminal_) {
+        // Local ANSI output (a caller's screen echoed): where its picture ends is not known
+        // here, so the line below the window's last row is made, the picture moving up.
+        out += "\033[0m";
+        term_row_ = term_col_ = -1;
+        move_terminal_cursor(out, term_rows_ - 1, 0);
+        out += "\r\n";
+    } else {
+        const int vis_rows = std::min(rows(), term_rows_);
+        const int vis_cols = std::min(cols(), term_cols_);
+        int last = -1;
+        const bool drawn = shown_.size() == static_cast<std::size_t>(rows()) * cols();
+        for (int r = 0; drawn && r < vis_rows; ++r)
+            for (int c = 0; c < vis_cols && last < r; ++c) {
+                const Cell& cell = shown_[static_cast<std::size_t>(r) * cols() + c];
+                if ((cell.ch != ' ' && cell.ch != 0) || (cell.attr & 0x70) != 0) last = r;
+            }
+        out += "\033[0m";
+        term_attr_ = -1;
+        if (last + 1 < term_rows_) {
+            move_terminal_cursor(out, last + 1, 0);
+        } else {
+            move_terminal_cursor(out, term_rows_ - 1, 0);
+            out += "\r\n";  // the picture moves up a row to make room
+        }
+    }
+    set_terminal_cursor_visible(out, true);
+    write_out(out);
+    stream_ = std::make_unique<PlainScreen>(sink_);
 }
 
 void TerminalScreen::move_terminal_cursor(std::string& out, int row, int col) {

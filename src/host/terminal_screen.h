@@ -11,9 +11,11 @@
 // the rest is kept and appears when the terminal grows.
 #pragma once
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "host/grid_screen.h"
+#include "host/plain_screen.h"
 
 namespace tk::host {
 
@@ -30,6 +32,9 @@ class TerminalScreen : public GridScreen {
     void bell() override;
     void flush() override;
     void invalidate() override;
+    // Puts the terminal's cursor at the start of the line below the last row with
+    // something on it (the picture stays as it is); later output is a plain stream.
+    void leave() override;
 
     // The terminal changed size: what fits is drawn again at the next flush.
     void resize_terminal(int term_cols, int term_rows);
@@ -40,6 +45,7 @@ class TerminalScreen : public GridScreen {
     void set_terminal_cursor_visible(std::string& out, bool visible);
     void move_terminal_cursor(std::string& out, int row, int col);
     void flush_if_due();
+    void write_out(const std::string& out);
 
     std::string* sink_;
     int term_cols_;
@@ -54,6 +60,7 @@ class TerminalScreen : public GridScreen {
     int term_cursor_visible_ = -1;
     int bells_due_ = 0;  // bells to send at the next flush, after what the grid shows
     std::chrono::steady_clock::time_point last_flush_;
+    std::unique_ptr<PlainScreen> stream_;  // after leave(): where the grid's text goes
 };
 
 // The SGR sequence that selects a PC attribute.

@@ -15,6 +15,7 @@
 #include "test_support/program_run.h"
 #include "test_support/remote_peer.h"
 #include "test_support/scratch_dir.h"
+#include "test_support/terminal_image.h"
 
 namespace tk::test {
 namespace {
@@ -248,6 +249,32 @@ TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     EXPECT_NE(run.shown().find("Lost Carrier!"), std::string::npos) << run.shown();
     EXPECT_EQ(read(uploads("FILES.BBS")), before);
     EXPECT_EQ(uploads_folder(), files);  // no backup, no half-written temporary file
+}
+
+TEST_F(DoorEditor, LostCarrierIsReportedBelowTheSysopsPicture) {
+    RunOptions o = door();
+    o.local_terminal = true;  // the sysop watches the caller's screen
+    ProgramRun run(o);
+    {
+        CallerTerminal caller(peer);
+        ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+        peer.send("1\r");
+        ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+        ASSERT_TRUE(run.wait_for("Don't save")) << run.shown();
+    }
+    peer.hang_up();
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    TerminalImage shown(25, 80);
+    shown.feed(run.shown());
+    const int exit_line = shown.row_of("TARN-KEL: exit(3)");
+    const int carrier = shown.row_of("Lost Carrier!");
+    // The picture stays above them (moved up as lines are added), then the two lines in order.
+    EXPECT_GE(shown.row_of("Don't save"), 0) << run.shown();
+    EXPECT_GT(exit_line, shown.row_of("Don't save")) << run.shown();
+    EXPECT_GT(carrier, exit_line) << run.shown();
+    EXPECT_GE(shown.row_of("ORPHAN.ARC"), 0);
+    EXPECT_EQ(run.shown().substr(run.shown().size() - 2), "\r\n");
 }
 
 }  // namespace
