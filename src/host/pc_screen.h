@@ -58,6 +58,10 @@ class PcScreen {
     // is written on the grid from now on goes out as a plain text stream. Safe to repeat.
     virtual void leave() { flush(); }
 
+    // An editor run: the picture is drawn on the terminal's alternate screen, where it has
+    // one, so that the shell's screen comes back when the run ends (no-op without a terminal).
+    virtual void begin_alternate_screen() {}
+
     // The characters of one row as text (CP437 bytes), for tests and diagnostics.
     std::string row_text(int row) const;
 };
@@ -69,6 +73,8 @@ PcScreen& pc_screen();
 PcScreen* install_pc_screen(PcScreen* screen);
 // Flushes the screen of this run when there is one (creates none).
 void flush_pc_screen();
+// PcScreen::begin_alternate_screen on the screen of this run (created when there is none).
+void begin_alternate_screen();
 // PcScreen::leave on the screen of this run when there is one (creates none).
 void leave_pc_screen();
 

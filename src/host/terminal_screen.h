@@ -16,14 +16,16 @@
 
 #include "host/grid_screen.h"
 #include "host/plain_screen.h"
+#include "host/terminal_caps.h"
 
 namespace tk::host {
 
 class TerminalScreen : public GridScreen {
   public:
-    // A screen for a terminal of term_cols x term_rows. Output goes to `sink` when one is
-    // given (tests), else to standard output.
-    TerminalScreen(int term_cols, int term_rows, std::string* sink = nullptr);
+    // A screen for a terminal of term_cols x term_rows that can do what `caps` says. Output
+    // goes to `sink` when one is given (tests), else to standard output.
+    TerminalScreen(int term_cols, int term_rows, std::string* sink = nullptr,
+                   TerminalCaps caps = {});
 
     void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;
     void set_cursor(int row, int col) override;
@@ -35,6 +37,8 @@ class TerminalScreen : public GridScreen {
     // Puts the terminal's cursor at the start of the line below the last row with
     // something on it (the picture stays as it is); later output is a plain stream.
     void leave() override;
+    // Draws on the terminal's alternate screen from the next flush on, when it has one.
+    void begin_alternate_screen() override;
 
     // The terminal changed size: what fits is drawn again at the next flush.
     void resize_terminal(int term_cols, int term_rows);
@@ -46,6 +50,7 @@ class TerminalScreen : public GridScreen {
     void move_terminal_cursor(std::string& out, int row, int col);
     void flush_if_due();
     void write_out(const std::string& out);
+    void move_below_picture(std::string& out);
 
     std::string* sink_;
     int term_cols_;
@@ -61,6 +66,10 @@ class TerminalScreen : public GridScreen {
     int bells_due_ = 0;  // bells to send at the next flush, after what the grid shows
     std::chrono::steady_clock::time_point last_flush_;
     std::unique_ptr<PlainScreen> stream_;  // after leave(): where the grid's text goes
+    TerminalCaps caps_;
+    bool term_acs_ = false;          // the terminal is in its alternate character set
+    bool alternate_wanted_ = false;  // begin_alternate_screen was called
+    bool on_alternate_ = false;      // drawing on the alternate screen
 };
 
 // The SGR sequence that selects a PC attribute.

@@ -21,7 +21,8 @@ RunOptions run_on_bbs(const std::string& root);
 
 struct RunOptions {
     std::vector<std::string> args;                         // after the program name
-    std::vector<std::pair<std::string, std::string>> env;  // set in the child
+    // Set in the child, after TERM=xterm-256color and LC_ALL=C.UTF-8.
+    std::vector<std::pair<std::string, std::string>> env;
     std::vector<std::string> unset_env;                    // removed in the child
     std::string directory;                                 // working folder ("" = the test's)
     std::string binary;                                    // "" = tarn_kel_binary()
