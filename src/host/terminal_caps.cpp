@@ -115,10 +115,18 @@ const ByteTexts& byte_texts() {
     return t;
 }
 
+// A string capability as it is sent: its padding ("$<5>", for terminals of old that needed
+// time) is left out, as a terminal emulator needs none.
 std::string string_cap(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    return value;
+    std::string text = value;
+    for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
+        const std::size_t end = text.find('>', at);
+        if (end == std::string::npos) break;
+        text.erase(at, end - at + 1);
+    }
+    return text;
 }
 
 // The terminal's own character for a VT100 line character, or 0 when its map has none.
@@ -166,6 +174,7 @@ TerminalCaps read_terminal_caps(const char* term, bool utf8_locale) {
     caps.exit_alternate = string_cap("rmcup");
     if (caps.enter_alternate.empty() || caps.exit_alternate.empty())
         caps.enter_alternate.clear(), caps.exit_alternate.clear();
+    caps.enable_acs = string_cap("enacs");
     caps.enter_acs = string_cap("smacs");
     caps.exit_acs = string_cap("rmacs");
     caps.acs_map = string_cap("acsc");

@@ -28,6 +28,7 @@ struct TerminalCaps {
     bool cursor_addressing = true;  // it can place the cursor (a dumb terminal cannot)
     ColourDepth colours = ColourDepth::full;
     LineGlyphs line_glyphs = LineGlyphs::utf8;
+    std::string enable_acs;           // enacs: sent once before the first smacs
     std::string enter_acs, exit_acs;  // smacs and rmacs
     std::string acs_map;              // acsc: pairs of a VT100 line character and its own
     std::string enter_alternate, exit_alternate;  // smcup and rmcup; empty when it has none

@@ -198,6 +198,7 @@ void TerminalScreen::render(std::string& out) {
     }
     if (full_redraw_) {
         out += "\033[0m\033[2J";
+        if (caps_.line_glyphs == LineGlyphs::acs) out += caps_.enable_acs;
         term_row_ = term_col_ = term_attr_ = term_cursor_visible_ = -1;
     }
     bool hid_cursor = false;

@@ -68,6 +68,10 @@ TEST(TerminalSession, SignalsEndTheRunWithTheTerminalRestored) {
         ASSERT_TRUE(WIFSIGNALED(status)) << sig;
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_TRUE(s.terminal_restored()) << sig;
+        // The shell's screen is given back: the alternate screen is left after it was entered.
+        const std::size_t entered = s.shown().rfind("\033[?1049h");
+        ASSERT_NE(entered, std::string::npos) << sig;
+        EXPECT_NE(s.shown().find("\033[?1049l", entered), std::string::npos) << sig;
     }
 }
 

@@ -252,29 +252,42 @@ TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
 }
 
 TEST_F(DoorEditor, LostCarrierIsReportedBelowTheSysopsPicture) {
-    RunOptions o = door();
-    o.local_terminal = true;  // the sysop watches the caller's screen
-    ProgramRun run(o);
-    {
-        CallerTerminal caller(peer);
-        ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
-        peer.send("1\r");
-        ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
-        ASSERT_TRUE(run.wait_for("Don't save")) << run.shown();
+    // With an alternate screen the lines come on the shell's screen; without one (vt100)
+    // below the picture of the caller's screen, which stays.
+    for (const bool alternate : {true, false}) {
+        SCOPED_TRACE(alternate ? "alternate screen" : "one screen");
+        sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+        SocketPeer line;
+        RunOptions o = door();
+        o.line_fd = line.program_fd();
+        o.local_terminal = true;  // the sysop watches the caller's screen
+        if (!alternate) o.env.emplace_back("TERM", "vt100");
+        ProgramRun run(o);
+        {
+            CallerTerminal caller(line);
+            ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+            line.send("1\r");
+            ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+            ASSERT_TRUE(run.wait_for("Don't save")) << run.shown();
+        }
+        line.hang_up();
+        const int status = run.wait_end();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        TerminalImage shown(25, 80);
+        shown.feed(run.shown());
+        const int exit_line = shown.row_of("TARN-KEL: exit(3)");
+        const int carrier = shown.row_of("Lost Carrier!");
+        EXPECT_GE(exit_line, 0) << run.shown();
+        EXPECT_GT(carrier, exit_line) << run.shown();
+        EXPECT_EQ(run.shown().substr(run.shown().size() - 2), "\r\n");
+        // The picture stays above them (moved up as lines are added), or went with its screen.
+        if (alternate) {
+            EXPECT_EQ(shown.row_of("Don't save"), -1) << run.shown();
+        } else {
+            EXPECT_GT(exit_line, shown.row_of("Don't save")) << run.shown();
+            EXPECT_GE(shown.row_of("ORPHAN.ARC"), 0);
+        }
     }
-    peer.hang_up();
-    const int status = run.wait_end();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-    TerminalImage shown(25, 80);
-    shown.feed(run.shown());
-    const int exit_line = shown.row_of("TARN-KEL: exit(3)");
-    const int carrier = shown.row_of("Lost Carrier!");
-    // The picture stays above them (moved up as lines are added), then the two lines in order.
-    EXPECT_GE(shown.row_of("Don't save"), 0) << run.shown();
-    EXPECT_GT(exit_line, shown.row_of("Don't save")) << run.shown();
-    EXPECT_GT(carrier, exit_line) << run.shown();
-    EXPECT_GE(shown.row_of("ORPHAN.ARC"), 0);
-    EXPECT_EQ(run.shown().substr(run.shown().size() - 2), "\r\n");
 }
 
 }  // namespace
