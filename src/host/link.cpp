@@ -46,8 +46,23 @@ Link::~Link() {
 
 void Link::send(std::uint8_t byte) {
     if (hung_up_) return;
+    if (!ends_.options.utf8) return queue(byte);
+    encoded_.clear();
+    utf8_out_.encode(byte, encoded_);
+    for (std::uint8_t b : encoded_)
+        queue(b);
+}
+
+void Link::queue(std::uint8_t byte) {
     out_.push_back(byte);
     if (out_.size() >= OUTPUT_ROOM) flush();
+}
+
+void Link::take_input(const std::uint8_t* data, std::size_t n) {
+    if (ends_.options.utf8)
+        utf8_in_.decode(data, n, in_);
+    else
+        in_.insert(in_.end(), data, data + n);
 }
 
 int Link::receive() {
@@ -176,8 +191,9 @@ bool Link::fill(int timeout_ms) {
         hang_up();
         return false;
     }
-    in_.insert(in_.end(), buffer, buffer + n);
-    return true;
+    const std::size_t before = in_.size();
+    take_input(buffer, static_cast<std::size_t>(n));
+    return in_.size() > before;
 }
 
 }  // namespace tk::host

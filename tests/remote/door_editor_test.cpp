@@ -251,6 +251,28 @@ TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     EXPECT_EQ(uploads_folder(), files);  // no backup, no half-written temporary file
 }
 
+TEST_F(DoorEditor, ACallerOnUtf8SeesUtf8AndTypesIt) {
+    RunOptions o = door();
+    o.env[0] = {"TARN_KEL_PORT1", "fd:3,utf8"};
+    ProgramRun run(o);
+    CallerTerminal caller(peer);
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("1\r");
+    // The listing's box in UTF-8, never as CP437 bytes.
+    ASSERT_TRUE(caller.shows("\u2554\u2550\u2550")) << caller.seen();
+    ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    EXPECT_EQ(caller.seen().find('\xC9'), std::string::npos);
+    // TARNKEL.ZIP gets a description typed with an accent.
+    peer.send("\x1B[B\x1B[B\x1B[Be\x19" "Caf\u00e9 cr\u00e8me\r");
+    ASSERT_TRUE(caller.shows("Caf\u00e9 cr\u00e8me")) << caller.seen();
+    ASSERT_NO_FATAL_FAILURE(leave_and_end(caller, run));
+    EXPECT_NE(read(uploads("FILES.BBS"))
+                  .find("Caf\x82 cr\x8A"
+                        "me"),
+              std::string::npos)
+        << read(uploads("FILES.BBS"));
+}
+
 TEST_F(DoorEditor, LostCarrierIsReportedBelowTheSysopsPicture) {
     // With an alternate screen the lines come on the shell's screen; without one (vt100)
     // below the picture of the caller's screen, which stays.
