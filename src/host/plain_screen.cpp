@@ -6,7 +6,8 @@
 
 namespace tk::host {
 
-PlainScreen::PlainScreen(std::string* sink) : GridScreen(80, 25, 25), sink_(sink) {}
+PlainScreen::PlainScreen(std::string* sink, int cols, int rows)
+    : GridScreen(cols, rows, rows), sink_(sink) {}
 
 PlainScreen::~PlainScreen() {
     if (!line_.empty() || sent_ > 0) end_line();

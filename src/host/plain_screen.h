@@ -14,8 +14,9 @@ namespace tk::host {
 
 class PlainScreen : public GridScreen {
   public:
-    // Output goes to `sink` when one is given (tests), else to standard output.
-    explicit PlainScreen(std::string* sink = nullptr);
+    // Output goes to `sink` when one is given (tests), else to standard output. The grid is
+    // 80 x 25 unless given (a terminal's screen going on as a stream keeps its size).
+    explicit PlainScreen(std::string* sink = nullptr, int cols = 80, int rows = 25);
     ~PlainScreen() override;
 
     void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;

@@ -148,7 +148,7 @@ void TerminalScreen::leave() {
     }
     set_terminal_cursor_visible(out, true);
     write_out(out);
-    stream_ = std::make_unique<PlainScreen>(sink_);
+    stream_ = std::make_unique<PlainScreen>(sink_, cols(), rows());
 }
 
 void TerminalScreen::move_below_picture(std::string& out) {

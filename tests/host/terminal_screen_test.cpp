@@ -96,6 +96,16 @@ TEST_F(TerminalScreenTest, LeavingPutsLaterTextOnLinesBelowThePicture) {
     full.clear();
     filled.leave();
     EXPECT_EQ(full, "\033[0m\033[25;1H\r\n");
+
+    // A wide, tall terminal's grid goes on as a stream of its own size.
+    std::string wide_out;
+    TerminalScreen wide(132, 43, &wide_out);
+    wide.flush();
+    wide.leave();
+    wide_out.clear();
+    write_text(wide, 40, 100, "row 40, column 100", 0x07);
+    wide.leave();
+    EXPECT_EQ(wide_out, std::string(100, ' ') + "row 40, column 100\n");
 }
 
 TEST(SgrForAttribute, PcColoursMapToAnsiWithBrightAndBlink) {
