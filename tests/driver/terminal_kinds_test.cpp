@@ -157,5 +157,25 @@ TEST_F(TerminalKinds, ATerminalWithoutCursorAddressingOrTooNarrowEndsTheEditorWi
     }
 }
 
+TEST_F(TerminalKinds, TheShellPromptComesOnALineOfItsOwnAfterTheReindex) {
+    sample::SampleBbs bbs = sample::standard_sample("1.20");
+    bbs.held_areas = {10};  // re-indexed at the end of the run: its progress is the last output
+    sample::write_sample_bbs(dir.path(), bbs);
+    test::RunOptions o = on("xterm-256color", "C.UTF-8");
+    o.args = {"-l"};
+    o.env.emplace_back("TARN", "C:\\TARN");
+    test::ProgramRun run(o);
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << run.shown();
+    const std::string& out = run.shown();
+    ASSERT_NE(out.find("saving area:"), std::string::npos) << out;
+    // After the line end only the terminal's modes are reset (no text).
+    const std::size_t last_end = out.rfind("\r\n");
+    ASSERT_NE(last_end, std::string::npos);
+    EXPECT_GT(last_end, out.rfind("saving area:")) << out;
+    EXPECT_EQ(out.substr(last_end + 2).find_first_not_of("\033[0m?25h"), std::string::npos)
+        << out.substr(last_end);
+}
+
 }  // namespace
 }  // namespace tk
