@@ -2,8 +2,9 @@
 // device (termios, carrier detect and DTR on the modem lines) or a descriptor that a Linux
 // BBS running tarn-kel as a door handed over (carrier present while the peer is connected).
 // Bytes go out and come in unchanged, unless the port's options say the caller's terminal
-// speaks UTF-8 (text then goes out as UTF-8 and typed UTF-8 comes in as CP437). The member functions are the driver's functions; the
-// status word and the peek word keep the driver's bit layout.
+// speaks UTF-8 (text then goes out as UTF-8 and typed UTF-8 comes in as CP437). The member
+// functions are the driver's functions; the status word and the peek word keep the driver's
+// bit layout.
 #pragma once
 #include <termios.h>
 

@@ -112,7 +112,10 @@ TEST(TerminalCaps, AMonochromeTerminalGetsReverseAndLineCharacters) {
     const TerminalCaps vt100 = read_terminal_caps("vt100", false);
     EXPECT_EQ(vt100.enter_acs, "\x0e");  // no padding
     EXPECT_NE(out.find(vt100.enable_acs), std::string::npos);
-    EXPECT_NE(out.find("\033[0;1;7m\x0elq\033[0m\x0f" "A"), std::string::npos) << out;
+    EXPECT_NE(out.find("\033[0;1;7m\x0elq\033[0m\x0f"
+                       "A"),
+              std::string::npos)
+        << out;
     for (unsigned char c : out)
         EXPECT_LT(c, 0x80);
     EXPECT_EQ(out.find(";9"), std::string::npos);

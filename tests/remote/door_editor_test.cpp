@@ -263,7 +263,9 @@ TEST_F(DoorEditor, ACallerOnUtf8SeesUtf8AndTypesIt) {
     ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
     EXPECT_EQ(caller.seen().find('\xC9'), std::string::npos);
     // TARNKEL.ZIP gets a description typed with an accent.
-    peer.send("\x1B[B\x1B[B\x1B[Be\x19" "Caf\u00e9 cr\u00e8me\r");
+    peer.send(
+        "\x1B[B\x1B[B\x1B[Be\x19"
+        "Caf\u00e9 cr\u00e8me\r");
     ASSERT_TRUE(caller.shows("Caf\u00e9 cr\u00e8me")) << caller.seen();
     ASSERT_NO_FATAL_FAILURE(leave_and_end(caller, run));
     EXPECT_NE(read(uploads("FILES.BBS"))
