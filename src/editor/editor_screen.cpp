@@ -292,7 +292,7 @@ void recentre() {
 }
 
 void jump_to_line() {
-    const int answer = ask(MSG_JUMP_TO_LINE, 'i', run_state().prompt_row, 37, 3);
+    const int answer = ask_line_number(MSG_JUMP_TO_LINE, run_state().prompt_row, 37);
     display().move_clear_eol(run_state().prompt_row, 0);
     if (answer < 0 || (answer == 0 && listing().count() < 2)) return;
     editor().current = answer;

@@ -60,11 +60,27 @@ Link::~Link() {
 
 void Link::send(std::uint8_t byte) {
     if (hung_up_) return;
+    if (!ends_.options.utf8) return queue(byte);
+    encoded_.clear();
+    utf8_out_.encode(byte, encoded_);
+    for (std::uint8_t b : encoded_)
+        queue(b);
+}
+
+// The telnet layer is the outermost: it doubles a 0xFF of the caller's charset's bytes.
+void Link::queue(std::uint8_t byte) {
     if (telnet_)
         TelnetLayer::put(byte, out_);
     else
         out_.push_back(byte);
     if (out_.size() >= OUTPUT_ROOM) flush();
+}
+
+void Link::take_input(const std::uint8_t* data, std::size_t n) {
+    if (ends_.options.utf8)
+        utf8_in_.decode(data, n, in_);
+    else
+        in_.insert(in_.end(), data, data + n);
 }
 
 int Link::receive() {
@@ -212,13 +228,13 @@ bool Link::fill_once(int timeout_ms) {
         return false;
     }
     if (!telnet_) {
-        in_.insert(in_.end(), buffer, buffer + n);
+        take_input(buffer, static_cast<std::size_t>(n));
         return true;
     }
     // Only the caller's keys go on; the answers to its negotiation go out at once.
     std::vector<std::uint8_t> keys, replies;
     telnet_->take(buffer, static_cast<std::size_t>(n), keys, replies);
-    in_.insert(in_.end(), keys.begin(), keys.end());
+    take_input(keys.data(), keys.size());
     if (!replies.empty()) {
         out_.insert(out_.end(), replies.begin(), replies.end());
         flush();

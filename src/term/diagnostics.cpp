@@ -90,6 +90,8 @@ void error_line(const char* text1, const char* text2, int seconds) {
     screen_print("%s%s%s %s%s", ERROR_COLOUR, BELL_TEXT, data_text(or_empty(text1), width).c_str(),
                  data_text(or_empty(text2), width).c_str(), diagnostics().menu_text_colour.c_str());
     if (seconds != 0) {
+        // Nothing reads a key before the wait ends: the text must be on the screen now.
+        flush_display();
         const std::int64_t end = now_ms() + std::int64_t{seconds} * 1000;
         while (now_ms() < end) {
             if (display().key_ready) display().key_ready();
