@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "runtime/run_state.h"
 #include "host/paths.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
 
 namespace tk {
@@ -25,6 +25,21 @@ void open_log_stream(Settings& s) {
     }
     run.log_stream = f;
     diagnostics().log_file_named = true;
+}
+
+void log_line(const std::string& text) {
+    RunState& run = run_state();
+    if (run.log_stream && run.log_stream != stdout) {
+        std::fprintf(run.log_stream, "%s\n", text.c_str());
+        std::fflush(run.log_stream);
+        return;
+    }
+    if (settings().log_file.empty()) return;
+    auto path = host::host_path(settings().log_file);
+    if (std::FILE* log = path ? std::fopen(path->c_str(), "a") : nullptr) {
+        std::fprintf(log, "%s\n", text.c_str());
+        std::fclose(log);
+    }
 }
 
 }  // namespace tk

@@ -9,4 +9,8 @@ namespace tk {
 // stays the log stream.
 void open_log_stream(Settings& s);
 
+// One line for the log: the open log stream of a -l run, else appended to the log file the
+// control file names; nothing without one.
+void log_line(const std::string& text);
+
 }  // namespace tk

@@ -14,6 +14,7 @@
 #include "database/write_rules.h"
 #include "host/dir_search.h"
 #include "host/directory_index.h"
+#include "host/path_confine.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "host/text_file.h"
@@ -71,7 +72,10 @@ struct Loader {
     // Empty when the record has no directory: an area whose directory was not found (its
     // path was released) has no folder to look in.
     std::string directory_of(const FileRecord& r) const {
-        std::string dir = r.alternate_path.empty() ? area.directory : r.alternate_path;
+        // A path without a drive is on the area's drive, as one the operator types.
+        std::string dir = r.alternate_path.empty()
+                              ? area.directory
+                              : host::directory_on_base_drive(r.alternate_path, area.directory);
         strip_trailing(dir, " ");
         if (dir.empty()) return dir;
         if (dir.back() != '\\' && dir.back() != '/') dir += '\\';

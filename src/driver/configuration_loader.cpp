@@ -43,6 +43,29 @@ std::string control_directory() {
     return dir;
 }
 
+// Where a control file was looked for, as the sysop can find it: the name as given and the
+// host path it stands for.
+std::string place_looked(const std::string& name) {
+    auto host = host::host_path(name);
+    if (host && !host->starts_with('/')) *host = host::current_directory() + *host;
+    std::string place = name;
+    if (host && *host != name)
+        place += " (" + *host + ")";
+    else if (!host)
+        place += " (a drive without a folder in TARN_KEL_DRIVES)";
+    return place;
+}
+
+// The note that names every place looked in for the control file.
+std::string places_note(const std::string& first, const std::string& dir) {
+    std::string note = "tarn-kel: no control file at " + place_looked(first);
+    if (dir.empty())
+        note += "; TARN-KEL (or TARN_KEL) names no other folder";
+    else
+        note += " nor at " + place_looked(dir + DEFAULT_CONTROL_FILE) + ", from TARN-KEL";
+    return note;
+}
+
 // The cache's time when it is there and valid, else 0; `area_count` the areas it held.
 std::time_t load_cache(const std::string& path, int& area_count) {
     area_count = 0;
@@ -76,8 +99,12 @@ void load_configuration() {
     }
     if (run.control_file.empty()) run.control_file = DEFAULT_CONTROL_FILE;
     if (!host::dos_exists(run.control_file)) {
+        const std::string first = run.control_file;
         run.control_file = dir + DEFAULT_CONTROL_FILE;
-        if (!host::dos_exists(run.control_file)) program_exit(EXIT_NO_CONTROL_FILE);
+        if (!host::dos_exists(run.control_file)) {
+            run.exit_notes.push_back({places_note(first, dir), false});
+            program_exit(EXIT_NO_CONTROL_FILE);
+        }
     }
     std::time_t control_time = host::file_time(run.control_file).value_or(0);
     std::string cache_path = cache_path_for(run.control_file);

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     tk::startup_install_display();
     tk::startup_init_run_state(rs);
     if (argc > 1) tk::startup_command_line(argc, argv, 1);
+    tk::startup_choose_screen(rs);
     tk::startup_open_fossil();
     tk::startup_clear_screen();
     tk::startup_print_banner();

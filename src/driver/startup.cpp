@@ -13,6 +13,8 @@
 #include "host/console.h"
 #include "host/keyboard.h"
 #include "host/paths.h"
+#include "host/pc_screen.h"
+#include "host/terminal_caps.h"
 #include "runtime/exit_hooks.h"
 #include "runtime/program_exit.h"
 #include "term/display.h"
@@ -30,12 +32,25 @@ void end_of_input() {
     program_exit(EXIT_NORMAL);
 }
 
-const char* exit_text_with_screen_size(int code) {
-    if (code == EXIT_SCREEN_TOO_SMALL)
+// Why the local screen cannot take the editor; null when it can.
+const char* screen_refusal(int terminal_cols) {
+    if (host::stdout_is_terminal() && !host::terminal_caps().cursor_addressing)
+        return "The terminal (TERM) cannot place the cursor: the editor needs one that can.";
+    if (screen().last_row + 1 < EDITOR_MIN_ROWS)
         return "The terminal window is too small for the editor: it needs at least 13 rows.";
+    if (terminal_cols < EDITOR_MIN_COLS)
+        return "The terminal window is too narrow for the editor: it needs at least 80 columns.";
+    return nullptr;
+}
+
+const char* screen_refusal_text = nullptr;
+
+const char* exit_text_with_screen_size(int code) {
+    if (code == EXIT_SCREEN_TOO_SMALL && screen_refusal_text) return screen_refusal_text;
     return msg_exit_text(code);
 }
-static_assert(EDITOR_MIN_ROWS == 13, "the text above names the fewest rows");
+static_assert(EDITOR_MIN_ROWS == 13 && EDITOR_MIN_COLS == 80,
+              "the texts above name the fewest rows and columns");
 
 }  // namespace
 
@@ -60,6 +75,10 @@ void startup_init_run_state(RunState& rs) {
 void startup_command_line(int argc, char** argv, int pass) {
     parse_command_line(argc, argv, pass);
 }
+void startup_choose_screen(const RunState& rs) {
+    if (!rs.list_mode) host::begin_alternate_screen();
+}
+
 void startup_open_fossil() {
     fossil_startup(settings().mode_flags);
 }
@@ -115,9 +134,13 @@ void startup_date_formats() {
 // The editor needs a few rows. A caller's screen is always 80 x 25, whatever the local
 // window: only a local run ends here.
 void startup_screen_metrics(RunState& rs) {
-    if (!(screen().active_flags & DISP_REMOTE) && screen().last_row + 1 < EDITOR_MIN_ROWS) {
-        exit_hooks().exit_text = exit_text_with_screen_size;
-        program_exit(EXIT_SCREEN_TOO_SMALL);
+    if (!(screen().active_flags & DISP_REMOTE)) {
+        int cols = EDITOR_MIN_COLS, rows = 0;
+        if (host::stdout_is_terminal()) host::terminal_size(cols, rows);
+        if ((screen_refusal_text = screen_refusal(cols))) {
+            exit_hooks().exit_text = exit_text_with_screen_size;
+            program_exit(EXIT_SCREEN_TOO_SMALL);
+        }
     }
     compute_screen_metrics(rs, screen().last_row, screen().last_col, settings().date_format);
 }

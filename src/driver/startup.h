@@ -15,6 +15,8 @@ void startup_install_display();
 void startup_init_run_state(RunState& rs);
 // A pass over the command line (1 before the configuration, 2 after it).
 void startup_command_line(int argc, char** argv, int pass);
+// An editor run at a terminal draws on the terminal's alternate screen (not a -l run).
+void startup_choose_screen(const RunState& rs);
 // Opens the FOSSIL link when running remote; lowers DTR without carrier locally with -d.
 void startup_open_fossil();
 void startup_clear_screen();
@@ -34,7 +36,8 @@ void startup_load_language();
 void startup_date_formats();
 
 // The editor's screen metrics for the final display and the date format of the settings;
-// a local screen with fewer rows than the editor needs ends the run with code 24.
+// a local screen with fewer rows or columns than the editor needs, or a terminal that cannot
+// place its cursor, ends the run with code 24.
 void startup_screen_metrics(RunState& rs);
 
 }  // namespace tk

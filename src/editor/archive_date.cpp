@@ -71,6 +71,10 @@ void archive_date() {
     if (path.empty()) return;
     const int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) return;
+    if (!caller_may_reach_open(handle)) {
+        host::raw_close(handle);
+        return;
+    }
     host::DosStamp newest;
     if (newest_member_stamp(FileSource(handle), newest)) {
         if (host::raw_set_datetime(handle, newest.date, newest.time) == 0) {

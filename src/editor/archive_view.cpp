@@ -18,6 +18,7 @@
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
+#include "term/screen_text.h"
 #include "term/wait_enter.h"
 #include "text/dates.h"
 
@@ -68,7 +69,7 @@ class ListingPrinter : public MemberVisitor {
     bool member(const ArchiveMember& m) override {
         if (m.is_member) {
             check_carrier();
-            const std::string name = shown_name(m.name);
+            const std::string name = data_view(shown_name(m.name));
             if (name.size() <= 12)
                 screen_print("%-12s", name.c_str());
             else
@@ -113,8 +114,15 @@ class ListingPrinter : public MemberVisitor {
 
 class OpenFile {
   public:
+    // A file a remote caller may not reach counts as one that cannot be opened.
     explicit OpenFile(const std::string& path)
-        : handle_(host::raw_open(path.c_str(), host::RAW_READ)) {}
+        : handle_(host::raw_open(path.c_str(), host::RAW_READ)) {
+        if (handle_ >= 0 && !caller_may_reach_open(handle_)) {
+            host::raw_close(handle_);
+            handle_ = -1;
+            errno = EACCES;
+        }
+    }
     ~OpenFile() {
         if (handle_ >= 0) host::raw_close(handle_);
     }

@@ -19,8 +19,7 @@ namespace {
 
 // The files database holds an area's entries whether or not its directory was found.
 bool may_edit(const Area& area) {
-    return (area.has(AREA_DIR_EXISTS) || files_database_in_use()) &&
-           area.privilege <= settings().operator_level;
+    return (area.has(AREA_DIR_EXISTS) || files_database_in_use()) && may_see_area(area);
 }
 
 // Prints the areas in rows across the screen; the number of areas shown.
@@ -50,6 +49,10 @@ int show_areas() {
 }
 
 }  // namespace
+
+bool may_see_area(const Area& area) {
+    return area.privilege <= settings().operator_level;
+}
 
 int pick_area() {
     fit_screen_to_window();

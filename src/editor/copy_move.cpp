@@ -145,6 +145,10 @@ std::string source_path(const ListingLine& line) {
     if (path.empty()) {
         errno = EINVAL;
         report_message(MSG_UNABLE_TO_OPEN_FILE, {line.name.c_str()});
+    } else if (!caller_may_reach(path)) {
+        errno = EACCES;
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+        path.clear();
     }
     return path;
 }
@@ -208,10 +212,10 @@ int confirm_overwrite(const std::string& from, const std::string& to, const List
     if (!existing) return 0;
     const int prompt = run_state().prompt_row;
     display().move_clear_eol(prompt - 2, 0);
-    screen_print("%s%s %6ld %s", colour_code(0x0C).c_str(), from.c_str(),
+    screen_print("%s%s %6ld %s", colour_code(0x0C).c_str(), data_view(from).c_str(),
                  static_cast<long>(line.size), date_text(line.file_date).c_str());
     display().move_clear_eol(prompt - 1, 0);
-    screen_print("%s %6ld %s", to.c_str(), static_cast<long>(existing->size),
+    screen_print("%s %6ld %s", data_view(to).c_str(), static_cast<long>(existing->size),
                  date_text(existing->date).c_str());
     screen_print("%s", colour_code(0x03).c_str());
     int answer = ask(MSG_FILE_EXISTS, 'c', prompt, 35, 1);
@@ -239,7 +243,8 @@ int copy_file_asking(const std::string& from, const std::string& to, const Listi
     const int answer = ask_first ? confirm_overwrite(from, to, line, destination) : 'Y';
     if (answer == 'N' || answer == -1) return -1;
     host::FileCopy copy;
-    if (!copy.open_source(from)) {
+    if (!copy.open_source(from) || !caller_may_reach_open(copy.source_descriptor())) {
+        if (copy.source_descriptor() >= 0) errno = EACCES;
         report_message(MSG_UNABLE_TO_OPEN_FILE, {from.c_str()});
         return -1;
     }
@@ -260,7 +265,7 @@ int copy_file_asking(const std::string& from, const std::string& to, const Listi
     std::vector<char> buffer(
         static_cast<std::size_t>(std::max<long long>(1, std::min<long long>(length, COPY_BUFFER))));
     display().move_clear_eol(run_state().prompt_row, 0);
-    screen_print("Copying %s TO %s", from.c_str(), to.c_str());
+    screen_print("Copying %s TO %s", data_view(from).c_str(), data_view(to).c_str());
     for (;;) {
         const long n = copy.read(buffer.data(), buffer.size());
         if (n == 0) break;

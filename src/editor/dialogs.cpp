@@ -1,10 +1,12 @@
 #include "editor/dialogs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "config/settings.h"
+#include "editor/listing.h"
 #include "host/dos_case.h"
 #include "host/keyboard.h"
 #include "runtime/program_exit.h"
@@ -75,6 +77,23 @@ int ask_text(const std::string& question, char type, int row, int col, int lengt
     }
     if (type == 'c') return host::upper_key(static_cast<unsigned char>(answer[0]));
     return static_cast<int>(std::strtol(answer.c_str(), nullptr, type == 'h' ? 16 : 10));
+}
+
+int line_number_digits() {
+    int digits = 1;
+    for (int highest = listing().count() - 1; highest >= 10; highest /= 10)
+        ++digits;
+    return std::max(3, digits);
+}
+
+int ask_line_number(std::uint16_t number, int row, int col) {
+    const int digits = line_number_digits();
+    std::string question = msg_text(number);
+    const std::size_t field = question.find_last_not_of('_') + 1;
+    question.resize(field);
+    question.append(static_cast<std::size_t>(digits), '_');
+    // The question ends where the placeholder does, so each extra underscore keeps its start.
+    return ask_text(question, 'i', row, col, digits);
 }
 
 int more_prompt() {

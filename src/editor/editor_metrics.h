@@ -11,6 +11,7 @@ namespace tk {
 // The fewest screen rows the editor's layout fits in: a two-line window, the help lines,
 // the question rows and the last row (and the information screen's rows).
 constexpr int EDITOR_MIN_ROWS = 13;
+constexpr int EDITOR_MIN_COLS = 80;  // the editor's layout is 80 columns wide
 
 struct EditorMetrics {
     int page = 0;  // window lines - 1

@@ -9,6 +9,7 @@
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
 #include "runtime/exit_codes.h"
+#include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 
@@ -43,6 +44,8 @@ int run_editor() {
     }
     const Area* area = find_area(fixed);
     if (!area) return EXIT_AREA_NOT_FOUND;
+    // A caller's record or -a never opens an area the picker would not show.
+    if (!may_see_area(*area)) program_exit(EXIT_NO_PERMITTED_AREA);
     if (area->has(AREA_DIR_EXISTS) || files_database_in_use()) {
         display().clear_screen();
         if (load_area(fixed)) edit_area();

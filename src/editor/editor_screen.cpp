@@ -111,14 +111,16 @@ void show_line(int index, int window_line) {
     // The line ends in plain 0x03 even when highlighted, so that a later clear to the end
     // of a row (ANSI, AVATAR) does not paint it blue.
     if (line.is_comment()) {
-        p.colour(0x0F).add(mark).add(fit(shown_text(line.description), screen().last_col));
+        p.colour(0x0F).add(mark).add(
+            data_text(fit(shown_text(line.description), screen().last_col), screen().last_col));
         p.print();
         screen_print("%s", colour_code(0x03).c_str());
         return;
     }
     const std::string& date_format = settings().date_format;
     const int size_date_width = 8 + (date_format.empty() ? 0 : int(date_format.size()) + 1);
-    p.colour(0x03).add(mark).colour(0x0E).add(fit(line.name.substr(0, LINE_NAME_WIDTH), 12) + ' ');
+    p.colour(0x03).add(mark).colour(0x0E).add(
+        data_text(fit(line.name.substr(0, LINE_NAME_WIDTH), 12), 12) + ' ');
     if (line.has(LINE_MISSING | LINE_WILDCARD)) {
         const bool wild = line.has(LINE_WILDCARD);
         std::string word = date_format.empty() ? "" : wild ? "    " : "     ";
@@ -140,9 +142,9 @@ void show_line(int index, int window_line) {
 
     display().move_to(row, editor_metrics().description_column);
     const bool orphan = line.has(LINE_ORPHAN);
+    const int width = editor_metrics().description_width;
     p.colour(orphan ? 0x0C : 0x03)
-        .add(fit(orphan ? "ORPHAN" : shown_text(line.description),
-                 editor_metrics().description_width));
+        .add(data_text(fit(orphan ? "ORPHAN" : shown_text(line.description), width), width));
     p.print();
     screen_print("%s", colour_code(0x03).c_str());
 }
@@ -290,7 +292,7 @@ void recentre() {
 }
 
 void jump_to_line() {
-    const int answer = ask(MSG_JUMP_TO_LINE, 'i', run_state().prompt_row, 37, 3);
+    const int answer = ask_line_number(MSG_JUMP_TO_LINE, run_state().prompt_row, 37);
     display().move_clear_eol(run_state().prompt_row, 0);
     if (answer < 0 || (answer == 0 && listing().count() < 2)) return;
     editor().current = answer;

@@ -7,6 +7,7 @@
 
 #include "areas/area.h"
 #include "config/bbs_location.h"
+#include "config/settings.h"
 #include "editor/copy_move.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr std::uint8_t VALUE_ATTR = 0x0E;
 constexpr std::size_t ALT_PATH_STORED_MAX = 255;
 constexpr int ITEM_LOCKS = 4, ITEM_UPLOADER = 5, ITEM_UPLOAD_DATE = 6;
+constexpr std::size_t ITEM_FIRST_EDITABLE = 3, ITEM_ALT_PATH = 9, ITEM_LAST_EDITABLE = 12;
 
 bool is_separator(char c) {
     return c == '\\' || c == '/';
@@ -167,10 +169,36 @@ class ExtraParams {
             {"?help", ITEM_HOT_KEY, {}, 0, VALUE_TEXT, MSG_HELP_NOT_AVAILABLE, {}, nullptr},
         };
         menu_.item_count = static_cast<int>(items_.size());
+        limit_to_rights();
+    }
+
+    // Changing a value changes who may download the file and whose it is: the kill right.
+    // Moving it to another folder also needs the rights to change areas and to list raw
+    // directories. Without them the items are shown only, and a note says why.
+    void limit_to_rights() {
+        const Settings& s = settings();
+        may_change_ = s.has(RIGHT_KILL);
+        may_move_ = may_change_ && s.has(RIGHT_AREA) && s.has(RIGHT_RAWDIR);
+        for (std::size_t i = ITEM_FIRST_EDITABLE; i <= ITEM_LAST_EDITABLE; ++i)
+            if (!may_change_ || (i == ITEM_ALT_PATH && !may_move_))
+                items_[i].flags |= ITEM_SHOWN_ONLY;
+        if (!may_change_)
+            menu_.note = "Shown only: changing these values needs the right to kill files";
+        else if (!may_move_)
+            menu_.note =
+                "alt path shown only: it needs the rights to kill files, change areas and "
+                "list directories";
     }
 
     void close() {
         Listing& lines = listing();
+        if (!may_change_) {
+            // Nothing could be edited: the download count, edited in place, is as it was.
+            line_.downloads = downloads_before_;
+            line_.locks = locks_before_;
+            redraw();
+            return;
+        }
         const std::uint8_t level = privilege_level(privilege_);
         if (level != line_.privilege) {
             line_.privilege = level;
@@ -204,6 +232,10 @@ class ExtraParams {
                 lines.mark_changed();
             }
         }
+        redraw();
+    }
+
+    static void redraw() {
         show_status();
         show_window(editor().top, editor().bottom);
         show_help();
@@ -294,6 +326,7 @@ class ExtraParams {
             return;
         }
         const bool removal = t.empty();
+        if (!removal && !folder_allowed(t, o)) return;
         if (!removal) {
             const int kind = host::dos_path_kind(t);
             if (kind < 0) {
@@ -307,7 +340,7 @@ class ExtraParams {
                 } else {
                     show_system_error(t);
                 }
-                if (!created) {
+                if (!created || !folder_allowed(t, o)) {
                     alt_path_ = o;
                     return;
                 }
@@ -326,6 +359,12 @@ class ExtraParams {
         const std::string to_dir = removal ? area_.directory : t;
         const std::string s = join_dos_path(from_dir, line_.name);
         const std::string d = join_dos_path(to_dir, line_.name);
+        if (!caller_may_reach(s) || !caller_may_reach(d)) {
+            errno = EACCES;
+            report_message(MSG_UNABLE_TO_LOCATE_DIR, {t.empty() ? to_dir.c_str() : t.c_str()});
+            alt_path_ = o;
+            return;
+        }
         // One directory however the two texts are written: the files decide.
         if (host::equal_ignore_case(s, d) || host::same_file(from_dir, to_dir) ||
             host::same_file(s, d)) {
@@ -353,6 +392,16 @@ class ExtraParams {
         line_.alternate_path = t;
         listing().mark_changed();
         if (removal) take_area_directory_entry();
+    }
+
+    // A remote caller's target stays on the drive map, out of the BBS's own folders and of
+    // the areas above its level. False when refused (reported, the text back to `o`).
+    bool folder_allowed(const std::string& t, const std::string& o) {
+        if (caller_may_use_folder(t)) return true;
+        errno = EACCES;
+        report_message(MSG_UNABLE_TO_LOCATE_DIR, {t.c_str()});
+        alt_path_ = o;
+        return false;
     }
 
     // On one filesystem by rename, else by copy and delete. False when it failed (reported).
@@ -396,6 +445,7 @@ class ExtraParams {
     std::string upload_date_start_, upload_time_start_;
     std::uint32_t locks_before_ = 0;
     std::uint16_t downloads_before_ = 0;
+    bool may_change_ = true, may_move_ = true;
 };
 
 }  // namespace

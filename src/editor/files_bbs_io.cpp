@@ -1,5 +1,7 @@
 #include "editor/files_bbs_io.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -7,11 +9,13 @@
 #include <unordered_set>
 
 #include "areas/area.h"
+#include "config/log_stream.h"
 #include "config/settings.h"
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/file_paths.h"
 #include "editor/files_bbs_change.h"
 #include "editor/files_bbs_format.h"
 #include "editor/listing.h"
@@ -20,6 +24,7 @@
 #include "host/dos_case.h"
 #include "host/file_replace.h"
 #include "host/folder_names.h"
+#include "host/path_confine.h"
 #include "host/paths.h"
 #include "host/text_file.h"
 #include "runtime/run_state.h"
@@ -51,7 +56,10 @@ constexpr int SAVE_TRIES = 3;
 void show_orphan_search(const host::DirectoryIndex& dir) {
     display().move_to(2, 2);
     screen_print("looking for orphans");
-    add_orphans(listing(), dir);
+    const Area* area = editor().area;
+    const std::string first_backup =
+        area ? backup_name(host::split_path(area->files_bbs).name) : "FILES.BAK";
+    add_orphans(listing(), dir, first_backup);
 }
 
 // Keeps what the file holds now that the listing stands for it.
@@ -105,8 +113,9 @@ void read_lines(std::string_view bytes, const host::DirectoryIndex& dir) {
 // and FILES.BBS under the name it has on disk.
 struct SavePlace {
     host::FolderNames folder;
-    std::string name;  // on disk, or as the area gives it when there is none
-    std::string path;  // host path
+    std::string name;      // on disk, or as the area gives it when there is none
+    std::string path;      // host path of the file written (a link's target)
+    bool outside = false;  // FILES.BBS is a link that leads off the drive map
 };
 
 bool find_save_place(const Area& area, SavePlace& place) {
@@ -129,6 +138,16 @@ bool find_save_place(const Area& area, SavePlace& place) {
     place.folder.read(dir);
     place.name = place.folder.find(parts.name).value_or(std::string(parts.name));
     place.path = place.folder.dir() + place.name;
+    // A linked FILES.BBS is written at the link's target, on the drive map only; its
+    // backups stay beside the link.
+    bool outside = false;
+    const auto target = host::link_target_on_map(place.path, outside);
+    if (!target) {
+        place.outside = true;
+        errno = EACCES;
+        return false;
+    }
+    place.path = *target;
     return true;
 }
 
@@ -151,10 +170,42 @@ void remove_leftovers(const SavePlace& place) {
         LEFTOVER_AGE_SECONDS);
 }
 
+// When every backup name is taken: the oldest of the numbered backups (modification time,
+// then name) gets the old FILES.BBS in its place. The first backup, the listing from before
+// the first save, is never replaced. False (errno set) when that failed.
+bool replace_oldest_backup(SavePlace& place, std::string& tried) {
+    std::string oldest;
+    long long oldest_time = 0;
+    std::string name(host::split_path(tried).name);
+    for (char c : BACKUP_COUNTERS) {
+        if (c == 'K') continue;  // the first backup itself
+        name.back() = c;
+        const auto on_disk = place.folder.find(name);
+        if (!on_disk) continue;
+        struct stat st;
+        if (::lstat((place.folder.dir() + *on_disk).c_str(), &st) != 0) continue;
+        const long long t =
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        if (oldest.empty() || t < oldest_time || (t == oldest_time && *on_disk < oldest)) {
+            oldest = *on_disk;
+            oldest_time = t;
+        }
+    }
+    if (oldest.empty()) {
+        errno = EEXIST;
+        return false;
+    }
+    const std::string dir(host::split_path(tried).dir);
+    tried = dir + oldest;
+    return host::host_link_or_copy_over(place.path, place.folder.dir() + oldest) == 0;
+}
+
 // Gives FILES.BBS the first free backup name as a second name, leaving FILES.BBS where it
 // is. Only a name that is taken moves on to the next one; any other failure ends the
-// search. False (errno set, `tried` the last DOS name tried) when no backup was made.
-bool make_backup(const Area& area, SavePlace& place, std::string& tried) {
+// search; with every name taken the oldest numbered backup is replaced (`replaced` set).
+// False (errno set, `tried` the last DOS name tried) when no backup was made.
+bool make_backup(const Area& area, SavePlace& place, std::string& tried, bool& replaced) {
+    replaced = false;
     tried = backup_name(area.files_bbs);
     std::string name(host::split_path(tried).name);
     auto attempt = [&] {
@@ -173,7 +224,9 @@ bool make_backup(const Area& area, SavePlace& place, std::string& tried) {
         name.back() = c;
         if (attempt()) return true;
     }
-    return false;
+    if (errno != EEXIST) return false;
+    replaced = true;
+    return replace_oldest_backup(place, tried);
 }
 
 // What is on disk now, and how it stands to what the listing was read from.
@@ -250,6 +303,14 @@ int read_files_bbs(Area& area) {
     const auto path = host::host_path(area.files_bbs);
     std::string bytes;
     host::FileIdentity identity;
+    // A remote caller never sees a listing that a link brings in from off the drive map.
+    bool outside = false;
+    if (path && !path->empty() && remote_caller() && !host::link_target_on_map(*path, outside)) {
+        errno = EACCES;
+        report_message(MSG_READ_ERROR, {area.files_bbs.c_str()});
+        listing().clear();
+        return 0;
+    }
     errno = ENOENT;
     if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
         read_lines(bytes, dir);
@@ -292,7 +353,9 @@ int write_files_bbs(Area& area) {
     const char* path = area.files_bbs.c_str();
     SavePlace place;
     if (!find_save_place(area, place)) {
-        error_line(" Can't Open FILES.BBS", path, 0);
+        error_line(place.outside ? " Not saved: FILES.BBS links off the drive map,"
+                                 : " Can't Open FILES.BBS",
+                   path, 0);
         return 0;
     }
     remove_leftovers(place);
@@ -325,14 +388,16 @@ int write_files_bbs(Area& area) {
 
         // The backup is a second name of the old file, which stays FILES.BBS until the new
         // one takes its place in one rename.
-        std::string backup;
+        std::string backup, rotated;
+        bool replaced = false;
         if (!area.has(AREA_BACKUP_MADE) && area.has(AREA_FILES_BBS) && settings().has(OPT_BACKUP) &&
             disk.identity.exists) {
-            if (!make_backup(area, place, backup)) {
+            if (!make_backup(area, place, backup, replaced)) {
                 error_line(" Unable to make backup", with_error_text(backup).c_str(), 0);
                 return 0;
             }
             area.flags |= AREA_BACKUP_MADE;
+            if (replaced) rotated = backup;
         }
 
         // Another look, as late as can be: a change now starts the save again.
@@ -357,6 +422,11 @@ int write_files_bbs(Area& area) {
             return 0;
         }
         lines.clear_changed();
+        if (!rotated.empty()) {
+            const std::string note = " Every backup name taken: replaced the oldest,";
+            log_line("tarn-kel:" + note + " " + rotated);
+            error_line(note.c_str(), std::string(host::split_path(rotated).name).c_str(), 0);
+        }
         if (kept > 0) {
             const std::string note = " Kept " + std::to_string(kept) +
                                      (kept == 1 ? " line" : " lines") + " another program added to";

@@ -18,7 +18,7 @@ class InfoRows {
     void text(const char* label, const std::string& value) {
         display().move_to(row_++, 25);
         screen_print("%s%15s %s%s", label_colour_.c_str(), label, value_colour_.c_str(),
-                     value.c_str());
+                     data_view(value).c_str());
     }
     void number(const char* label, int value) {
         display().move_to(row_++, 25);

@@ -38,17 +38,19 @@ void show_line_in_question(const ListingLine& line) {
     display().move_clear_eol(run_state().prompt_row - 1, 0);
     const int width = editor_metrics().description_width;
     std::string text;
+    const int all = screen().last_col;
     if (line.is_comment()) {
-        text = fit(line.description, screen().last_col);
+        text = data_text(fit(line.description, all), all);
     } else if (line.file_present()) {
         char head[64];
-        std::snprintf(head, sizeof head, "%-12s %6ld %s  ", line.name.c_str(),
+        std::snprintf(head, sizeof head, "%-12s %6ld %s  ", data_text(line.name, 12).c_str(),
                       static_cast<long>(line.size), date_text(line.file_date).c_str());
-        text = head + fit(line.description, width);
+        text = head + data_text(fit(line.description, width), width);
     } else {
-        text = fit(line.name, 12) + "  " + fit(line.description, width);
+        text = data_text(fit(line.name, 12), 12) + "  " +
+               data_text(fit(line.description, width), width);
     }
-    screen_print("%s", text.c_str());
+    screen_print("%s%s", text.c_str(), colour_code(0x03).c_str());
 }
 
 // Asks a yes/no question about a line; true for Y.
@@ -64,6 +66,8 @@ bool delete_file(const ListingLine& line) {
     const std::string path = line_file_path(line, *editor().area);
     if (path.empty())
         errno = EINVAL;
+    else if (!caller_may_reach(path))
+        errno = EACCES;
     else if (host::dos_delete(path) == 0)
         return true;
     error_line("Couldn't delete file!", std::strerror(errno), 0);

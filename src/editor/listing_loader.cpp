@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "editor/files_bbs_format.h"
+#include "host/dos_case.h"
 #include "host/paths.h"
 
 namespace tk {
@@ -55,7 +56,19 @@ bool is_reserved_name(std::string_view name) {
            name == "DIR.BBS";
 }
 
-void add_orphans(Listing& listing, const host::DirectoryIndex& dir) {
+namespace {
+
+bool is_backup_of(std::string_view name, std::string_view first_backup) {
+    if (first_backup.empty() || name.size() != first_backup.size()) return false;
+    const char last = name.back();
+    const bool counter = (last >= '0' && last <= '9') || host::is_alpha(last);
+    return counter && host::equal_ignore_case(name.substr(0, name.size() - 1),
+                                              first_backup.substr(0, first_backup.size() - 1));
+}
+
+}  // namespace
+
+void add_orphans(Listing& listing, const host::DirectoryIndex& dir, std::string_view first_backup) {
     std::unordered_set<std::string_view> listed;
     const int n = listing.count();
     for (int i = 0; i < n; ++i) {
@@ -63,7 +76,8 @@ void add_orphans(Listing& listing, const host::DirectoryIndex& dir) {
         if (line.is_file()) listed.insert(line.name);
     }
     for (const host::DirEntry& e : dir.entries()) {
-        if (is_reserved_name(e.name) || listed.count(e.name)) continue;
+        if (is_reserved_name(e.name) || is_backup_of(e.name, first_backup) || listed.count(e.name))
+            continue;
         ListingLine& line = listing.append_line();
         line.flags = LINE_FILE | LINE_ORPHAN;
         line.name = e.name;

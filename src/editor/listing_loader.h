@@ -17,7 +17,10 @@ void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::
 // Names in an area's directory that are never orphans.
 bool is_reserved_name(std::string_view name);
 
-// Appends an orphan line for every file of the directory that no file entry names.
-void add_orphans(Listing& listing, const host::DirectoryIndex& dir);
+// Appends an orphan line for every file of the directory that no file entry names. The
+// backup names of the area's FILES.BBS (`first_backup`, such as "FILES.BAK", and the same
+// name ending in 0-9 or A-Z in place of its last character) are never orphans either.
+void add_orphans(Listing& listing, const host::DirectoryIndex& dir,
+                 std::string_view first_backup = "FILES.BAK");
 
 }  // namespace tk

@@ -13,6 +13,7 @@
 #include "host/dir_search.h"
 #include "host/dos_case.h"
 #include "host/keyboard.h"
+#include "host/path_confine.h"
 #include "term/display.h"
 #include "term/screen_text.h"
 #include "term/wait_enter.h"
@@ -24,12 +25,9 @@ namespace {
 
 constexpr std::size_t PATH_MAX_TYPED = 259, MASK_MAX = 13;
 
-bool has_drive(const std::string& path) {
-    return path.size() >= 2 && path[1] == ':' && host::is_alpha(path[0]);
-}
-
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
+// A mask is a plain pattern of names: no separator, no drive, no "..".
+bool plain_mask(const std::string& mask) {
+    return mask.find_first_of("\\/:") == std::string::npos && mask.find("..") == std::string::npos;
 }
 
 // Reads a line with echo and no editing until Enter; keys beyond `max` are not taken.
@@ -51,7 +49,7 @@ void list_entries(const std::vector<host::DirEntry>& entries, int& listed) {
     int counter = 0, limit = screen().last_row - 3;
     for (const host::DirEntry& e : entries) {
         if (brk.requested()) break;
-        screen_print("%s%-12s  ", colour_code(0x0E).c_str(), e.name.c_str());
+        screen_print("%s%-12s  ", colour_code(0x0E).c_str(), data_view(e.name).c_str());
         if (e.attr & host::ATTR_DIRECTORY)
             screen_print("<DIR>     ");
         else
@@ -69,26 +67,7 @@ void list_entries(const std::vector<host::DirEntry>& entries, int& listed) {
 }  // namespace
 
 std::string raw_directory_path(const std::string& typed, const std::string& area_directory) {
-    if (typed.empty()) return area_directory;
-    if (has_drive(typed)) return typed;
-    if (area_directory.empty()) return {};  // an area whose directory was not found
-    if (has_drive(area_directory)) {
-        std::string path = area_directory.substr(0, 2);
-        if (!is_separator(typed.front())) path += '\\';
-        return path + typed;
-    }
-    // An area outside the drive map: only folders below its own directory.
-    std::string rest = typed;
-    while (!rest.empty() && is_separator(rest.front()))
-        rest.erase(rest.begin());
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-        std::size_t end = rest.find_first_of("\\/", start);
-        if (end == std::string::npos) end = rest.size();
-        if (rest.compare(start, end - start, "..") == 0) return {};
-        start = end + 1;
-    }
-    return join_dos_path(area_directory, rest);
+    return host::directory_on_base_drive(typed, area_directory);
 }
 
 void raw_directory() {
@@ -105,7 +84,9 @@ void raw_directory() {
     display().clear_screen();
     screen_print("\tdirectory: %s\n", dir.empty() ? typed.c_str() : dir.c_str());
     std::vector<host::DirEntry> entries;
-    if (!dir.empty()) entries = host::find_files(join_dos_path(dir, mask), host::ATTR_DIRECTORY);
+    // The mask picks names in the folder shown; it never names another folder.
+    if (!dir.empty() && plain_mask(mask))
+        entries = host::find_files(join_dos_path(dir, mask), host::ATTR_DIRECTORY);
     if (entries.empty()) {
         wait_enter();
     } else {

@@ -105,8 +105,9 @@ void rename_entry() {
     if (new_path == old_path) return show_line(ed.current, ed.row);
     // Only a plain 8.3 name: a longer one would vanish from the area (directory searches
     // see 8.3 names only) and a path would move the file elsewhere.
-    if (!valid_new_name(name) || line_file_path(*line, *ed.area).empty()) {
-        errno = EINVAL;
+    if (!valid_new_name(name) || line_file_path(*line, *ed.area).empty() ||
+        !caller_may_reach(old_path)) {
+        errno = caller_may_reach(old_path) ? EINVAL : EACCES;
         report_message(MSG_UNABLE_TO_RENAME, {old_path.c_str(), new_path.c_str()});
         return show_line(ed.current, ed.row);
     }

@@ -10,6 +10,7 @@
 #include "editor/listing.h"
 #include "host/clock.h"
 #include "host/dos_time.h"
+#include "host/raw_file.h"
 #include "term/diagnostics.h"
 
 namespace tk {
@@ -20,8 +21,20 @@ void set_date_now() {
     ListingLine& line = listing().line_at(ed.current);
     if (!line.is_file() || line.has(LINE_MISSING)) return;
     const std::string path = line_file_path(line, *ed.area);
+    // Set through the file opened, so that the caller's reach is judged on what was opened.
+    const int handle = path.empty() ? -1 : host::raw_open(path.c_str(), host::RAW_READ);
     if (path.empty()) errno = EINVAL;
-    if (path.empty() || !host::set_file_stamp(path, host::to_dos(host::now()))) {
+    bool set = false;
+    if (handle >= 0) {
+        if (!caller_may_reach_open(handle))
+            errno = EACCES;
+        else
+            set = host::set_open_file_stamp(handle, host::to_dos(host::now()));
+        const int error = errno;
+        host::raw_close(handle);
+        errno = error;
+    }
+    if (!set) {
         error_line("utime failed", std::strerror(errno), 0);
         return;
     }

@@ -170,12 +170,12 @@ void sort_lines() {
     const int count = listing().count();
     int start = 0;
     do {
-        start = ask(MSG_SORT_START, 'i', prompt - 1, 40, 3);
+        start = ask_line_number(MSG_SORT_START, prompt - 1, 40);
         if (start == -1) start = ed.current;
     } while (start < 0 || start > count);
     int end = 0;
     do {
-        end = ask(MSG_SORT_END, 'i', prompt, 40, 3);
+        end = ask_line_number(MSG_SORT_END, prompt, 40);
         if (end == -1) end = ed.current;
         if (end > count) end = count;
     } while (end < 0);

@@ -77,7 +77,7 @@ void view_text() {
     {
         ListingBreak brk;
         host::TextReader in;
-        if (path.empty() || !in.open(path)) {
+        if (path.empty() || !in.open(path) || !caller_may_reach_open(in.descriptor())) {
             error_line("Can't open ", path.empty() ? line.name.c_str() : path.c_str(), 0);
         } else {
             screen_print("%s", colour_code(0x03).c_str());

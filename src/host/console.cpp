@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/cp437.h"
 #include "host/keyboard.h"
@@ -33,6 +34,12 @@ struct ConsoleState {
     struct sigaction int_before_suspend = {};
     struct sigaction quit_before_suspend = {};
     std::string* capture = nullptr;
+    // The alternate screen's sequences, kept where a signal handler can send them.
+    char alt_enter[64] = {};
+    char alt_exit[64] = {};
+    std::size_t alt_enter_len = 0, alt_exit_len = 0;
+    volatile std::sig_atomic_t alt_wanted = 0;  // the run draws on the alternate screen
+    volatile std::sig_atomic_t alt_active = 0;  // the terminal shows it now
 };
 
 ConsoleState& state() {
@@ -54,9 +61,17 @@ void write_all(int fd, const char* data, std::size_t n) {
     }
 }
 
+void leave_alternate_now() {
+    ConsoleState& s = state();
+    if (!s.alt_active) return;
+    s.alt_active = 0;
+    write_all(STDOUT_FILENO, s.alt_exit, s.alt_exit_len);
+}
+
 // Async-signal-safe: puts back the settings and modes of start.
 void restore_now() {
     ConsoleState& s = state();
+    leave_alternate_now();
     if (s.raw_active && s.have_saved) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &s.saved);
     if (s.raw_active && s.output_is_tty)
         write_all(STDOUT_FILENO, kResetScreenModes, sizeof kResetScreenModes - 1);
@@ -108,8 +123,13 @@ void on_stop(int sig) {
 
 void on_continue(int) {
     int saved_errno = errno;
-    if (state().raw_wanted) apply_raw();
-    state().redraw = 1;
+    ConsoleState& s = state();
+    if (s.raw_wanted) apply_raw();
+    if (s.alt_wanted && !s.alt_active) {
+        write_all(STDOUT_FILENO, s.alt_enter, s.alt_enter_len);
+        s.alt_active = 1;
+    }
+    s.redraw = 1;
     install_handler(SIGTSTP, on_stop);
     errno = saved_errno;
 }
@@ -231,7 +251,33 @@ void console_resume() {
         s.raw_wanted = 1;
         apply_raw();
     }
+    if (s.alt_wanted && !s.alt_active) {
+        write_all(STDOUT_FILENO, s.alt_enter, s.alt_enter_len);
+        s.alt_active = 1;
+    }
     s.redraw = 1;
+}
+
+void console_alternate_begin(std::string_view enter, std::string_view exit) {
+    ConsoleState& s = state();
+    if (s.capture || !s.output_is_tty || enter.size() >= sizeof s.alt_enter ||
+        exit.size() >= sizeof s.alt_exit)
+        return;
+    std::fflush(stdout);
+    std::memcpy(s.alt_enter, enter.data(), enter.size());
+    s.alt_enter_len = enter.size();
+    std::memcpy(s.alt_exit, exit.data(), exit.size());
+    s.alt_exit_len = exit.size();
+    write_all(STDOUT_FILENO, s.alt_enter, s.alt_enter_len);
+    s.alt_active = 1;
+    s.alt_wanted = 1;
+}
+
+void console_alternate_end() {
+    ConsoleState& s = state();
+    std::fflush(stdout);
+    s.alt_wanted = 0;
+    leave_alternate_now();
 }
 
 void terminal_size(int& cols, int& rows) {

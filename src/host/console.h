@@ -44,6 +44,12 @@ bool console_cursor_position(int& row, int& col);
 void console_break_begin(volatile std::sig_atomic_t* flag);
 void console_break_end();
 
+// The terminal's alternate screen: `enter` is sent now and again when the terminal is taken
+// back from a child program; `exit` whenever it is handed over (a child program, the end
+// of the run, a signal that ends it). console_alternate_end sends `exit` and forgets both.
+void console_alternate_begin(std::string_view enter, std::string_view exit);
+void console_alternate_end();
+
 // True once after the terminal was resized or handed back by console_resume (or a stop
 // and continue): what it shows is unknown and must be drawn again.
 bool console_take_redraw();

@@ -69,6 +69,15 @@ bool set_file_stamp(std::string_view dos_path, DosStamp s) {
     return ::utimensat(AT_FDCWD, path->c_str(), times, 0) == 0;
 }
 
+bool set_open_file_stamp(int fd, DosStamp s) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = from_dos(s);
+    times[1].tv_nsec = 0;
+    return ::futimens(fd, times) == 0;
+}
+
 CountryInfo country_from_formats(std::string_view date_format, std::string_view time_format) {
     CountryInfo info;
     auto usable = [](char c) {

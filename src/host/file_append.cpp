@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "host/path_confine.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
 
@@ -22,7 +23,14 @@ bool AppendFile::open(std::string_view dos_path) {
         errno = ENOENT;
         return false;
     }
-    fd_ = ::open(path->c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A link is followed only to a file on the drive map, as a save writes it.
+    bool outside = false;
+    const auto target = link_target_on_map(*path, outside);
+    if (!target) {
+        errno = EACCES;
+        return false;
+    }
+    fd_ = ::open(target->c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     return fd_ >= 0;
 }
 

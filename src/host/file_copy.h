@@ -19,6 +19,8 @@ class FileCopy {
     bool open_source(std::string_view dos_path);
     // Length of the open source, -1 with errno set.
     long long source_length() const;
+    // The open source's descriptor (-1 before open_source).
+    int source_descriptor() const { return source_; }
     // Creates the temporary file in the target's folder (a hidden name that no directory
     // search shows); false with errno set.
     bool create_target(std::string_view dos_path);

@@ -177,6 +177,26 @@ int host_link_or_copy(const std::string& from, const std::string& to) {
     return made;
 }
 
+int host_link_or_copy_over(const std::string& from, const std::string& to) {
+    const PathParts parts = split_path(to);
+    static unsigned counter = 0;
+    std::string temp;
+    for (int tries = 0;; ++tries) {
+        temp = std::string(parts.dir) + "." + std::string(parts.name) + ".tk" +
+               std::to_string(::getpid()) + "-r" + std::to_string(counter++);
+        if (host_link_or_copy(from, temp) == 0) break;
+        if (errno != EEXIST || tries >= 100) return -1;
+    }
+    if (host_replace(temp, to) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        folder_cache().removed(temp);
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
 int dos_replace(std::string_view from, std::string_view to) {
     auto source = host_path(from);
     auto target = host_path(to);

@@ -19,6 +19,11 @@ int dos_replace(std::string_view from, std::string_view to);
 // does. 0 on success, -1 with errno on failure; on failure `to` does not exist.
 int dos_link_or_copy(std::string_view from, std::string_view to);
 
+// Gives the file `from` the name `to`, replacing the file `to` names: a second name (link,
+// or copy) made under a temporary name beside `to` and renamed over it, so `to` is never
+// absent or torn. 0 on success, -1 with errno on failure (`to` as it was).
+int host_link_or_copy_over(const std::string& from, const std::string& to);
+
 // The same two for host paths already resolved (no folder is read to find them).
 int host_replace(const std::string& from, const std::string& to);
 int host_link_or_copy(const std::string& from, const std::string& to);

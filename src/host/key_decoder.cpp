@@ -260,6 +260,25 @@ DecodedKey decode_key(std::string_view input, bool final) {
     return key(b, 1);
 }
 
+KeySequences unknown_key_sequences(const KeySequences& named) {
+    KeySequences unknown;
+    for (const auto& [seq, code] : named) {
+        if (seq.empty()) continue;
+        const DecodedKey d = decode_key(seq, true);
+        if (d.status != KeyStatus::key || d.code != code || d.used != seq.size())
+            unknown.emplace_back(seq, code);
+    }
+    return unknown;
+}
+
+DecodedKey decode_key(std::string_view input, bool final, const KeySequences& extra) {
+    for (const auto& [seq, code] : extra) {
+        if (input.starts_with(seq)) return key(code, seq.size());
+        if (!final && std::string_view(seq).starts_with(input)) return need_more();
+    }
+    return decode_key(input, final);
+}
+
 DecodedKey decode_caller_key(std::string_view input, bool final) {
     if (input.empty()) return need_more();
     unsigned char b = static_cast<unsigned char>(input[0]);

@@ -2,7 +2,9 @@
 // xterm, VT220, the Linux console, rxvt and tmux/screen can be checked in a table.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tk::host {
@@ -23,6 +25,13 @@ struct DecodedKey {
 // soon (the short wait after ESC has passed), so a sequence cut short is taken as it
 // stands: a lone ESC is the ESC key. With `final` set and non-empty input, `used` >= 1.
 DecodedKey decode_key(std::string_view input, bool final);
+
+// Key sequences a terminal names (from its terminfo entry) with the PC keys they stand for.
+using KeySequences = std::vector<std::pair<std::string, int>>;
+// The named sequences decode_key does not already take as their keys.
+KeySequences unknown_key_sequences(const KeySequences& named);
+// decode_key that first takes the sequences of `extra`.
+DecodedKey decode_key(std::string_view input, bool final, const KeySequences& extra);
 
 // All keys in `input`, as if it arrived at once and nothing followed.
 std::vector<int> decode_keys(std::string_view input);

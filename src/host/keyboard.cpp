@@ -10,6 +10,7 @@
 #include "host/console.h"
 #include "host/key_decoder.h"
 #include "host/pc_screen.h"
+#include "host/terminal_caps.h"
 
 namespace tk::host {
 namespace {
@@ -59,15 +60,22 @@ bool read_more(int timeout_ms) {
     return true;
 }
 
+// The key sequences of the terminal's terminfo entry that the decoder does not know.
+const KeySequences& terminal_keys() {
+    static const KeySequences keys =
+        ::isatty(STDIN_FILENO) == 1 ? unknown_key_sequences(terminal_caps().keys) : KeySequences{};
+    return keys;
+}
+
 // The next key from the pending bytes, reading more for a sequence cut short; 0 when
 // the pending bytes hold no key.
 int take_pending_key() {
     Keyboard& k = kb();
     while (!k.pending.empty()) {
-        DecodedKey d = decode_key(k.pending, false);
+        DecodedKey d = decode_key(k.pending, false, terminal_keys());
         if (d.status == KeyStatus::need_more) {
             if (read_more(kEscapeWaitMs)) continue;
-            d = decode_key(k.pending, true);
+            d = decode_key(k.pending, true, terminal_keys());
         }
         k.pending.erase(0, d.used);
         if (d.status == KeyStatus::key) return d.code;

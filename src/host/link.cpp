@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
 namespace tk::host {
@@ -15,6 +16,8 @@ constexpr std::size_t OUTPUT_ROOM = 4096;
 constexpr int LINE_CHECK_MS = 100;
 // Purging input reads at most this many times what the caller has sent meanwhile.
 constexpr int PURGE_READS = 64;
+// Reads of a telnet connection that may bring only negotiation before a fill gives up.
+constexpr int TELNET_READS = 64;
 
 constexpr short HANGUP_EVENTS = POLLHUP | POLLERR | POLLNVAL | POLLRDHUP;
 
@@ -34,6 +37,17 @@ Link::Link(LinkEnds ends) : ends_(std::move(ends)) {
     // A caller who goes away is a lost carrier, noticed by the next status call, not a
     // signal that ends the program on the spot.
     std::signal(SIGPIPE, SIG_IGN);
+    set_options(ends_.options);
+}
+
+void Link::set_options(const LinkOptions& options) {
+    ends_.options = options;
+    if (options.telnet && !telnet_) {
+        telnet_.emplace();
+        const std::vector<std::uint8_t> offers = TelnetLayer::opening();
+        out_.insert(out_.end(), offers.begin(), offers.end());
+        flush();
+    }
 }
 
 Link::~Link() {
@@ -46,8 +60,27 @@ Link::~Link() {
 
 void Link::send(std::uint8_t byte) {
     if (hung_up_) return;
-    out_.push_back(byte);
+    if (!ends_.options.utf8) return queue(byte);
+    encoded_.clear();
+    utf8_out_.encode(byte, encoded_);
+    for (std::uint8_t b : encoded_)
+        queue(b);
+}
+
+// The telnet layer is the outermost: it doubles a 0xFF of the caller's charset's bytes.
+void Link::queue(std::uint8_t byte) {
+    if (telnet_)
+        TelnetLayer::put(byte, out_);
+    else
+        out_.push_back(byte);
     if (out_.size() >= OUTPUT_ROOM) flush();
+}
+
+void Link::take_input(const std::uint8_t* data, std::size_t n) {
+    if (ends_.options.utf8)
+        utf8_in_.decode(data, n, in_);
+    else
+        in_.insert(in_.end(), data, data + n);
 }
 
 int Link::receive() {
@@ -134,12 +167,18 @@ void Link::hang_up() {
 
 void Link::flush() {
     std::size_t done = 0;
+    auto last_taken = std::chrono::steady_clock::now();
     while (done < out_.size() && !hung_up_) {
         short revents;
         int n = poll_one(ends_.out_fd, POLLOUT, LINE_CHECK_MS, revents);
         if (n == 0) {
-            // The line does not take more: give up when its carrier has gone.
+            // The line does not take more: give up when its carrier has gone, or when the
+            // caller has taken nothing for the output limit (a lost carrier too).
             if (ends_.modem && !ends_.modem->carrier()) break;
+            if (std::chrono::steady_clock::now() - last_taken >= output_limit_) {
+                hang_up();
+                break;
+            }
             continue;
         }
         if (n < 0 || (revents & (POLLERR | POLLNVAL | POLLHUP))) {
@@ -153,6 +192,7 @@ void Link::flush() {
             break;
         }
         done += static_cast<std::size_t>(w);
+        last_taken = std::chrono::steady_clock::now();
         stats_.bytes_sent += static_cast<std::uint64_t>(w);
         ++stats_.writes;
     }
@@ -162,6 +202,17 @@ void Link::flush() {
 }
 
 bool Link::fill(int timeout_ms) {
+    // On a telnet connection a read may bring negotiation only: what follows it may already
+    // be there (a bounded number of reads, so that a flood of commands cannot hold the run).
+    for (int reads = 0; reads < TELNET_READS; ++reads) {
+        const std::size_t before = in_.size();
+        if (!fill_once(reads == 0 ? timeout_ms : 0)) return false;
+        if (!telnet_ || in_.size() > before) return true;
+    }
+    return false;
+}
+
+bool Link::fill_once(int timeout_ms) {
     if (hung_up_) return false;
     short revents;
     if (poll_one(ends_.in_fd, POLLIN, timeout_ms, revents) <= 0) return false;
@@ -176,7 +227,18 @@ bool Link::fill(int timeout_ms) {
         hang_up();
         return false;
     }
-    in_.insert(in_.end(), buffer, buffer + n);
+    if (!telnet_) {
+        take_input(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    // Only the caller's keys go on; the answers to its negotiation go out at once.
+    std::vector<std::uint8_t> keys, replies;
+    telnet_->take(buffer, static_cast<std::size_t>(n), keys, replies);
+    take_input(keys.data(), keys.size());
+    if (!replies.empty()) {
+        out_.insert(out_.end(), replies.begin(), replies.end());
+        flush();
+    }
     return true;
 }
 

@@ -1,17 +1,23 @@
 // The stand-in for the FOSSIL serial driver: one port to the remote caller, either a serial
 // device (termios, carrier detect and DTR on the modem lines) or a descriptor that a Linux
 // BBS running tarn-kel as a door handed over (carrier present while the peer is connected).
-// Bytes go out and come in unchanged. The member functions are the driver's functions; the
-// status word and the peek word keep the driver's bit layout.
+// Bytes go out and come in unchanged, unless the port's options say the caller's terminal
+// speaks UTF-8 (text then goes out as UTF-8 and typed UTF-8 comes in as CP437). The member
+// functions are the driver's functions; the status word and the peek word keep the driver's
+// bit layout.
 #pragma once
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/telnet.h"
+#include "host/utf8_line.h"
 
 namespace tk::host {
 
@@ -94,14 +100,23 @@ class Link {
 
     bool caller_on_stdio() const { return ends_.caller_on_stdio; }
     const LinkOptions& options() const { return ends_.options; }
-    void set_options(const LinkOptions& options) { ends_.options = options; }
+    void set_options(const LinkOptions& options);
     const LinkStats& stats() const { return stats_; }
+    // Output the caller takes nothing of for this long counts as a lost carrier (two
+    // minutes unless set).
+    void set_output_limit(std::chrono::milliseconds limit) { output_limit_ = limit; }
 
   private:
     bool carrier();
     void flush();
+    // One byte onto the line as it goes out (after the caller's charset).
+    void queue(std::uint8_t byte);
+    // Bytes that came in from the line, handed on in the program's charset.
+    void take_input(const std::uint8_t* data, std::size_t n);
     // Reads what the caller has sent, waiting up to `timeout_ms`; true when bytes came.
     bool fill(int timeout_ms);
+    // One read: true when bytes came (on a telnet connection: before its commands went).
+    bool fill_once(int timeout_ms);
     void check_hangup();
     void hang_up();
 
@@ -110,6 +125,12 @@ class Link {
     std::deque<std::uint8_t> in_;
     bool hung_up_ = false;
     LinkStats stats_;
+    // On a telnet connection: the layer between the line and the caller's bytes.
+    std::optional<TelnetLayer> telnet_;
+    std::chrono::milliseconds output_limit_{std::chrono::minutes(2)};
+    Utf8Encoder utf8_out_;  // with the utf8 option
+    Utf8Decoder utf8_in_;
+    std::vector<std::uint8_t> encoded_;
 };
 
 // Opening a port: the link, or why there is none.

@@ -4,6 +4,7 @@
 
 #include "host/console.h"
 #include "host/plain_screen.h"
+#include "host/terminal_caps.h"
 #include "host/terminal_screen.h"
 
 namespace tk::host {
@@ -20,10 +21,12 @@ ScreenSlot& slot() {
 }
 
 std::unique_ptr<PcScreen> make_run_screen() {
-    if (!stdout_is_terminal()) return std::make_unique<PlainScreen>();
+    // A terminal that cannot place its cursor (dumb) gets lines, as a file does.
+    if (!stdout_is_terminal() || !terminal_caps().cursor_addressing)
+        return std::make_unique<PlainScreen>();
     int cols = 0, rows = 0;
     terminal_size(cols, rows);
-    return std::make_unique<TerminalScreen>(cols, rows);
+    return std::make_unique<TerminalScreen>(cols, rows, nullptr, terminal_caps());
 }
 
 PcScreen* existing_screen() {
@@ -55,6 +58,14 @@ PcScreen* install_pc_screen(PcScreen* screen) {
 
 void flush_pc_screen() {
     if (PcScreen* s = existing_screen()) s->flush();
+}
+
+void begin_alternate_screen() {
+    pc_screen().begin_alternate_screen();
+}
+
+void leave_pc_screen() {
+    if (PcScreen* s = existing_screen()) s->leave();
 }
 
 }  // namespace tk::host

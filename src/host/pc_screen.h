@@ -53,6 +53,15 @@ class PcScreen {
     // the next flush draws everything again (no-op when headless).
     virtual void invalidate() {}
 
+    // The run is ending: what the terminal shows is left on a line end of its own (the
+    // screen picture below the text written after it, the alternate screen left), and what
+    // is written on the grid from now on goes out as a plain text stream. Safe to repeat.
+    virtual void leave() { flush(); }
+
+    // An editor run: the picture is drawn on the terminal's alternate screen, where it has
+    // one, so that the shell's screen comes back when the run ends (no-op without a terminal).
+    virtual void begin_alternate_screen() {}
+
     // The characters of one row as text (CP437 bytes), for tests and diagnostics.
     std::string row_text(int row) const;
 };
@@ -64,5 +73,9 @@ PcScreen& pc_screen();
 PcScreen* install_pc_screen(PcScreen* screen);
 // Flushes the screen of this run when there is one (creates none).
 void flush_pc_screen();
+// PcScreen::begin_alternate_screen on the screen of this run (created when there is none).
+void begin_alternate_screen();
+// PcScreen::leave on the screen of this run when there is one (creates none).
+void leave_pc_screen();
 
 }  // namespace tk::host

@@ -6,7 +6,8 @@
 
 namespace tk::host {
 
-PlainScreen::PlainScreen(std::string* sink) : GridScreen(80, 25, 25), sink_(sink) {}
+PlainScreen::PlainScreen(std::string* sink, int cols, int rows)
+    : GridScreen(cols, rows, rows), sink_(sink) {}
 
 PlainScreen::~PlainScreen() {
     if (!line_.empty() || sent_ > 0) end_line();
@@ -34,12 +35,18 @@ void PlainScreen::end_line() {
     write_out("\n");
     line_.clear();
     sent_ = 0;
+    wrapped_ = 0;
 }
 
 void PlainScreen::put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
     if (row < 0 || row >= rows() || col < 0 || col >= cols()) return;
     GridScreen::put_cell(row, col, ch, attr);
-    if (row != row_) {
+    const bool continues = wrap_pending_ && col == 0 && row_ >= 0 && row == row_ + 1;
+    wrap_pending_ = false;
+    if (continues) {
+        wrapped_ = line_.size();
+        row_ = row;
+    } else if (row != row_) {
         bool started = !line_.empty() || sent_ > 0;
         if (started) end_line();
         // rows skipped below the last one written are blank lines of the stream
@@ -49,10 +56,19 @@ void PlainScreen::put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr)
         row_ = row;
         ended_ = false;
     }
-    std::size_t c = static_cast<std::size_t>(col);
-    if (c < sent_) end_line();  // rewriting what went out already: a new line
+    std::size_t c = wrapped_ + static_cast<std::size_t>(col);
+    if (c < sent_) {  // rewriting what went out already: a new line
+        end_line();
+        c = static_cast<std::size_t>(col);
+    }
     if (line_.size() <= c) line_.resize(c + 1, ' ');
     line_[c] = static_cast<char>(ch ? ch : ' ');
+    wrap_pending_ = col == cols() - 1;
+}
+
+void PlainScreen::set_cursor(int row, int col) {
+    GridScreen::set_cursor(row, col);
+    if (wrap_pending_ && !(col == 0 && row == row_ + 1)) wrap_pending_ = false;
 }
 
 void PlainScreen::scroll_up(int top, int left, int bottom, int right, int lines,
@@ -64,21 +80,32 @@ void PlainScreen::scroll_up(int top, int left, int bottom, int right, int lines,
         if (!line_.empty() || sent_ > 0) end_line();
         row_ = 0;
         ended_ = false;
+        wrap_pending_ = false;
     } else if (row_ >= top && row_ <= bottom) {
         row_ = row_ - lines >= top ? row_ - lines : -1;
     }
+    if (row_ < 0) wrap_pending_ = false;
 }
 
 void PlainScreen::flush() {
     // A line the cursor has left is complete: its line end goes out with it, so that what
     // is written to the stream next (standard error, a note) starts on a line of its own.
-    if ((!line_.empty() || sent_ > 0) && cursor_row() != row_) {
+    // (Not when the text only wrapped onto the next row: it goes on there.)
+    if ((!line_.empty() || sent_ > 0) && cursor_row() != row_ && !wrap_pending_) {
         end_line();
         ended_ = true;
     }
     if (line_.size() > sent_) {
         emit(std::string_view(line_).substr(sent_));
         sent_ = line_.size();
+    }
+    if (!sink_) std::fflush(stdout);
+}
+
+void PlainScreen::leave() {
+    if (!line_.empty() || sent_ > 0) {
+        end_line();
+        ended_ = true;
     }
     if (!sink_) std::fflush(stdout);
 }

@@ -11,17 +11,21 @@
 // the rest is kept and appears when the terminal grows.
 #pragma once
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "host/grid_screen.h"
+#include "host/plain_screen.h"
+#include "host/terminal_caps.h"
 
 namespace tk::host {
 
 class TerminalScreen : public GridScreen {
   public:
-    // A screen for a terminal of term_cols x term_rows. Output goes to `sink` when one is
-    // given (tests), else to standard output.
-    TerminalScreen(int term_cols, int term_rows, std::string* sink = nullptr);
+    // A screen for a terminal of term_cols x term_rows that can do what `caps` says. Output
+    // goes to `sink` when one is given (tests), else to standard output.
+    TerminalScreen(int term_cols, int term_rows, std::string* sink = nullptr,
+                   TerminalCaps caps = {});
 
     void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;
     void set_cursor(int row, int col) override;
@@ -30,6 +34,11 @@ class TerminalScreen : public GridScreen {
     void bell() override;
     void flush() override;
     void invalidate() override;
+    // Puts the terminal's cursor at the start of the line below the last row with
+    // something on it (the picture stays as it is); later output is a plain stream.
+    void leave() override;
+    // Draws on the terminal's alternate screen from the next flush on, when it has one.
+    void begin_alternate_screen() override;
 
     // The terminal changed size: what fits is drawn again at the next flush.
     void resize_terminal(int term_cols, int term_rows);
@@ -40,6 +49,8 @@ class TerminalScreen : public GridScreen {
     void set_terminal_cursor_visible(std::string& out, bool visible);
     void move_terminal_cursor(std::string& out, int row, int col);
     void flush_if_due();
+    void write_out(const std::string& out);
+    void move_below_picture(std::string& out);
 
     std::string* sink_;
     int term_cols_;
@@ -54,6 +65,11 @@ class TerminalScreen : public GridScreen {
     int term_cursor_visible_ = -1;
     int bells_due_ = 0;  // bells to send at the next flush, after what the grid shows
     std::chrono::steady_clock::time_point last_flush_;
+    std::unique_ptr<PlainScreen> stream_;  // after leave(): where the grid's text goes
+    TerminalCaps caps_;
+    bool term_acs_ = false;          // the terminal is in its alternate character set
+    bool alternate_wanted_ = false;  // begin_alternate_screen was called
+    bool on_alternate_ = false;      // drawing on the alternate screen
 };
 
 // The SGR sequence that selects a PC attribute.

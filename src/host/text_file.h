@@ -24,6 +24,7 @@ class TextReader {
     // file.
     bool failed() const;
     bool is_open() const { return file_ != nullptr; }
+    int descriptor() const { return file_ ? fileno(file_) : -1; }
     void close();
 
   private:

@@ -19,7 +19,7 @@ void run(void (*hook)()) {
 // Puts the terminal back and ends the process; the message goes out after the restore
 // so that it stays visible.
 [[noreturn]] void finish(int code) {
-    host::flush_pc_screen();
+    host::leave_pc_screen();  // what the screen wrote ends with a line end
     host::console_restore();
     for (const RunState::ExitNote& note : run_state().exit_notes) {
         if (note.standard_output)
@@ -72,6 +72,8 @@ void program_exit(int code) {
         switch (next_step++) {
             case STEP_CURSOR_ON:
                 run(h.cursor_on);
+                // From here on the screen's text goes below its picture, as lines.
+                host::leave_pc_screen();
                 break;
             case STEP_REINDEX:
                 if (code != EXIT_DATABASE_FATAL) run(h.reindex_held_areas);

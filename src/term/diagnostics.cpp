@@ -11,6 +11,7 @@
 #include "runtime/exit_hooks.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
+#include "term/screen_text.h"
 #include "term/wait_enter.h"
 #include "text/catalogue.h"
 
@@ -84,9 +85,13 @@ void message_line(const char* text) {
 void error_line(const char* text1, const char* text2, int seconds) {
     const int prompt_row = run_state().prompt_row;
     clear_row(prompt_row);
-    screen_print("%s%s%s %s%s", ERROR_COLOUR, BELL_TEXT, or_empty(text1), or_empty(text2),
-                 diagnostics().menu_text_colour.c_str());
+    // The texts name files and folders: data, whoever wrote them.
+    const int width = screen().last_col + 1;
+    screen_print("%s%s%s %s%s", ERROR_COLOUR, BELL_TEXT, data_text(or_empty(text1), width).c_str(),
+                 data_text(or_empty(text2), width).c_str(), diagnostics().menu_text_colour.c_str());
     if (seconds != 0) {
+        // Nothing reads a key before the wait ends: the text must be on the screen now.
+        flush_display();
         const std::int64_t end = now_ms() + std::int64_t{seconds} * 1000;
         while (now_ms() < end) {
             if (display().key_ready) display().key_ready();
@@ -108,7 +113,8 @@ void report_message(int number, MsgArgs args) {
 
     const int prompt_row = run_state().prompt_row;
     clear_row(prompt_row);
-    screen_print("%s%s%s%s", ERROR_COLOUR, BELL_TEXT, msg_current_text(), menu_text);
+    screen_print("%s%s%s%s", ERROR_COLOUR, BELL_TEXT,
+                 data_text(msg_current_text(), screen().last_col + 1).c_str(), menu_text);
     if (error != 0) {
         clear_row(screen().last_row);
         screen_print("%s%s%s", ERROR_COLOUR, std::strerror(error), menu_text);

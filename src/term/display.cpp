@@ -23,6 +23,12 @@ host::PcScreen& local_screen() {
     return *local_devices().screen;
 }
 
+void flush_display() {
+    LocalDevices& devices = local_devices();
+    if (devices.screen) devices.screen->flush();
+    if (devices.console_flush) devices.console_flush();
+}
+
 RemoteRoutines& remote_routines() {
     static RemoteRoutines routines;
     return routines;

@@ -66,6 +66,10 @@ void screen_print(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // Interprets an already formatted text as screen_print does.
 void screen_print_text(const char* text);
 
+// Brings the local terminal up to date with everything printed so far (the screen and the
+// console stream), for waits that read no key.
+void flush_display();
+
 void cursor_show();
 void cursor_hide();
 bool cursor_visible();

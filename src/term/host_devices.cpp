@@ -15,6 +15,7 @@ LocalDevices host_local_devices() {
     d.read_key_no_echo = host::read_key_no_echo;
     d.console_write = host::console_write;
     d.console_cursor_position = host::console_cursor_position;
+    d.console_flush = host::console_flush;
     return d;
 }
 

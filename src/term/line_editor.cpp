@@ -144,7 +144,7 @@ class LineEditor {
         display().move_clear_eol(field_.row, field_.col);
         std::string shown = text_.substr(std::min(offset_, text_.size()), width_);
         shown.resize(width_, ' ');
-        screen_print("%s%s", colour_code(field_.attr).c_str(), shown.c_str());
+        screen_print("%s%s", colour_code(field_.attr).c_str(), data_view(shown).c_str());
         display().move_to(field_.row, field_.col + static_cast<int>(pos_ - offset_));
     }
 

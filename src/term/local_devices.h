@@ -17,6 +17,8 @@ struct LocalDevices {
     void (*console_write)(std::string_view bytes) = nullptr;
     // Asks the console where its cursor is; false when nothing answers.
     bool (*console_cursor_position)(int& row, int& col) = nullptr;
+    // Sends what the standard output stream still holds; null when it holds nothing back.
+    void (*console_flush)() = nullptr;
 };
 
 // The devices in force (installed by init_display).

@@ -150,7 +150,7 @@ void keyword_editor(const Menu& m, const MenuItem& item) {
     for (;;) {
         display().move_to(m.position.row, m.position.col);
         // Padded or cut to exactly the field.
-        screen_print("%s%s", m.colours.edit_line.c_str(), fit(work, shown).c_str());
+        screen_print("%s%s", m.colours.edit_line.c_str(), data_view(fit(work, shown)).c_str());
         display().move_to(m.position.row, m.position.col);
         if (display().get_key() != host::KEY_ENTER) break;
         if (kw.empty()) continue;
@@ -227,7 +227,8 @@ class MenuRun {
                     int hot = -1;
                     for (int i = 0; i < m_.item_count; ++i) {
                         const MenuItem& it = items_[i];
-                        if ((it.flags & ITEM_HOT_KEY) && !it.label.empty() && key < 256 &&
+                        if ((it.flags & ITEM_HOT_KEY) && !(it.flags & ITEM_SHOWN_ONLY) &&
+                            !it.label.empty() && key < 256 &&
                             host::lower_key(static_cast<unsigned char>(it.label[0])) == key)
                             hot = i;
                     }
@@ -287,6 +288,11 @@ class MenuRun {
         }
         for (int i = 0; i < m_.item_count; ++i)
             draw_menu_item(m_, items_, i, i == current_);
+        const int note_row = first_row(m_) + m_.item_count + 1;
+        if (!m_.note.empty() && note_row <= screen().last_row - 2) {
+            display().move_to(note_row, m_.column);
+            screen_print("%s%s", m_.colours.menu_text.c_str(), m_.note.c_str());
+        }
     }
 
     // True when the menu ends, with its result in `result`.
@@ -377,7 +383,7 @@ void draw_menu_item(const Menu& m, const MenuItem* s_menu, int index, bool highl
             break;
         default:
             screen_print("%s%14s: %s%s", label_colour.c_str(), item.label.c_str(),
-                         value_colour.c_str(), text_of(item).c_str());
+                         value_colour.c_str(), data_view(text_of(item)).c_str());
             break;
     }
 }

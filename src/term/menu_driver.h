@@ -67,6 +67,7 @@ struct Menu {
     std::uint8_t mode_flags = 0;
     int title_message = 0;
     int subtitle_message = 0;          // a line above the items; 0 = none
+    std::string note;                  // a line below the items; empty = none
     std::function<int(int)> ins_func;  // list mode: insert at the item index
     std::function<int(int)> del_func;  // list mode: delete the item
     MenuColours colours;

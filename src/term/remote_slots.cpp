@@ -2,8 +2,11 @@
 // keyboard first and then from the caller.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 
 #include "host/console.h"
+#include "host/env.h"
 #include "host/key_decoder.h"
 #include "host/keyboard.h"
 #include "term/display.h"
@@ -21,6 +24,20 @@ constexpr int KEY_WAIT_MS = 100;  // longest wait between looks at the carrier
 // hardly ever types. A slow link or a busy network may split a sequence into packets.
 constexpr auto AFTER_ESC = std::chrono::milliseconds(600);
 constexpr auto IN_SEQUENCE = std::chrono::milliseconds(2000);
+// A caller that sends nothing this long while a key is asked for is taken as gone.
+constexpr long long IDLE_LIMIT_DEFAULT_SECONDS = 600;
+
+// The idle limit: TARN_KEL_IDLE_LIMIT in seconds (0: none), else ten minutes.
+std::optional<Clock::duration> idle_limit() {
+    long long seconds = IDLE_LIMIT_DEFAULT_SECONDS;
+    if (const auto text = host::get_env("TARN_KEL_IDLE_LIMIT")) {
+        char* end = nullptr;
+        const long long v = std::strtoll(text->c_str(), &end, 10);
+        if (end != text->c_str() && *end == '\0' && v >= 0) seconds = v;
+    }
+    if (seconds == 0) return std::nullopt;
+    return std::chrono::seconds(seconds);
+}
 
 void echo(std::string_view bytes) {
     if (fossil_state().local.echo) local_devices().console_write(bytes);
@@ -56,8 +73,15 @@ int get_key() {
     FossilState& s = fossil_state();
     if (s.local.echo) host::console_flush();  // the local copy is complete while we wait
     Clock::time_point give_up{};              // when a sequence cut short is taken as it stands
+    const std::optional<Clock::duration> limit = idle_limit();
+    Clock::time_point last_heard = Clock::now();
+    std::size_t heard = s.caller_bytes.size();
     for (;;) {
-        if (!carrier_present()) {
+        if (s.caller_bytes.size() != heard) {
+            heard = s.caller_bytes.size();
+            last_heard = Clock::now();
+        }
+        if (!carrier_present() || (limit && Clock::now() - last_heard >= *limit)) {
             lost_carrier();
             return host::KEY_ESC;  // only when the run is already ending for the lost carrier
         }

@@ -233,7 +233,10 @@ TEST_F(DatabaseSessionCopyMove, MoveAndCopyIntoOtherAreasSurviveTheReindex) {
         ASSERT_TRUE(WIFEXITED(status)) << s.shown();
         ASSERT_EQ(WEXITSTATUS(status), 0) << s.shown();
     }
-    EXPECT_EQ(dir.read("FILES/GAMES/TARNKEL.ZIP"), std::string(2048, 'Z'));
+    // The file moved whole: the sample's archive, byte for byte.
+    const std::string moved = dir.read("FILES/GAMES/TARNKEL.ZIP");
+    EXPECT_EQ(moved, sample::standard_sample("1.20").areas[0].files[0].contents);
+    EXPECT_EQ(moved.size(), 2048u);
     EXPECT_FALSE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
     EXPECT_EQ(dir.read("FILES/UTILS/README.TXT"), dir.read("FILES/UPLOADS/README.TXT"));
     EXPECT_FALSE(exists("FA00001.TMP"));

@@ -74,6 +74,15 @@ TEST(DosShellRun, ShellGetsTheMarkerAndTheEditorComesBack) {
     ASSERT_TRUE(WIFEXITED(status)) << s.shown();
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(s.terminal_restored());
+    // The shell runs on the shell's own screen: the alternate one is left before it and
+    // taken again after it.
+    const std::string& out = s.shown();
+    const std::size_t shell = out.find("Shell]");
+    ASSERT_NE(shell, std::string::npos);
+    EXPECT_LT(out.find("\033[?1049h"), shell);
+    EXPECT_LT(out.rfind("\033[?1049l", shell), shell);
+    EXPECT_NE(out.rfind("\033[?1049l", shell), std::string::npos);
+    EXPECT_NE(out.find("\033[?1049h", shell), std::string::npos);
 
     const std::string got = read_file(record);
     EXPECT_NE(got.find("PS1=[" + program_version_text() + " Shell]\nmy prompt> \n"),

@@ -100,6 +100,19 @@ TEST_F(WithLogLine, APipeGetsEverythingInTheOrderItWasMade) {
                 "\nC:\\LASTUS05.DAT\n", "TARN-KEL: exit(13)\n", "Can't open LastUser file\n"});
 }
 
+TEST(EndOfOutput, ARunsLastOutputEndsWithALineEnd) {
+    test::ScratchDir dir;
+    sample::SampleBbs bbs = sample::standard_sample("1.20");
+    bbs.held_areas = {10};  // re-indexed at the end, its progress the run's last output
+    sample::write_sample_bbs(dir.path(), bbs);
+    test::ChildResult r = run_piped(dir.path(), {"-l"});
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("saving area:    10"));
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.back(), '\n') << r.out;
+}
+
 TEST_F(WithLogLine, ATerminalShowsTheExitLineAndTheRecordsPath) {
     test::RunOptions o;
     o.args = {"-a99"};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/paths.h"
 #include "test_support/child_run.h"
 #include "test_support/program_run.h"
 
@@ -67,11 +68,17 @@ TEST(TerminalSession, SignalsEndTheRunWithTheTerminalRestored) {
         ASSERT_TRUE(WIFSIGNALED(status)) << sig;
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_TRUE(s.terminal_restored()) << sig;
+        // The shell's screen is given back: the alternate screen is left after it was entered.
+        const std::size_t entered = s.shown().rfind("\033[?1049h");
+        ASSERT_NE(entered, std::string::npos) << sig;
+        EXPECT_NE(s.shown().find("\033[?1049l", entered), std::string::npos) << sig;
     }
 }
 
 TEST(TerminalSession, OutputThatIsNoTerminalIsAPlainStream) {
     test::ChildResult r = test::run_child([] {
+        ::unsetenv("TARN-KEL");
+        ::unsetenv("TARN_KEL");
         std::string binary = test::tarn_kel_binary();
         ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     });
@@ -80,8 +87,26 @@ TEST(TerminalSession, OutputThatIsNoTerminalIsAPlainStream) {
     EXPECT_EQ(WEXITSTATUS(r.status), 4);
     EXPECT_EQ(r.out.rfind(kBanner, 0), 0u) << r.out;
     EXPECT_EQ(r.out.find('\033'), std::string::npos);
-    // A line of standard error into a pipe ends in LF alone.
-    EXPECT_EQ(r.err, "Unable to find Tarn-Kel configuration file\n");
+    // Lines of standard error into a pipe end in LF alone: where the control file was looked
+    // for, then the exit code's message.
+    EXPECT_EQ(r.err, "tarn-kel: no control file at Tarn-Kel.cfg (" + host::current_directory() +
+                         "Tarn-Kel.cfg); TARN-KEL (or TARN_KEL) names no other folder\n"
+                         "Unable to find Tarn-Kel configuration file\n");
+
+    // With TARN_KEL, the folder it names is the second place.
+    r = test::run_child([] {
+        ::unsetenv("TARN-KEL");
+        ::setenv("TARN_KEL", "C:\\CFG", 1);
+        ::setenv("TARN_KEL_DRIVES", "C=/nonexistent-bbs", 1);
+        std::string binary = test::tarn_kel_binary();
+        ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    });
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 4);
+    EXPECT_NE(r.err.find(" nor at C:\\CFG\\Tarn-Kel.cfg (/nonexistent-bbs/CFG/Tarn-Kel.cfg), "
+                         "from TARN-KEL\n"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "editor/archive_layouts.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
+#include "sample-bbs/sample_bbs.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
@@ -102,6 +106,42 @@ TEST_F(ViewArchive, EachFormatByItsFirstByte) {
         EXPECT_EQ(term_.captured_row(5).substr(0, 10), "SECOND.TXT") << c.name;
         EXPECT_EQ(term_.captured_row(7).substr(0, 12), "Total      2") << c.name;
     }
+}
+
+// The sample BBS's archives (those of the demo too) are real: V lists their members, and
+// the files keep the sizes the sample's lists show.
+TEST_F(ViewArchive, TheSampleArchivesShowTheirMembers) {
+    const std::map<std::string, std::string> formats = {{"ZIP", "ZIP"}, {"ARC", "ARC/PAK"},
+                                                        {"ZOO", "ZOO"}, {"LZH", "LHARC"},
+                                                        {"ARJ", "ARJ"}, {"DWC", "DWC"}};
+    const std::map<std::string, std::size_t> sizes = {{"TARNKEL.ZIP", 2048},
+                                                      {"ORPHAN.ARC", 300},
+                                                      {"LIST75.ZIP", 1500},
+                                                      {"TETRIS.ZIP", 800},
+                                                      {"NODELIST.ZIP", 1200}};
+    std::set<std::string> seen;
+    for (const sample::SampleArea& area : sample::demo_sample("1.10").areas) {
+        for (const sample::SampleFile& f : area.files) {
+            const std::string ext = f.name.substr(f.name.find('.') + 1);
+            if (!formats.count(ext)) continue;
+            SCOPED_TRACE(f.name);
+            seen.insert(ext);
+            if (sizes.count(f.name)) {
+                EXPECT_EQ(f.contents.size(), sizes.at(f.name));
+            }
+            term_.capture_at_key(2);
+            view(f.name, f.contents, "\r");
+            EXPECT_EQ(row_of("Contents of " + formats.at(ext)), 1);
+            EXPECT_TRUE(row_of("Total      2") > 5 || row_of("Total      3") > 5);
+            EXPECT_EQ(term_.captured_row(4).find("Unknown"), std::string::npos);
+            const std::string stored = ext == "LZH" ? "-lh0-" : "Stored";
+            EXPECT_NE(term_.captured_row(4).find(stored), std::string::npos)
+                << term_.captured_row(4);
+            EXPECT_NE(term_.captured_row(4).find("03-10-92"), std::string::npos)
+                << term_.captured_row(4);
+        }
+    }
+    EXPECT_EQ(seen.size(), formats.size());
 }
 
 TEST_F(ViewArchive, FailureTexts) {

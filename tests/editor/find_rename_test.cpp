@@ -3,10 +3,19 @@
 // listing, with the names R refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
+#include <set>
+#include <vector>
+
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/rename_entry.h"
+#include "host/dos_case.h"
+#include "runtime/run_state.h"
 #include "term/diagnostics.h"
+#include "term/display.h"
+#include "term/local_devices.h"
 
 namespace tk::test {
 namespace {
@@ -70,6 +79,128 @@ TEST_F(FindText, NamePatternFindsListedFilesOfTheDirectory) {
         "ccca"
         "\x1b");                     // EXTRA, FIVE, ONE, THREE in directory order
     EXPECT_EQ(editor().current, 2);  // THREE
+}
+
+// F against a plain model of the walk: over small random listings, random answers (continue,
+// reverse, accept) give the lines asked about in the model's order, the current line where
+// the walk ended, and the end message on the prompt row during its wait when nothing was
+// accepted.
+class FindWalk : public EditorFixture {
+  protected:
+    // The lines asked about, in order, and what the prompt row showed while a timed
+    // message waited.
+    static inline std::vector<int> asked;
+    static inline std::vector<std::string> waited;
+    static inline FakeTerminal* term = nullptr;
+    static inline int (*read_key)() = nullptr;
+
+    void SetUp() override {
+        diagnostics().now_ms = fast_clock;
+        term = &term_;
+        read_key = local_devices().read_key;
+        local_devices().read_key = [] {
+            if (term->row(run_state().prompt_row).find("Match found:") != std::string::npos)
+                asked.push_back(editor().current);
+            return read_key();
+        };
+        diagnostics().sleep_ms = [](int) { waited.push_back(term->row(run_state().prompt_row)); };
+    }
+    void TearDown() override { local_devices().read_key = read_key; }
+
+    struct Model {
+        std::string keys;
+        std::vector<int> asked;
+        int current = 0;
+        bool accepted = false;
+    };
+
+    // Walks `groups` (the matches, one group per file found for a name search, one group for
+    // a text search) as the rules say, drawing each answer from `rng`.
+    static Model walk(const std::vector<std::vector<int>>& groups, std::mt19937& rng) {
+        Model m;
+        auto answer = [&](int line) {
+            m.asked.push_back(line);
+            m.current = line;
+            const char key = "ccccrra"[rng() % 7];
+            m.keys += key;
+            return key;
+        };
+        for (const std::vector<int>& group : groups) {
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                const char a = answer(group[k]);
+                if (a == 'a') return m.accepted = true, m;
+                if (a != 'r') continue;
+                for (std::size_t back = k; back-- > 0;) {
+                    const char b = answer(group[back]);
+                    if (b == 'a') return m.accepted = true, m;
+                    if (b == 'r') break;
+                }
+            }
+        }
+        return m;
+    }
+};
+
+TEST_F(FindWalk, RandomListingsAndAnswersFollowTheModel) {
+    const std::vector<std::string> names = {"A.ZIP", "B.ZIP", "C.TXT", "D.ZIP", "E.ARJ"};
+    std::mt19937 rng(20270104);
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::string bbs;
+        const int count = 1 + static_cast<int>(rng() % 8);
+        for (int i = 0; i < count; ++i) {
+            const std::string& name = names[rng() % names.size()];
+            bbs += name + (rng() % 3 == 0 ? " has a zip inside\n" : " plain\n");
+            if (rng() % 4 == 0) bbs += " a comment line\n";
+        }
+        files_bbs(bbs);
+        for (const std::string& name : names)
+            if (rng() % 3 != 0) file(name);
+        ASSERT_EQ(load(), 1);
+
+        const bool by_name = rng() % 2 == 0;
+        std::vector<std::vector<int>> groups(1);
+        if (by_name) {
+            groups.clear();
+            std::set<std::string> found;  // the directory's .ZIP files, in byte order
+            for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+                const std::string name = entry.path().filename().string();
+                if (name.size() > 4 && name.substr(name.size() - 4) == ".ZIP") found.insert(name);
+            }
+            for (const std::string& name : found) {
+                std::vector<int> same;
+                for (int i = 0; i < listing().count(); ++i)
+                    if (listing().line_at(i).name == name) same.push_back(i);
+                if (!same.empty()) groups.push_back(same);
+            }
+        } else {
+            for (int i = 0; i < listing().count(); ++i) {
+                std::string description = listing().line_at(i).description;
+                for (char& c : description)
+                    c = host::to_upper(c);
+                if (listing().line_at(i).name.find("ZIP") != std::string::npos ||
+                    description.find("ZIP") != std::string::npos)
+                    groups[0].push_back(i);
+            }
+        }
+        const Model model = walk(groups, rng);
+
+        asked.clear();
+        waited.clear();
+        edit((by_name ? "f*.zip\r" : "fzip\r") + model.keys + "\x1b");
+        EXPECT_FALSE(term_.keys_left());
+        EXPECT_EQ(asked, model.asked);
+        EXPECT_EQ(editor().current, model.current);
+        if (model.accepted) {
+            EXPECT_TRUE(waited.empty());
+        } else {
+            ASSERT_FALSE(waited.empty());
+            const std::string end = by_name ? " No more matches for " : " No match found for:  ZIP";
+            EXPECT_EQ(waited.front().rfind(end, 0), 0u) << waited.front();
+        }
+    }
 }
 
 class RenameEntry : public EditorFixture {

@@ -21,6 +21,13 @@ struct Writer {
                 }
             } else {
                 s.put_cell(row, col++, static_cast<std::uint8_t>(c), 0x0F);
+                if (col > 79) {  // past the last column: on at the start of the next row
+                    col = 0;
+                    if (++row > 24) {
+                        s.scroll_up(0, 0, 24, 79, 1, 0x07);
+                        row = 24;
+                    }
+                }
             }
             s.set_cursor(row, col);
         }
@@ -73,6 +80,40 @@ TEST(PlainScreen, FlushSendsAPromptThatWaitsForAKey) {
     w.print("done");
     screen.flush();
     EXPECT_EQ(out, "Continue? y\ndone");
+}
+
+TEST(PlainScreen, TextRunningPastTheLastColumnStaysOneLine) {
+    const std::string long_line = "No such file or directory: " + std::string(150, 'x') + " end";
+    for (const int start_row : {3, 24}) {  // in the middle, and at the bottom where it scrolls
+        SCOPED_TRACE(start_row);
+        std::string out;
+        PlainScreen screen(&out);
+        Writer w{screen, start_row, 0};
+        w.print(long_line + "\nnext");
+        screen.leave();
+        EXPECT_EQ(out, long_line + "\nnext\n");
+    }
+    // A row filled to its last column and then a move elsewhere: the rows stay apart.
+    std::string out;
+    PlainScreen screen(&out);
+    Writer w{screen, 5, 0};
+    w.print(std::string(80, '-'));
+    w.row = 7, w.col = 0;
+    screen.set_cursor(7, 0);
+    w.print("after");
+    screen.leave();
+    EXPECT_EQ(out, std::string(80, '-') + "\n\nafter\n");
+}
+
+TEST(PlainScreen, LeaveEndsTheLastLineOnce) {
+    std::string out;
+    PlainScreen screen(&out);
+    Writer w{screen};
+    w.print("saving area: 10");
+    screen.flush();
+    screen.leave();
+    screen.leave();
+    EXPECT_EQ(out, "saving area: 10\n");
 }
 
 }  // namespace

@@ -73,6 +73,41 @@ TEST_F(TerminalScreenTest, BellReachesTheTerminalAfterTheCellsAndOnlyOnce) {
     EXPECT_EQ(flushed(), "");
 }
 
+TEST_F(TerminalScreenTest, LeavingPutsLaterTextOnLinesBelowThePicture) {
+    write_text(screen, 0, 0, "title", 0x0F);
+    write_text(screen, 5, 3, "last row of the picture", 0x07);
+    screen.set_cursor(1, 0);
+    flushed();
+    out.clear();
+    screen.leave();
+    EXPECT_EQ(out, "\033[0m\033[7;1H");  // the start of the row below, cursor still shown
+    // What is written afterwards, wherever the grid puts it, comes as lines of text.
+    out.clear();
+    write_text(screen, 1, 0, "TARN-KEL: exit(3)", 0x07);
+    screen.set_cursor(2, 0);
+    screen.leave();
+    EXPECT_EQ(out, "TARN-KEL: exit(3)\n");
+
+    // A picture down to the window's last row moves up a row to make room.
+    std::string full;
+    TerminalScreen filled(80, 25, &full);
+    write_text(filled, 24, 0, "help", 0x07);
+    filled.flush();
+    full.clear();
+    filled.leave();
+    EXPECT_EQ(full, "\033[0m\033[25;1H\r\n");
+
+    // A wide, tall terminal's grid goes on as a stream of its own size.
+    std::string wide_out;
+    TerminalScreen wide(132, 43, &wide_out);
+    wide.flush();
+    wide.leave();
+    wide_out.clear();
+    write_text(wide, 40, 100, "row 40, column 100", 0x07);
+    wide.leave();
+    EXPECT_EQ(wide_out, std::string(100, ' ') + "row 40, column 100\n");
+}
+
 TEST(SgrForAttribute, PcColoursMapToAnsiWithBrightAndBlink) {
     struct {
         std::uint8_t attr;

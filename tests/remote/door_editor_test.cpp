@@ -15,6 +15,7 @@
 #include "test_support/program_run.h"
 #include "test_support/remote_peer.h"
 #include "test_support/scratch_dir.h"
+#include "test_support/terminal_image.h"
 
 namespace tk::test {
 namespace {
@@ -248,6 +249,69 @@ TEST_F(DoorEditor, CallerHangingUpLeavesTheAreaAsItWas) {
     EXPECT_NE(run.shown().find("Lost Carrier!"), std::string::npos) << run.shown();
     EXPECT_EQ(read(uploads("FILES.BBS")), before);
     EXPECT_EQ(uploads_folder(), files);  // no backup, no half-written temporary file
+}
+
+TEST_F(DoorEditor, ACallerOnUtf8SeesUtf8AndTypesIt) {
+    RunOptions o = door();
+    o.env[0] = {"TARN_KEL_PORT1", "fd:3,utf8"};
+    ProgramRun run(o);
+    CallerTerminal caller(peer);
+    ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+    peer.send("1\r");
+    // The listing's box in UTF-8, never as CP437 bytes.
+    ASSERT_TRUE(caller.shows("\u2554\u2550\u2550")) << caller.seen();
+    ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+    EXPECT_EQ(caller.seen().find('\xC9'), std::string::npos);
+    // TARNKEL.ZIP gets a description typed with an accent.
+    peer.send(
+        "\x1B[B\x1B[B\x1B[Be\x19"
+        "Caf\u00e9 cr\u00e8me\r");
+    ASSERT_TRUE(caller.shows("Caf\u00e9 cr\u00e8me")) << caller.seen();
+    ASSERT_NO_FATAL_FAILURE(leave_and_end(caller, run));
+    EXPECT_NE(read(uploads("FILES.BBS"))
+                  .find("Caf\x82 cr\x8A"
+                        "me"),
+              std::string::npos)
+        << read(uploads("FILES.BBS"));
+}
+
+TEST_F(DoorEditor, LostCarrierIsReportedBelowTheSysopsPicture) {
+    // With an alternate screen the lines come on the shell's screen; without one (vt100)
+    // below the picture of the caller's screen, which stays.
+    for (const bool alternate : {true, false}) {
+        SCOPED_TRACE(alternate ? "alternate screen" : "one screen");
+        sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+        SocketPeer line;
+        RunOptions o = door();
+        o.line_fd = line.program_fd();
+        o.local_terminal = true;  // the sysop watches the caller's screen
+        if (!alternate) o.env.emplace_back("TERM", "vt100");
+        ProgramRun run(o);
+        {
+            CallerTerminal caller(line);
+            ASSERT_TRUE(caller.shows("Which Area?")) << caller.seen();
+            line.send("1\r");
+            ASSERT_TRUE(caller.shows("TARNKEL.ZIP")) << caller.seen();
+            ASSERT_TRUE(run.wait_for("Don't save")) << run.shown();
+        }
+        line.hang_up();
+        const int status = run.wait_end();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        TerminalImage shown(25, 80);
+        shown.feed(run.shown());
+        const int exit_line = shown.row_of("TARN-KEL: exit(3)");
+        const int carrier = shown.row_of("Lost Carrier!");
+        EXPECT_GE(exit_line, 0) << run.shown();
+        EXPECT_GT(carrier, exit_line) << run.shown();
+        EXPECT_EQ(run.shown().substr(run.shown().size() - 2), "\r\n");
+        // The picture stays above them (moved up as lines are added), or went with its screen.
+        if (alternate) {
+            EXPECT_EQ(shown.row_of("Don't save"), -1) << run.shown();
+        } else {
+            EXPECT_GT(exit_line, shown.row_of("Don't save")) << run.shown();
+            EXPECT_GE(shown.row_of("ORPHAN.ARC"), 0);
+        }
+    }
 }
 
 }  // namespace

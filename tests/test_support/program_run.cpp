@@ -97,6 +97,9 @@ void ProgramRun::exec_child(const RunOptions& o, const std::string& binary) {
     // Nothing else of the test's goes across.
     close_from(o.line_fd >= 0 && !o.line_on_stdio ? 4 : 3);
     if (!o.directory.empty() && ::chdir(o.directory.c_str()) != 0) ::_exit(126);
+    // The terminal the tests emulate, whatever the test runner's own: a test asks for others.
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
     for (const auto& [name, value] : o.env)
         ::setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : o.unset_env)

@@ -20,15 +20,16 @@ struct RunOptions;
 RunOptions run_on_bbs(const std::string& root);
 
 struct RunOptions {
-    std::vector<std::string> args;                         // after the program name
-    std::vector<std::pair<std::string, std::string>> env;  // set in the child
-    std::vector<std::string> unset_env;                    // removed in the child
-    std::string directory;                                 // working folder ("" = the test's)
-    std::string binary;                                    // "" = tarn_kel_binary()
-    bool local_terminal = true;  // standard input, output and error on the pseudo-terminal
-    int rows = 25, cols = 80;    // the pseudo-terminal's size
-    int line_fd = -1;            // the caller's line, handed over as descriptor 3
-    bool line_on_stdio = false;  // the line is standard input and output instead
+    std::vector<std::string> args;  // after the program name
+    // Set in the child, after TERM=xterm-256color and LC_ALL=C.UTF-8.
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> unset_env;  // removed in the child
+    std::string directory;               // working folder ("" = the test's)
+    std::string binary;                  // "" = tarn_kel_binary()
+    bool local_terminal = true;          // standard input, output and error on the pseudo-terminal
+    int rows = 25, cols = 80;            // the pseudo-terminal's size
+    int line_fd = -1;                    // the caller's line, handed over as descriptor 3
+    bool line_on_stdio = false;          // the line is standard input and output instead
 };
 
 class ProgramRun {

@@ -25,8 +25,21 @@ void TerminalImage::put(const std::string& glyph) {
     cells_[row_][col_++] = glyph;
 }
 
-void TerminalImage::csi(char final_byte, const std::vector<int>& p) {
+void TerminalImage::csi(char final_byte, const std::vector<int>& p, bool private_mode) {
     const int first = p.empty() ? 0 : p[0];
+    if (private_mode) {
+        if (first == 1049 && final_byte == 'h' && !on_alternate_) {
+            main_cells_ = cells_;
+            main_row_ = row_, main_col_ = col_;
+            clear_rows(0, rows_ - 1);
+            on_alternate_ = true;
+        } else if (first == 1049 && final_byte == 'l' && on_alternate_) {
+            cells_ = main_cells_;
+            row_ = main_row_, col_ = main_col_;
+            on_alternate_ = false;
+        }
+        return;
+    }
     switch (final_byte) {
         case 'H':
         case 'f':
@@ -64,6 +77,7 @@ void TerminalImage::feed(std::string_view in) {
             std::vector<int> params;
             int value = 0;
             bool have = false;
+            const bool private_mode = i + 2 < in.size() && in[i + 2] == '?';
             std::size_t j = i + 2;
             for (; j < in.size(); ++j) {
                 const char c = in[j];
@@ -79,8 +93,13 @@ void TerminalImage::feed(std::string_view in) {
                 }
             }
             if (have) params.push_back(value);
-            if (j < in.size()) csi(in[j], params);
+            if (j < in.size()) csi(in[j], params, private_mode);
             i = j + 1;
+            continue;
+        }
+        if (b == 0x1B && i + 2 < in.size() && in[i + 1] == '(') {  // G0 character set
+            line_chars_ = in[i + 2] == '0';
+            i += 3;
             continue;
         }
         if (b == 0x1B) {  // another escape: skip it and its byte
@@ -95,10 +114,18 @@ void TerminalImage::feed(std::string_view in) {
                 cells_.emplace_back(cols_, " ");
                 row_ = rows_ - 1;
             }
+        } else if (b == 0x0E || b == 0x0F) {  // shift out and in: line characters (G1) or not
+            line_chars_ = b == 0x0E;
         } else if (b == '\b') {
             if (col_ > 0) --col_;
         } else if (b == '\a') {
             ++bells_;
+        } else if (b >= 0x20 && b < 0x80 && line_chars_) {
+            static const std::string vt100 = "qxlkmjtuvwna0";
+            static const char* const glyphs[] = {"─", "│", "┌", "┐", "└", "┘", "├",
+                                                 "┤", "┴", "┬", "┼", "▒", "█"};
+            const std::size_t at = vt100.find(static_cast<char>(b));
+            put(at == std::string::npos ? std::string(1, static_cast<char>(b)) : glyphs[at]);
         } else if (b >= 0x20) {
             std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
             put(std::string(in.substr(i, len)));

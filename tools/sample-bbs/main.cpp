@@ -1,6 +1,7 @@
 // sample-bbs <folder> [--version 1.03|1.10|1.20|1.70]: writes the standard sample BBS into
-// <folder>, which stands for drive C (TARN_KEL_DRIVES=C=<folder>; TARN=C:\TARN). With 1.20
-// and 1.70, --held N (repeatable) leaves area N held, with a HOLD file of its records.
+// <folder> (with an archive of every format the viewer reads), which stands for drive C
+// (TARN_KEL_DRIVES=C=<folder>; TARN=C:\TARN). With 1.20 and 1.70, --held N (repeatable) leaves area
+// N held, with a HOLD file of its records.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
                      "usage: sample-bbs <folder> [--version 1.03|1.10|1.20|1.70] [--held N]...\n");
         return 2;
     }
-    tk::sample::SampleBbs bbs = tk::sample::standard_sample(version);
+    tk::sample::SampleBbs bbs = tk::sample::demo_sample(version);
     bbs.held_areas = held;
     tk::sample::write_sample_bbs(folder, bbs);
     std::printf("sample BBS %s written to %s\n", version.c_str(), folder.c_str());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sample-bbs/sample_archives.h"
 #include "sample-bbs/sample_database.h"
 #include "sample-bbs/sample_records.h"
 
@@ -118,10 +119,12 @@ SampleBbs standard_sample(std::string_view version) {
     uploads.number = 1;
     uploads.directory = "C:\\FILES\\UPLOADS";
     uploads.description = "New uploads";
-    uploads.files = {{"TARNKEL.ZIP", std::string(2048, 'Z')},
-                     {"README.TXT", "Read me first.\r\n"},
-                     {"NOTES.TXT", "Sysop notes.\r\n"},
-                     {"ORPHAN.ARC", std::string(300, 'A')}};
+    uploads.files = {
+        {"TARNKEL.ZIP",
+         sample_zip({{"TARNKEL.EXE", 900}, {"TARNKEL.DOC", 600}, {"README.1ST", 200}}, 2048)},
+        {"README.TXT", "Read me first.\r\n"},
+        {"NOTES.TXT", "Sysop notes.\r\n"},
+        {"ORPHAN.ARC", sample_arc({{"ORPHAN.TXT", 120}, {"FILE_ID.DIZ", 60}}, 300)}};
     uploads.files_bbs =
         " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\n"
         " \xBA  New uploads   \xBA\n"
@@ -135,7 +138,8 @@ SampleBbs standard_sample(std::string_view version) {
     utils.number = 2;
     utils.directory = "C:\\FILES\\UTILS";
     utils.description = "Utilities";
-    utils.files = {{"PKZ110.EXE", std::string(4096, 'P')}, {"LIST75.ZIP", std::string(1500, 'L')}};
+    utils.files = {{"PKZ110.EXE", std::string(4096, 'P')},
+                   {"LIST75.ZIP", sample_zip({{"LIST.COM", 700}, {"LIST.DOC", 400}}, 1500)}};
     utils.files_bbs =
         " \x16\x01\x0E"
         "Archivers and viewers\n"
@@ -148,7 +152,7 @@ SampleBbs standard_sample(std::string_view version) {
     games.number = 3;
     games.directory = "C:\\FILES\\GAMES";
     games.description = "Games";
-    games.files = {{"TETRIS.ZIP", std::string(800, 'T')}};
+    games.files = {{"TETRIS.ZIP", sample_zip({{"TETRIS.EXE", 450}, {"SCORES.DAT", 100}}, 800)}};
     games.files_bbs = "TETRIS.ZIP   Falling blocks\n";
 
     SampleArea sysop;
@@ -156,10 +160,31 @@ SampleBbs standard_sample(std::string_view version) {
     sysop.directory = "C:\\FILES\\SYSOP";
     sysop.description = "Sysop only";
     sysop.privilege = 0xD0;
-    sysop.files = {{"NODELIST.ZIP", std::string(1200, 'N')}};
+    sysop.files = {
+        {"NODELIST.ZIP", sample_zip({{"NODELIST.011", 800}, {"NODEDIFF.011", 150}}, 1200)}};
     sysop.files_bbs = "NODELIST.ZIP This week's nodelist\n";
 
     bbs.areas = {uploads, utils, games, sysop};
+    return bbs;
+}
+
+SampleBbs demo_sample(std::string_view version) {
+    SampleBbs bbs = standard_sample(version);
+    for (SampleArea& area : bbs.areas) {
+        if (area.number != 3) continue;
+        area.files.push_back(
+            {"CHESS.ZOO", sample_zoo({{"CHESS.EXE", 400}, {"OPENINGS.TXT", 150}})});
+        area.files.push_back(
+            {"ADVENT.LZH", sample_lzh({{"ADVENT.EXE", 500}, {"ADVENT.DAT", 300}})});
+        area.files.push_back(
+            {"PUZZLES.ARJ", sample_arj({{"PUZZLES.EXE", 350}, {"LEVELS.DAT", 90}})});
+        area.files.push_back({"CARDS.DWC", sample_dwc({{"CARDS.EXE", 250}, {"RULES.TXT", 80}})});
+        area.files_bbs +=
+            "CHESS.ZOO    Chess against the machine\n"
+            "ADVENT.LZH   The original adventure\n"
+            "PUZZLES.ARJ  Sliding puzzles\n"
+            "CARDS.DWC    Card games\n";
+    }
     return bbs;
 }
 

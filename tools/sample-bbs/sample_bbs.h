@@ -38,8 +38,12 @@ struct SampleBbs {
 };
 
 // The standard sample: four areas with comments, missing files, a wildcard entry, an
-// orphan, CP437 box characters and colour codes in their listings.
+// orphan, CP437 box characters and colour codes in their listings; its ZIP and ARC files
+// are real archives of stored members.
 SampleBbs standard_sample(std::string_view version);
+// The standard sample with an archive of every format the viewer reads besides ZIP and ARC
+// (ZOO, LHARC, ARJ, DWC), listed in the games area: what the demo lays out.
+SampleBbs demo_sample(std::string_view version);
 // The control file of the standard sample for a version.
 std::string standard_control_file(std::string_view version);
 
