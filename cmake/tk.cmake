@@ -43,6 +43,15 @@ function(tk_test name)
     list(APPEND props LABELS ${A_LABELS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  # The whole program again in two shuffled orders: the reset between tests must cover every
+  # piece of process-wide state, or some order shows it.
+  if(NOT TK_SANITIZE AND NOT A_LABELS)
+    add_test(NAME ${name}.InTwoShuffledOrders
+             COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/two-orders.sh $<TARGET_FILE:${name}>
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.InTwoShuffledOrders PROPERTIES
+                         ENVIRONMENT "TK_BINARY_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 900 LABELS orders)
+  endif()
 endfunction()
 
 # tk_fuzzer(name SOURCES ... DEPS ...): a libFuzzer harness (TK_FUZZ builds only).
