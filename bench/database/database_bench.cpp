@@ -21,6 +21,7 @@
 #include "editor/command_loop.h"
 #include "editor/database_listing.h"
 #include "editor/editor_metrics.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
@@ -35,11 +36,11 @@ namespace fs = std::filesystem;
 
 constexpr int AREAS = 200, PER_AREA = 500, HELD_EVERY = 10;
 
-void headless_display() {
+void headless_display(tk::EditorSession& session) {
     tk::use_headless_display([]() -> int { return 'q'; });
     tk::settings().date_format = "mm-dd-yy";
-    tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
-                               tk::settings().date_format);
+    session.metrics = tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row,
+                                                 tk::screen().last_col, tk::settings().date_format);
 }
 
 void write(const fs::path& p, const std::string& bytes) {
@@ -123,7 +124,8 @@ void fresh_database(const fs::path& work) {
 }
 
 void BM_Reindex100k(benchmark::State& state) {
-    headless_display();
+    tk::EditorSession session;
+    headless_display(session);
     const fs::path work = fs::temp_directory_path() / "tk-bench-reindex" / "work";
     for (auto _ : state) {
         state.PauseTiming();
@@ -190,33 +192,35 @@ tk::Area& big_area() {
     tk::run_state().bbs_root = root.string() + "/";
     tk::db::open_files_database();
     tk::db::load_area_index();
-    tk::install_database_listings();
     return area;
 }
 
 void BM_LoadArea50kFromDatabase(benchmark::State& state) {
-    headless_display();
+    tk::EditorSession session;
+    headless_display(session);
     tk::Area& area = big_area();
-    tk::editor().area = &area;
+    session.editor.area = &area;
+    session.database = tk::files_database_listings();
     for (auto _ : state) {
-        tk::listing().clear();
-        tk::database_listings().load(area);
-        benchmark::DoNotOptimize(tk::listing().count());
+        session.listing.clear();
+        session.database.load(session, area);
+        benchmark::DoNotOptimize(session.listing.count());
     }
-    tk::listing().clear();
+    session.listing.clear();
 }
 BENCHMARK(BM_LoadArea50kFromDatabase)->Unit(benchmark::kMillisecond);
 
 void BM_LoadArea50kFromFilesBbs(benchmark::State& state) {
-    headless_display();
+    tk::EditorSession session;
+    headless_display(session);
     tk::Area& area = big_area();
-    tk::editor().area = &area;
+    session.editor.area = &area;
     for (auto _ : state) {
-        tk::listing().clear();
-        tk::read_files_bbs(area);
-        benchmark::DoNotOptimize(tk::listing().count());
+        session.listing.clear();
+        tk::read_files_bbs(session, area);
+        benchmark::DoNotOptimize(session.listing.count());
     }
-    tk::listing().clear();
+    session.listing.clear();
 }
 BENCHMARK(BM_LoadArea50kFromFilesBbs)->Unit(benchmark::kMillisecond);
 

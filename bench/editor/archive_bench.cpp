@@ -14,6 +14,7 @@
 #include "editor/archive_view.h"
 #include "editor/archive_walkers.h"
 #include "editor/editor_metrics.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
 #include "runtime/run_state.h"
@@ -25,12 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using tk::test::LayoutMember;
 
-void headless_display() {
+void headless_display(tk::EditorSession& session) {
     // "More?": no further stops.
     tk::use_headless_display([]() -> int { return '='; });
     tk::settings().date_format = "mm-dd-yy";
-    tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
-                               tk::settings().date_format);
+    session.metrics = tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row,
+                                                 tk::screen().last_col, tk::settings().date_format);
 }
 
 std::vector<LayoutMember> members(int n) {
@@ -70,31 +71,33 @@ const std::string& archive(const std::string& kind, int n) {
     return made[name] = bytes;
 }
 
-void view(benchmark::State& state, const std::string& kind) {
-    headless_display();
+void view(tk::EditorSession& session, benchmark::State& state, const std::string& kind) {
+    headless_display(session);
     const int n = static_cast<int>(state.range(0));
     archive(kind, n);
     static tk::Area area;
     area.number = 1;
     area.directory = bench_dir().string();
-    tk::editor() = tk::EditorState{};
-    tk::editor().area = &area;
-    tk::listing().clear();
-    tk::ListingLine& line = tk::listing().append_line();
+    session.editor = tk::EditorState{};
+    session.editor.area = &area;
+    session.listing.clear();
+    tk::ListingLine& line = session.listing.append_line();
     line.flags = tk::LINE_FILE;
     line.name = archive_name(kind, n);
     for (auto _ : state)
-        if (tk::view_archive() != 0) state.SkipWithError("the archive was not listed");
+        if (tk::view_archive(session) != 0) state.SkipWithError("the archive was not listed");
     state.SetItemsProcessed(state.iterations() * n);
     state.SetComplexityN(n);
-    tk::listing().clear();
+    session.listing.clear();
 }
 
 void BM_ViewZip(benchmark::State& state) {
-    view(state, "zip");
+    tk::EditorSession session;
+    view(session, state, "zip");
 }
 void BM_ViewLharc(benchmark::State& state) {
-    view(state, "lharc");
+    tk::EditorSession session;
+    view(session, state, "lharc");
 }
 BENCHMARK(BM_ViewZip)
     ->Arg(1000)

@@ -18,6 +18,7 @@
 #include "editor/copy_move.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/find_text.h"
@@ -42,7 +43,7 @@ void type(const std::string& text) {
         keys().push_back(static_cast<unsigned char>(c));
 }
 
-void headless_display() {
+void headless_display(tk::EditorSession& session) {
     tk::use_headless_display([]() -> int {
         if (keys().empty()) return 0x1B;
         const int key = keys().front();
@@ -52,8 +53,8 @@ void headless_display() {
     tk::settings().date_format = "mm-dd-yy";
     tk::settings().option_flags = tk::RIGHTS_ALL;
     tk::settings().operator_level = 0xFF;
-    tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
-                               tk::settings().date_format);
+    session.metrics = tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row,
+                                                 tk::screen().last_col, tk::settings().date_format);
     // Timed messages ("No match found") end at once.
     tk::diagnostics().now_ms = [] {
         static std::int64_t ms = 0;
@@ -80,18 +81,18 @@ tk::Area& area(int number, const fs::path& dir) {
 
 // A listing of n entries in a shuffled order with a comment after every 50th, dated
 // over a few years; with `wildcard`, a wildcard entry in the middle.
-void shuffled_listing(int n, bool wildcard) {
+void shuffled_listing(tk::EditorSession& session, int n, bool wildcard) {
     static tk::Area listing_area;
     listing_area.number = 1;
     listing_area.directory = "/nonexistent";
-    tk::editor() = tk::EditorState{};
-    tk::editor().area = &listing_area;
+    session.editor = tk::EditorState{};
+    session.editor.area = &listing_area;
     std::vector<int> order(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         order[static_cast<std::size_t>(i)] = i;
     std::mt19937 random(42);
     std::shuffle(order.begin(), order.end(), random);
-    tk::Listing& lines = tk::listing();
+    tk::Listing& lines = session.listing;
     lines.clear();
     for (int k = 0; k < n; ++k) {
         tk::ListingLine& line = lines.append_line();
@@ -107,32 +108,35 @@ void shuffled_listing(int n, bool wildcard) {
         line.file_date = static_cast<std::uint16_t>(((10 + i % 20) << 9) | (1 + i % 12) << 5 | 1);
         if (k % 50 == 49) lines.add_comment_line(lines.count() - 1, "  ---- comment ----");
     }
-    tk::go_bottom();  // the end question is cancelled with the last line current
+    tk::go_bottom(session);  // the end question is cancelled with the last line current
 }
 
-void sort_listing_by(benchmark::State& state, const char* order_keys, bool wildcard) {
-    headless_display();
+void sort_listing_by(tk::EditorSession& session, benchmark::State& state, const char* order_keys,
+                     bool wildcard) {
+    headless_display(session);
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        shuffled_listing(n, wildcard);
+        shuffled_listing(session, n, wildcard);
         type("001\r\x1b");
         type(order_keys);
         state.ResumeTiming();
-        tk::sort_lines();
-        benchmark::DoNotOptimize(tk::listing().count());
+        tk::sort_lines(session);
+        benchmark::DoNotOptimize(session.listing.count());
     }
     state.SetItemsProcessed(state.iterations() * n);
-    tk::listing().clear();
+    session.listing.clear();
 }
 
 void BM_SortByName(benchmark::State& state) {
-    sort_listing_by(state, "na", false);
+    tk::EditorSession session;
+    sort_listing_by(session, state, "na", false);
 }
 BENCHMARK(BM_SortByName)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_SortByDateWithAWildcardEntry(benchmark::State& state) {
-    sort_listing_by(state, "da", true);
+    tk::EditorSession session;
+    sort_listing_by(session, state, "da", true);
 }
 BENCHMARK(BM_SortByDateWithAWildcardEntry)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -150,43 +154,46 @@ tk::Area& listed_area(int n) {
     return area(1, dir);
 }
 
-void load(tk::Area& a) {
-    tk::editor() = tk::EditorState{};
-    tk::editor().area = &a;
-    tk::listing().clear();
-    tk::read_files_bbs(a);
+void load(tk::EditorSession& session, tk::Area& a) {
+    session.editor = tk::EditorState{};
+    session.editor.area = &a;
+    session.listing.clear();
+    tk::read_files_bbs(session, a);
 }
 
 void BM_FindTextWithoutMatch(benchmark::State& state) {
-    headless_display();
-    load(listed_area(static_cast<int>(state.range(0))));
+    tk::EditorSession session;
+    headless_display(session);
+    load(session, listed_area(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         type("NO SUCH TEXT\r");
-        tk::find_text();
+        tk::find_text(session);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    tk::listing().clear();
+    session.listing.clear();
 }
 BENCHMARK(BM_FindTextWithoutMatch)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_FindNamePattern(benchmark::State& state) {
-    headless_display();
+    tk::EditorSession session;
+    headless_display(session);
     const int n = static_cast<int>(state.range(0));
-    load(listed_area(n));
+    load(session, listed_area(n));
     // Ten files near the end match; all are shown (C), then the walk ends.
     const std::string pattern = file_name(n - 10).substr(0, 7) + "?.ZIP\r";
     for (auto _ : state) {
         type(pattern + std::string(10, 'c'));
-        tk::find_text();
+        tk::find_text(session);
     }
     state.SetItemsProcessed(state.iterations() * n);
-    tk::listing().clear();
+    session.listing.clear();
 }
 BENCHMARK(BM_FindNamePattern)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // 1,000 tagged files moved from area 1 into area 2, whose FILES.BBS has 50,000 lines.
 void BM_TaggedMoveIntoALargeArea(benchmark::State& state) {
-    headless_display();
+    tk::EditorSession session;
+    headless_display(session);
     const int moved = static_cast<int>(state.range(0));
     const int listed = static_cast<int>(state.range(1));
     const fs::path root = fs::temp_directory_path() / "tk-bench-move";
@@ -210,18 +217,18 @@ void BM_TaggedMoveIntoALargeArea(benchmark::State& state) {
             list << file_name(i) << " Moved file " << i << "\r\n";
         }
         list.close();
-        load(source);
-        for (int i = 0; i < tk::listing().count(); ++i)
-            tk::listing().line_at(i).flags |= tk::LINE_TAGGED;
+        load(session, source);
+        for (int i = 0; i < session.listing.count(); ++i)
+            session.listing.line_at(i).flags |= tk::LINE_TAGGED;
         type("ta\r2\r");  // tagged, to another area, Enter, area 2
         state.ResumeTiming();
-        tk::move_command();
-        opens += tk::editor().destination_opens;
-        benchmark::DoNotOptimize(tk::listing().count());
+        tk::move_command(session);
+        opens += session.editor.destination_opens;
+        benchmark::DoNotOptimize(session.listing.count());
     }
     state.counters["destination_opens_per_command"] =
         static_cast<double>(opens) / static_cast<double>(state.iterations());
-    tk::listing().clear();
+    session.listing.clear();
     fs::remove_all(root);
 }
 BENCHMARK(BM_TaggedMoveIntoALargeArea)->Args({1000, 50000})->Unit(benchmark::kMillisecond);

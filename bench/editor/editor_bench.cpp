@@ -19,6 +19,7 @@
 #include "config/settings.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/line_commands.h"
@@ -31,11 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void headless_display() {
+void headless_display(tk::EditorSession& session) {
     tk::use_headless_display([]() -> int { return 'q'; });
     tk::settings().date_format = "mm-dd-yy";
-    tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
-                               tk::settings().date_format);
+    session.metrics = tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row,
+                                                 tk::screen().last_col, tk::settings().date_format);
 }
 
 std::string file_name(int i) {
@@ -94,16 +95,17 @@ tk::Area& area_of(int n) {
 }
 
 void BM_LoadArea(benchmark::State& state) {
-    headless_display();
+    tk::EditorSession session;
+    headless_display(session);
     tk::Area& area = area_of(static_cast<int>(state.range(0)));
-    tk::editor().area = &area;
+    session.editor.area = &area;
     for (auto _ : state) {
-        tk::listing().clear();
-        tk::read_files_bbs(area);
-        benchmark::DoNotOptimize(tk::listing().count());
+        session.listing.clear();
+        tk::read_files_bbs(session, area);
+        benchmark::DoNotOptimize(session.listing.count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    tk::listing().clear();
+    session.listing.clear();
 }
 BENCHMARK(BM_LoadArea)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -117,43 +119,44 @@ void BM_LsLong(benchmark::State& state) {
 BENCHMARK(BM_LsLong)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // A listing of n entries in memory, shown from its top.
-void listing_of(int n) {
-    headless_display();
+void listing_of(tk::EditorSession& session, int n) {
+    headless_display(session);
     static tk::Area area;
     area.number = 1;
     area.directory = "C:\\BENCH";
-    tk::editor() = tk::EditorState{};
-    tk::editor().area = &area;
-    tk::listing().clear();
+    session.editor = tk::EditorState{};
+    session.editor.area = &area;
+    session.listing.clear();
     for (int i = 0; i < n; ++i) {
-        tk::ListingLine& line = tk::listing().append_line();
+        tk::ListingLine& line = session.listing.append_line();
         line.flags = tk::LINE_FILE;
         line.name = file_name(i);
         line.description = "Description of file " + std::to_string(i);
         line.size = i;
     }
-    tk::go_top();
+    tk::go_top(session);
 }
 
-template <void (*press)()>
+template <void (*press)(tk::EditorSession&)>
 void BM_Key(benchmark::State& state) {
-    listing_of(static_cast<int>(state.range(0)));
+    tk::EditorSession session;
+    listing_of(session, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        press();
-        tk::listing().line_at(tk::editor().current);
-        tk::show_line_number();
+        press(session);
+        session.listing.line_at(session.editor.current);
+        tk::show_line_number(session);
     }
-    tk::listing().clear();
+    session.listing.clear();
 }
 
-void page_down_wrapping() {
-    if (tk::editor().current >= tk::listing().count() - 1) tk::go_top();
-    tk::page_down();
+void page_down_wrapping(tk::EditorSession& session) {
+    if (session.editor.current >= session.listing.count() - 1) tk::go_top(session);
+    tk::page_down(session);
 }
 
-void tag_wrapping() {
-    if (tk::editor().current >= tk::listing().count() - 1) tk::go_top();
-    tk::tag_line();
+void tag_wrapping(tk::EditorSession& session) {
+    if (session.editor.current >= session.listing.count() - 1) tk::go_top(session);
+    tk::tag_line(session);
 }
 
 BENCHMARK(BM_Key<page_down_wrapping>)->Name("BM_PageDown")->Arg(1000)->Arg(10000)->Arg(50000);
@@ -163,11 +166,12 @@ BENCHMARK(BM_Key<tag_wrapping>)->Name("BM_Tag")->Arg(1000)->Arg(10000)->Arg(5000
 }  // namespace
 
 int main(int argc, char** argv) {
+    tk::EditorSession session;
     if (argc == 4 && std::string_view(argv[1]) == "--page-downs") {
-        listing_of(std::atoi(argv[2]));
+        listing_of(session, std::atoi(argv[2]));
         for (int i = std::atoi(argv[3]); i > 0; --i)
-            page_down_wrapping();
-        tk::listing().clear();
+            page_down_wrapping(session);
+        session.listing.clear();
         return 0;
     }
     benchmark::Initialize(&argc, argv);

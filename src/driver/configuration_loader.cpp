@@ -14,7 +14,6 @@
 #include "config/rights.h"
 #include "config/settings.h"
 #include "database/files_database.h"
-#include "editor/database_listing.h"
 #include "host/env.h"
 #include "host/file_io.h"
 #include "host/paths.h"
@@ -147,7 +146,6 @@ void load_configuration() {
             break;
         default: {
             db::open_files_database();
-            install_database_listings();
             int sysfile = open_sysfile();
             const int defined = count_sysfile_areas(sysfile);
             db::check_area_index_count(defined);

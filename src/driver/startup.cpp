@@ -142,6 +142,7 @@ void startup_screen_metrics(RunState& rs) {
             program_exit(EXIT_SCREEN_TOO_SMALL);
         }
     }
+    // The editor's run takes the metrics again from the same screen; here the prompt row is set.
     compute_screen_metrics(rs, screen().last_row, screen().last_col, settings().date_format);
 }
 

@@ -7,6 +7,7 @@
 #include "areas/area.h"
 #include "editor/archive_walkers.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
@@ -63,11 +64,11 @@ bool newest_member_stamp(const ByteSource& src, host::DosStamp& newest) {
     return true;
 }
 
-void archive_date() {
-    if (!has_current_line()) return;
-    ListingLine& line = listing().line_at(editor().current);
+void archive_date(EditorSession& session) {
+    if (!has_current_line(session)) return;
+    ListingLine& line = session.listing.line_at(session.editor.current);
     if (!line.is_file() || line.has(LINE_MISSING)) return;
-    const std::string path = line_file_path(line, *editor().area);
+    const std::string path = line_file_path(line, *session.editor.area);
     if (path.empty()) return;
     const int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) return;
@@ -81,13 +82,13 @@ void archive_date() {
             line.file_date = newest.date;
             line.file_time = newest.time;
             // The files database keeps the dates: the listing must be saved to keep this one.
-            if (files_database_in_use()) listing().mark_changed();
+            if (files_database_in_use()) session.listing.mark_changed();
         } else {
             error_line("utime failed", std::strerror(errno), 0);
         }
     }
     host::raw_close(handle);
-    show_line(editor().current, editor().row);
+    show_line(session, session.editor.current, session.editor.row);
 }
 
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include "editor/archive_walkers.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
@@ -215,11 +216,11 @@ int archive_pager(int& counter, int& limit) {
     return result;
 }
 
-int view_archive() {
-    if (!has_current_line()) return 0;
-    const ListingLine& line = listing().line_at(editor().current);
+int view_archive(EditorSession& session) {
+    if (!has_current_line(session)) return 0;
+    const ListingLine& line = session.listing.line_at(session.editor.current);
     if (!line.is_file() || line.has(LINE_MISSING)) return 0;
-    const std::string path = line_file_path(line, *editor().area);
+    const std::string path = line_file_path(line, *session.editor.area);
     if (path.empty()) return 0;
 
     const ListingBreak brk;
@@ -249,14 +250,14 @@ int view_archive() {
         error_line(path.c_str(), "is not a valid archive format!", 0);
     } else {
         display().clear_screen();
-        show_window(editor().top, editor().bottom);
-        show_help();
+        show_window(session, session.editor.top, session.editor.bottom);
+        show_help(session);
     }
     return result;
 }
 
-void view_archive_command() {
-    view_archive();
+void view_archive_command(EditorSession& session) {
+    view_archive(session);
 }
 
 }  // namespace tk

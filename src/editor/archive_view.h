@@ -6,10 +6,12 @@
 
 namespace tk {
 
+struct EditorSession;
+
 // 0 when a listing was shown or nothing was done, -1 when the file is not a valid archive.
-int view_archive();
+int view_archive(EditorSession& session);
 // The key of the command loop.
-void view_archive_command();
+void view_archive_command(EditorSession& session);
 
 // Counts a member line against the limit, asking "More?" when it is reached: 0 to stop,
 // otherwise nonzero. Remote: a lost carrier ends the run, a waiting ^C stops.

@@ -5,6 +5,7 @@
 
 #include "areas/area.h"
 #include "editor/command_loop.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/files_bbs_format.h"
@@ -60,7 +61,7 @@ AreaAppender::~AreaAppender() {
 
 bool AreaAppender::open_files_bbs() {
     opened_ = true;
-    ++editor().destination_opens;
+    ++session_.editor.destination_opens;
     const char* path = area_.files_bbs.c_str();
     if (!file_.open(area_.files_bbs)) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {path});
@@ -106,7 +107,7 @@ bool AreaAppender::append(const ListingLine& line) {
     // An orphan has no entry to add: its file becomes an orphan of the destination too.
     if (line.has(LINE_ORPHAN)) return true;
     if (files_database_in_use()) {
-        auto add = database_listings().add_line;
+        auto add = session_.database.add_line;
         return add && add(area_, line) != 0;
     }
     if (!opened_) open_files_bbs();

@@ -15,6 +15,7 @@
 namespace tk {
 
 struct Area;
+struct EditorSession;
 struct ListingLine;
 
 // What the duplicate test of an addition compares, for every line of a destination
@@ -24,7 +25,8 @@ std::unordered_set<std::string> files_bbs_entry_keys(std::string_view content);
 
 class AreaAppender {
   public:
-    explicit AreaAppender(Area& destination) : area_(destination) {}
+    AreaAppender(EditorSession& session, Area& destination)
+        : session_(session), area_(destination) {}
     ~AreaAppender();
     AreaAppender(const AreaAppender&) = delete;
     AreaAppender& operator=(const AreaAppender&) = delete;
@@ -46,6 +48,7 @@ class AreaAppender {
   private:
     bool open_files_bbs();
 
+    EditorSession& session_;
     Area& area_;
     host::AppendFile file_;
     bool opened_ = false;  // the open was tried (once per command)

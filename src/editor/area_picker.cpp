@@ -54,8 +54,8 @@ bool may_see_area(const Area& area) {
     return area.privilege <= settings().operator_level;
 }
 
-int pick_area() {
-    fit_screen_to_window();
+int pick_area(EditorSession& session) {
+    fit_screen_to_window(session);
     display().clear_screen();
     display().move_to(0, 0);
     if (show_areas() == 0) program_exit(EXIT_NO_PERMITTED_AREA);

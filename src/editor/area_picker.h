@@ -3,6 +3,8 @@
 
 namespace tk {
 
+struct EditorSession;
+
 struct Area;
 
 // True when the operator's level reaches the area's: the picker shows it and an area fixed
@@ -12,6 +14,6 @@ bool may_see_area(const Area& area);
 // Shows the areas the operator may edit and asks for one: its number, a number that no
 // area has (the caller asks again), or -1 to quit. Ends the program with exit code 2 when
 // there is no area to show.
-int pick_area();
+int pick_area(EditorSession& session);
 
 }  // namespace tk

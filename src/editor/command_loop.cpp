@@ -1,4 +1,5 @@
 #include "editor/command_loop.h"
+#include "editor/editor_session.h"
 #include "editor/merge_descriptions.h"
 
 #include "areas/area.h"
@@ -37,67 +38,67 @@ constexpr int CTRL_B = 2, CTRL_C = 3, CTRL_E = 5, CTRL_K = 11, CTRL_R = 18, CTRL
 
 enum class After { stay, leave };
 
-void release_listing() {
-    listing().clear();
+void release_listing(EditorSession& session) {
+    session.listing.clear();
 }
 
-After save_and_leave() {
-    if (!save_area()) return After::stay;  // nothing is lost: the listing stays as it is
-    release_listing();
+After save_and_leave(EditorSession& session) {
+    if (!save_area(session)) return After::stay;  // nothing is lost: the listing stays as it is
+    release_listing(session);
     return After::leave;
 }
 
-After leave_without_saving() {
-    if (!listing().changed()) {
-        release_listing();
+After leave_without_saving(EditorSession& session) {
+    if (!session.listing.changed()) {
+        release_listing(session);
         return After::leave;
     }
     const int answer = ask(MSG_CHANGES_QUIT_OR_SAVE, 'c', run_state().prompt_row, 62, 1);
     if (answer == -1) {
-        release_listing();
+        release_listing(session);
         return After::leave;
     }
-    if (answer == 'S') return save_and_leave();
+    if (answer == 'S') return save_and_leave(session);
     display().move_clear_eol(run_state().prompt_row, 0);
     return After::stay;
 }
 
-After find_and_redraw() {
-    find_text();
-    show_help();
+After find_and_redraw(EditorSession& session) {
+    find_text(session);
+    show_help(session);
     return After::stay;
 }
 
-After info() {
+After info(EditorSession& session) {
     show_info();
-    if (fit_screen_to_window())
-        recentre();
+    if (fit_screen_to_window(session))
+        recentre(session);
     else
-        show_window(editor().top, editor().bottom);
-    show_help();
+        show_window(session, session.editor.top, session.editor.bottom);
+    show_help(session);
     return After::stay;
 }
 
-template <void (*command)()>
-After run() {
-    command();
+template <void (*command)(EditorSession&)>
+After run(EditorSession& session) {
+    command(session);
     return After::stay;
 }
 
-void kill_asking() {
-    kill_tagged(true);
+void kill_asking(EditorSession& session) {
+    kill_tagged(session, true);
 }
-void kill_at_once() {
-    kill_tagged(false);
+void kill_at_once(EditorSession& session) {
+    kill_tagged(session, false);
 }
 // Alt-M works on listings of the files database only.
-void merge_from_files_bbs() {
-    if (files_database_in_use()) merge_descriptions();
+void merge_from_files_bbs(EditorSession& session) {
+    if (files_database_in_use()) merge_descriptions(session);
 }
 
 struct Command {
     int key;
-    After (*action)();
+    After (*action)(EditorSession& session);
 };
 
 constexpr Command COMMANDS[] = {
@@ -159,34 +160,29 @@ constexpr Command COMMANDS[] = {
     {KEY_ESC, leave_without_saving},
 };
 
-After dispatch(int key) {
+After dispatch(EditorSession& session, int key) {
     for (const Command& c : COMMANDS)
-        if (c.key == key) return c.action();
+        if (c.key == key) return c.action(session);
     return After::stay;
 }
 
 }  // namespace
 
-DatabaseListings& database_listings() {
-    static DatabaseListings hooks;
-    return hooks;
-}
-
-int save_area() {
+int save_area(EditorSession& session) {
     if (files_database_in_use())
-        return database_listings().save ? database_listings().save(*editor().area) : 0;
-    return write_files_bbs(*editor().area);
+        return session.database.save ? session.database.save(session, *session.editor.area) : 0;
+    return write_files_bbs(session, *session.editor.area);
 }
 
-void edit_area() {
-    show_help();
-    editor().row = 1;
+void edit_area(EditorSession& session) {
+    show_help(session);
+    session.editor.row = 1;
     for (;;) {
         int key = display().get_key();
         key = host::lower_key(key);
-        if (dispatch(key) == After::leave) return;
-        listing().line_at(editor().current);
-        show_line_number();
+        if (dispatch(session, key) == After::leave) return;
+        session.listing.line_at(session.editor.current);
+        show_line_number(session);
     }
 }
 

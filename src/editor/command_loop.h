@@ -2,26 +2,17 @@
 // leaves the area with Q (save) or ESC (discard, asking first when there are changes).
 #pragma once
 
+#include "editor/editor_session.h"
+
 namespace tk {
 
-struct Area;
-struct ListingLine;
+struct EditorSession;
 
 // Runs the loop; when it returns the listing has been released.
-void edit_area();
+void edit_area(EditorSession& session);
 
 // Writes the listing when it has changed: to the files database when that is in use,
 // else to FILES.BBS. 1 when saved (or nothing to save), 0 when writing failed.
-int save_area();
-
-// How the listings of the files database are loaded and saved (set by the files database
-// when it is in use): 1 on success, 0 when the area cannot be edited or saved. `add_line`
-// appends one line to another area (the destination of a copy or move).
-struct DatabaseListings {
-    int (*load)(Area& area) = nullptr;
-    int (*save)(Area& area) = nullptr;
-    int (*add_line)(Area& area, const ListingLine& line) = nullptr;
-};
-DatabaseListings& database_listings();
+int save_area(EditorSession& session);
 
 }  // namespace tk

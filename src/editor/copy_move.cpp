@@ -15,6 +15,7 @@
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/find_text.h"
@@ -41,10 +42,10 @@ int copy_file_asking(const std::string& from, const std::string& to, const Listi
 constexpr std::size_t COPY_BUFFER = 0xFF00;
 constexpr int CTRL_C = 3, CTRL_E = 5, CTRL_R = 18, CTRL_W = 23, CTRL_X = 24, CTRL_Z = 26;
 
-void show_copy_move_help() {
+void show_copy_move_help(EditorSession& session) {
     const char* a = settings().menu_select.text();
     const char* b = settings().menu_text.text();
-    const int first = editor_metrics().page + 4;
+    const int first = session.metrics.page + 4;
     display().move_clear_eol(first, 0);
     screen_print(" %s-%s) Up            %s+%s) Down           ", a, b, a, b);
     screen_print(" %s>%s) PageDown      %s<%s) PageUp", a, b, a, b);
@@ -60,45 +61,45 @@ void show_copy_move_help() {
 
 // The editor's navigation keys (the decoded keys the command loop takes); false for any
 // other key.
-bool navigate(int key) {
+bool navigate(EditorSession& session, int key) {
     switch (key) {
         case '-':
         case '8':
         case '_':
         case CTRL_E:
         case host::KEY_UP:
-            line_up();
+            line_up(session);
             return true;
         case '+':
         case '2':
         case '=':
         case CTRL_X:
         case host::KEY_DOWN:
-            line_down();
+            line_down(session);
             return true;
         case '<':
         case ',':
         case '9':
         case CTRL_R:
         case host::KEY_PGUP:
-            page_up();
+            page_up(session);
             return true;
         case '>':
         case '.':
         case '3':
         case CTRL_C:
         case host::KEY_PGDN:
-            page_down();
+            page_down(session);
             return true;
         case '7':
         case CTRL_W:
         case host::KEY_HOME:
-            go_top();
+            go_top(session);
             return true;
         case '1':
         case CTRL_Z:
         case host::KEY_END:
-            go_bottom();
+            go_bottom(session);
             return true;
         default:
             return false;
@@ -106,13 +107,13 @@ bool navigate(int key) {
 }
 
 // Reads keys until Enter (true) or ESC (false).
-bool choose() {
-    EditorState& ed = editor();
+bool choose(EditorSession& session) {
+    EditorState& ed = session.editor;
     for (;;) {
         const int key = host::lower_key(display().get_key());
         if (key == '\r') return true;
         if (key == host::KEY_ESC) return false;
-        if (navigate(key)) {
+        if (navigate(session, key)) {
         } else if (key == '#' || key == 'a') {
             if (settings().has(RIGHT_AREA)) {
                 ed.mode ^= MODE_TO_AREA;
@@ -120,28 +121,28 @@ bool choose() {
                 errno = 0;
                 report_message(MSG_NOT_AUTHORIZED);
             }
-            show_status();
+            show_status(session);
         } else if (key == 't') {
             ed.mode ^= MODE_TAGGED;
-            show_status();
+            show_status(session);
         } else if (key == 'f') {
-            find_text();
+            find_text(session);
         } else if (key == 'j') {
-            jump_to_line();
+            jump_to_line(session);
         }
-        show_line_number();
+        show_line_number(session);
     }
 }
 
-void end_command() {
-    editor().mode = 0;
-    editor().copy_move_help = nullptr;
-    show_status();
+void end_command(EditorSession& session) {
+    session.editor.mode = 0;
+    session.editor.copy_move_help = nullptr;
+    show_status(session);
 }
 
 // The file of a line, reported when its name must not reach the disk.
-std::string source_path(const ListingLine& line) {
-    std::string path = line_file_path(line, *editor().area);
+std::string source_path(EditorSession& session, const ListingLine& line) {
+    std::string path = line_file_path(line, *session.editor.area);
     if (path.empty()) {
         errno = EINVAL;
         report_message(MSG_UNABLE_TO_OPEN_FILE, {line.name.c_str()});
@@ -153,19 +154,19 @@ std::string source_path(const ListingLine& line) {
     return path;
 }
 
-bool moving() {
-    return (editor().mode & MODE_MOVE) != 0;
+bool moving(EditorSession& session) {
+    return (session.editor.mode & MODE_MOVE) != 0;
 }
 
 // Appends line `index` to the destination; true when it is there now.
-bool append_line(AreaAppender& destination, int index) {
-    return destination.append(listing().line_at(index));
+bool append_line(EditorSession& session, AreaAppender& destination, int index) {
+    return destination.append(session.listing.line_at(index));
 }
 
 // A file entry that was moved but could not be listed in the destination: its line stays
 // (with its description), showing the file as gone from this area.
-void keep_as_missing(int index) {
-    ListingLine& line = listing().line_at(index);
+void keep_as_missing(EditorSession& session, int index) {
+    ListingLine& line = session.listing.line_at(index);
     line.flags |= LINE_MISSING;
     line.size = 0;
     line.file_date = 0;
@@ -184,17 +185,18 @@ int rename_into(const std::string& from, const std::string& to, bool replace) {
 
 // `asked`: the operator has already agreed to overwrite (a rename that turned out to
 // cross filesystems).
-int copy_and_transfer(AreaAppender& destination, int index, const std::string& from,
-                      const std::string& to, bool asked = false) {
-    if (copy_file_asking(from, to, listing().line_at(index), &destination, !asked) == -1) return 1;
-    destination.file_arrived(listing().line_at(index).name);
-    if (!append_line(destination, index)) return 1;
-    if (!moving()) return 0;
+int copy_and_transfer(EditorSession& session, AreaAppender& destination, int index,
+                      const std::string& from, const std::string& to, bool asked = false) {
+    if (copy_file_asking(from, to, session.listing.line_at(index), &destination, !asked) == -1)
+        return 1;
+    destination.file_arrived(session.listing.line_at(index).name);
+    if (!append_line(session, destination, index)) return 1;
+    if (!moving(session)) return 0;
     if (host::dos_delete(from) != 0) {
         report_message(MSG_UNABLE_TO_DELETE, {from.c_str()});
         return 1;
     }
-    listing().delete_lines(index, 1);
+    session.listing.delete_lines(index, 1);
     return 0;
 }
 
@@ -288,33 +290,34 @@ int copy_file_asking(const std::string& from, const std::string& to, const Listi
 
 }  // namespace
 
-int transfer_file(AreaAppender& destination, int index) {
-    const ListingLine& line = listing().line_at(index);
-    const std::string from = source_path(line);
+int transfer_file(EditorSession& session, AreaAppender& destination, int index) {
+    const ListingLine& line = session.listing.line_at(index);
+    const std::string from = source_path(session, line);
     if (from.empty()) return 1;
     const std::string to = join_dos_path(destination.area().directory, line.name);
-    if (moving()) listing().mark_changed();
-    if (moving() && destination.same_drive_as(line_directory(line, *editor().area))) {
+    if (moving(session)) session.listing.mark_changed();
+    if (moving(session) && destination.same_drive_as(line_directory(line, *session.editor.area))) {
         const int answer = confirm_overwrite(from, to, line, &destination);
         if (answer == 'N' || answer == -1) return 0;
         // Only Y replaces; another answer renames, which refuses the existing file.
         const int rc = rename_into(from, to, answer == 'Y');
-        if (rc == EXDEV) return copy_and_transfer(destination, index, from, to, answer == 'Y');
+        if (rc == EXDEV)
+            return copy_and_transfer(session, destination, index, from, to, answer == 'Y');
         if (rc != 0) return 1;
         destination.file_arrived(line.name);
-        if (!append_line(destination, index)) {
-            keep_as_missing(index);
+        if (!append_line(session, destination, index)) {
+            keep_as_missing(session, index);
             return 1;
         }
-        listing().delete_lines(index, 1);
+        session.listing.delete_lines(index, 1);
         return 0;
     }
-    return copy_and_transfer(destination, index, from, to);
+    return copy_and_transfer(session, destination, index, from, to);
 }
 
-void move_line(int index) {
-    Listing& lines = listing();
-    EditorState& ed = editor();
+void move_line(EditorSession& session, int index) {
+    Listing& lines = session.listing;
+    EditorState& ed = session.editor;
     if (index == ed.current || index < 0 || index >= lines.count()) return;
     if (index == ed.current - 1) ++ed.current;
     if (ed.current > lines.count()) return;
@@ -326,8 +329,8 @@ void move_line(int index) {
     lines.attach_line(at, std::move(moved));
 }
 
-void copy_line(int index) {
-    Listing& lines = listing();
+void copy_line(EditorSession& session, int index) {
+    Listing& lines = session.listing;
     ListingLine& source = lines.line_at(index);
     source.flags &= ~LINE_TAGGED;
     auto copy = std::make_unique<ListingLine>();
@@ -343,28 +346,29 @@ void copy_line(int index) {
     copy->uploader = source.uploader;
     copy->upload_date = source.upload_date;
     copy->upload_time = source.upload_time;
-    copy->area = static_cast<std::int16_t>(editor().area ? editor().area->number : 0);
-    copy->privilege = editor().area ? editor().area->privilege : 0;
-    copy->locks = editor().area ? editor().area->locks : 0;
-    const int at = std::clamp(editor().current, 0, lines.count());
+    copy->area = static_cast<std::int16_t>(session.editor.area ? session.editor.area->number : 0);
+    copy->privilege = session.editor.area ? session.editor.area->privilege : 0;
+    copy->locks = session.editor.area ? session.editor.area->locks : 0;
+    const int at = std::clamp(session.editor.current, 0, lines.count());
     lines.attach_line(at, std::move(copy));
 }
 
 namespace {
 
-void to_area() {
-    EditorState& ed = editor();
-    const int number = pick_area();
+void to_area(EditorSession& session) {
+    EditorState& ed = session.editor;
+    const int number = pick_area(session);
     Area* area = find_area(number);
     if (number == -1 || !area || area == ed.area || area->directory.empty()) return;
-    AreaAppender destination(*area);
-    Listing& lines = listing();
+    AreaAppender destination(session, *area);
+    Listing& lines = session.listing;
     if (!(ed.mode & MODE_TAGGED)) {
-        if (!has_current_line()) return;
+        if (!has_current_line(session)) return;
         const ListingLine& line = lines.line_at(ed.current);
         if (line.file_present()) {
-            transfer_file(destination, ed.current);
-        } else if (line.is_comment() && append_line(destination, ed.current) && moving()) {
+            transfer_file(session, destination, ed.current);
+        } else if (line.is_comment() && append_line(session, destination, ed.current) &&
+                   moving(session)) {
             lines.mark_changed();
             lines.delete_lines(ed.current, 1);
         }
@@ -378,9 +382,9 @@ void to_area() {
         }
         const int before = lines.count();
         if (line.file_present()) {
-            transfer_file(destination, i);
+            transfer_file(session, destination, i);
         } else if (line.is_comment()) {
-            if (append_line(destination, i) && moving()) {
+            if (append_line(session, destination, i) && moving(session)) {
                 lines.mark_changed();
                 lines.delete_lines(i, 1);
             }
@@ -394,14 +398,14 @@ void to_area() {
     }
 }
 
-void within_area(int start_line) {
-    EditorState& ed = editor();
-    Listing& lines = listing();
+void within_area(EditorSession& session, int start_line) {
+    EditorState& ed = session.editor;
+    Listing& lines = session.listing;
     if (!(ed.mode & MODE_TAGGED)) {
         if (ed.mode & MODE_MOVE)
-            move_line(start_line);
+            move_line(session, start_line);
         else if (start_line >= 0 && start_line < lines.count())
-            copy_line(start_line);
+            copy_line(session, start_line);
         lines.mark_changed();
         return;
     }
@@ -413,10 +417,10 @@ void within_area(int start_line) {
         }
         line.flags &= ~LINE_TAGGED;
         if (ed.mode & MODE_MOVE) {
-            move_line(i);
+            move_line(session, i);
             if (ed.current < i) ++ed.current;
         } else {
-            copy_line(i);
+            copy_line(session, i);
             ++ed.current;
             ++i;
         }
@@ -426,34 +430,34 @@ void within_area(int start_line) {
 
 }  // namespace
 
-void copy_move() {
-    EditorState& ed = editor();
+void copy_move(EditorSession& session) {
+    EditorState& ed = session.editor;
     const int start_line = ed.current;
     ed.copy_move_help = show_copy_move_help;
-    show_status();
-    show_copy_move_help();
-    if (!choose()) {
-        end_command();
-        show_help();
+    show_status(session);
+    show_copy_move_help(session);
+    if (!choose(session)) {
+        end_command(session);
+        show_help(session);
         return;
     }
     if (ed.mode & MODE_TO_AREA)
-        to_area();
+        to_area(session);
     else
-        within_area(start_line);
-    end_command();
-    recentre();
-    show_help();
+        within_area(session, start_line);
+    end_command(session);
+    recentre(session);
+    show_help(session);
 }
 
-void copy_command() {
-    editor().mode = MODE_COPY;
-    copy_move();
+void copy_command(EditorSession& session) {
+    session.editor.mode = MODE_COPY;
+    copy_move(session);
 }
 
-void move_command() {
-    editor().mode = MODE_MOVE;
-    copy_move();
+void move_command(EditorSession& session) {
+    session.editor.mode = MODE_MOVE;
+    copy_move(session);
 }
 
 }  // namespace tk

@@ -5,18 +5,20 @@
 
 namespace tk {
 
+struct EditorSession;
+
 class AreaAppender;
 struct ListingLine;
 
-void copy_command();  // C
-void move_command();  // M
+void copy_command(EditorSession& session);  // C
+void move_command(EditorSession& session);  // M
 
 // The whole command; MODE_COPY or MODE_MOVE is already set.
-void copy_move();
+void copy_move(EditorSession& session);
 
 // Copies or moves the file of line `index` with its entry to the appender's area.
 // 0 when done or declined, 1 when it failed (reported).
-int transfer_file(AreaAppender& destination, int index);
+int transfer_file(EditorSession& session, AreaAppender& destination, int index);
 
 // Copies file `from` to `to` (asking before an existing `to` is overwritten, which is
 // replaced only by a complete copy). `line` is the listing line of `from`; `destination`,
@@ -30,7 +32,7 @@ int confirm_overwrite(const std::string& from, const std::string& to, const List
                       AreaAppender* destination = nullptr);
 
 // Moves line `index` to just before the current line; inserts a copy of it there.
-void move_line(int index);
-void copy_line(int index);
+void move_line(EditorSession& session, int index);
+void copy_line(EditorSession& session, int index);
 
 }  // namespace tk

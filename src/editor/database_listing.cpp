@@ -6,6 +6,7 @@
 #include "database/area_records.h"
 #include "editor/command_loop.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
 
@@ -13,24 +14,24 @@ namespace tk {
 
 namespace {
 
-int load(Area& area) {
+int load(EditorSession& session, Area& area) {
     std::vector<db::FileRecord> records;
     // One read of the directory serves the records' sizes and dates and the orphan search.
     const host::DirectoryIndex dir = read_directory_index(area);
     db::LoadOptions options;
     options.area_directory = &dir;
     if (db::load_area_records(area, records, options) != 1) return 0;
-    Listing& lines = listing();
+    Listing& lines = session.listing;
     for (db::FileRecord& r : records)
         lines.append_line() = line_from_record(r);
-    find_orphans(dir);
+    find_orphans(session, dir);
     lines.clear_changed();
-    go_top();
+    go_top(session);
     return 1;
 }
 
-int save(Area& area) {
-    Listing& lines = listing();
+int save(EditorSession& session, Area& area) {
+    Listing& lines = session.listing;
     if (!lines.changed()) return 1;
     std::vector<db::FileRecord> records;
     records.reserve(static_cast<std::size_t>(lines.count()));
@@ -88,11 +89,8 @@ db::FileRecord record_from_line(const ListingLine& line) {
     return r;
 }
 
-void install_database_listings() {
-    DatabaseListings& hooks = database_listings();
-    hooks.load = load;
-    hooks.save = save;
-    hooks.add_line = add_line;
+DatabaseListings files_database_listings() {
+    return DatabaseListings{.load = load, .save = save, .add_line = add_line};
 }
 
 }  // namespace tk

@@ -8,10 +8,12 @@
 
 namespace tk {
 
+struct DatabaseListings;
+
 ListingLine line_from_record(const db::FileRecord& record);
 db::FileRecord record_from_line(const ListingLine& line);
 
-// Points the editor's database seam (database_listings()) at the files database.
-void install_database_listings();
+// How the editor loads and saves its listings in the files database.
+DatabaseListings files_database_listings();
 
 }  // namespace tk

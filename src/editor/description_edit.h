@@ -3,6 +3,8 @@
 
 namespace tk {
 
-void edit_description();
+struct EditorSession;
+
+void edit_description(EditorSession& session);
 
 }  // namespace tk

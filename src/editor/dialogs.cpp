@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "editor/editor_session.h"
 #include "editor/listing.h"
 #include "host/dos_case.h"
 #include "host/keyboard.h"
@@ -79,15 +80,15 @@ int ask_text(const std::string& question, char type, int row, int col, int lengt
     return static_cast<int>(std::strtol(answer.c_str(), nullptr, type == 'h' ? 16 : 10));
 }
 
-int line_number_digits() {
+int line_number_digits(EditorSession& session) {
     int digits = 1;
-    for (int highest = listing().count() - 1; highest >= 10; highest /= 10)
+    for (int highest = session.listing.count() - 1; highest >= 10; highest /= 10)
         ++digits;
     return std::max(3, digits);
 }
 
-int ask_line_number(std::uint16_t number, int row, int col) {
-    const int digits = line_number_digits();
+int ask_line_number(EditorSession& session, std::uint16_t number, int row, int col) {
+    const int digits = line_number_digits(session);
     std::string question = msg_text(number);
     const std::size_t field = question.find_last_not_of('_') + 1;
     question.resize(field);

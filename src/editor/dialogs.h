@@ -6,6 +6,8 @@
 
 namespace tk {
 
+struct EditorSession;
+
 // Asks catalogue message `number` on `row`, its answer placeholder (its last `length`
 // characters) starting at `col`. Types: 'c' one character (result in upper case; Enter
 // alone gives 13), 'h' a hexadecimal number, 'i' a decimal number. Q, q or ESC give -1.
@@ -14,11 +16,11 @@ int ask(std::uint16_t number, char type, int row, int col, int length);
 int ask_text(const std::string& question, char type, int row, int col, int length);
 
 // Digits a line number of the listing may take: 3, or those of its highest line index.
-int line_number_digits();
+int line_number_digits(EditorSession& session);
 // Asks catalogue message `number` (a question ending in a placeholder of underscores) for a
 // line number of the listing: the placeholder has line_number_digits() underscores, the
 // answer starts at `col` and the question keeps the column where it starts with three.
-int ask_line_number(std::uint16_t number, int row, int col);
+int ask_line_number(EditorSession& session, std::uint16_t number, int row, int col);
 
 // "More?" after a page of a long listing: 0 stop, 1 continue, 2 continue without stops.
 int more_prompt();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "host/console.h"
 #include "host/env.h"
@@ -87,17 +88,17 @@ int run_shell() {
     return 0;
 }
 
-void dos_shell() {
+void dos_shell(EditorSession& session) {
     if (const char* why = refusal()) return error_line(why, "", 3);
     display().clear_screen();
     run_shell();
     display().clear_screen();
     // The window may have been resized while the shell ran.
-    if (fit_screen_to_window())
-        recentre();
+    if (fit_screen_to_window(session))
+        recentre(session);
     else
-        show_window(editor().top, editor().bottom);
-    show_help();
+        show_window(session, session.editor.top, session.editor.bottom);
+    show_help(session);
 }
 
 }  // namespace tk

@@ -6,6 +6,8 @@
 
 namespace tk {
 
+struct EditorSession;
+
 // The prompt setting the shell gets: for sh-family shells "PS1" with the marker line
 // above the operator's PS1 (or a path prompt), for others "PROMPT" in the DOS prompt
 // language above the operator's PROMPT (or "$P$G").
@@ -21,6 +23,7 @@ ShellPrompt shell_prompt(const std::string& program, const std::string& marker,
 // (reported on the message line).
 int run_shell();
 
-void dos_shell();  // !: the shell between two clear screens, then the editor again
+void dos_shell(
+    EditorSession& session);  // !: the shell between two clear screens, then the editor again
 
 }  // namespace tk

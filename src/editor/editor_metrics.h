@@ -21,11 +21,9 @@ struct EditorMetrics {
     std::string full_line_format;    // "%-C.Cs" with C = last column
 };
 
-// The metrics of this run.
-EditorMetrics& editor_metrics();
-
 // The metrics for a screen whose last row and column are given, with the editor's date
 // format (empty for no date column); the run state takes the prompt row.
-void compute_screen_metrics(RunState& rs, int last_row, int last_col, std::string_view date_format);
+EditorMetrics compute_screen_metrics(RunState& rs, int last_row, int last_col,
+                                     std::string_view date_format);
 
 }  // namespace tk

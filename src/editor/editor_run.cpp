@@ -5,6 +5,9 @@
 #include "config/settings.h"
 #include "editor/area_picker.h"
 #include "editor/command_loop.h"
+#include "editor/database_listing.h"
+#include "editor/editor_metrics.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
@@ -15,30 +18,39 @@
 
 namespace tk {
 
-bool load_area(int number) {
+bool load_area(EditorSession& session, int number) {
     Area* area = find_area(number);
     if (!area) return false;
-    listing().clear();
-    listing().set_line_defaults(static_cast<std::int16_t>(area->number), area->privilege,
-                                area->locks);
-    EditorState& ed = editor();
+    session.listing.clear();
+    session.listing.set_line_defaults(static_cast<std::int16_t>(area->number), area->privilege,
+                                      area->locks);
+    EditorState& ed = session.editor;
     ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help, .files_bbs_seen = {}};
     run_state().current_area = static_cast<std::int16_t>(area->number);
     if (!area->has(AREA_CHECKED)) check_area(*area);
     // The database holds the area's entries whether or not its directory is there.
     if (files_database_in_use())
-        return database_listings().load && database_listings().load(*area) == 1;
+        return session.database.load && session.database.load(session, *area) == 1;
     if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit
-    return read_files_bbs(*area) == 1;
+    return read_files_bbs(session, *area) == 1;
+}
+
+EditorSession new_editor_session() {
+    EditorSession session;
+    session.metrics = compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                                             settings().date_format);
+    if (files_database_in_use()) session.database = files_database_listings();
+    return session;
 }
 
 int run_editor() {
+    EditorSession session = new_editor_session();
     const int fixed = run_state().current_area;
     if (fixed == -1) {
         for (;;) {
-            const int number = pick_area();
+            const int number = pick_area(session);
             if (number == -1) break;
-            if (find_area(number) && load_area(number)) edit_area();
+            if (find_area(number) && load_area(session, number)) edit_area(session);
         }
         return EXIT_NORMAL;
     }
@@ -48,7 +60,7 @@ int run_editor() {
     if (!may_see_area(*area)) program_exit(EXIT_NO_PERMITTED_AREA);
     if (area->has(AREA_DIR_EXISTS) || files_database_in_use()) {
         display().clear_screen();
-        if (load_area(fixed)) edit_area();
+        if (load_area(session, fixed)) edit_area(session);
     }
     return EXIT_NORMAL;
 }

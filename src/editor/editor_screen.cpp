@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
 #include "runtime/run_state.h"
@@ -22,11 +23,11 @@ namespace {
 
 constexpr unsigned char TAG_MARK = 175;
 
-int last_index() {
-    return listing().count() - 1;
+int last_index(EditorSession& session) {
+    return session.listing.count() - 1;
 }
-int page() {
-    return editor_metrics().page;
+int page(EditorSession& session) {
+    return session.metrics.page;
 }
 
 // Builds a line of coloured text; with highlight on every colour gets a blue background.
@@ -68,12 +69,12 @@ std::string date_text(std::uint16_t dos_date) {
     return text ? text : "";
 }
 
-bool has_current_line() {
-    return editor().current >= 0 && editor().current < listing().count();
+bool has_current_line(EditorSession& session) {
+    return session.editor.current >= 0 && session.editor.current < session.listing.count();
 }
 
-void show_status() {
-    const EditorState& ed = editor();
+void show_status(EditorSession& session) {
+    const EditorState& ed = session.editor;
     std::string mode;
     if (ed.mode & (MODE_COPY | MODE_MOVE)) {
         mode = ed.mode & MODE_COPY ? " COPY " : " MOVE ";
@@ -94,18 +95,18 @@ void show_status() {
         screen_print("%s%-20s", settings().status_bar.text(), mode.c_str());
 }
 
-void show_line_number() {
+void show_line_number(EditorSession& session) {
     display().move_to(0, 45);
-    screen_print("%s%3d", colour_code(0x0C).c_str(), editor().current);
+    screen_print("%s%3d", colour_code(0x0C).c_str(), session.editor.current);
 }
 
-void show_line(int index, int window_line) {
+void show_line(EditorSession& session, int index, int window_line) {
     const int row = window_line + 1;
     display().move_clear_eol(row, 0);
     screen().cur_row = static_cast<std::int16_t>(row);
     screen().cur_col = 0;
-    const ListingLine& line = listing().line_at(index);
-    Painter p(index == editor().current);
+    const ListingLine& line = session.listing.line_at(index);
+    Painter p(index == session.editor.current);
     const char mark = line.has(LINE_TAGGED) ? static_cast<char>(TAG_MARK) : ' ';
 
     // The line ends in plain 0x03 even when highlighted, so that a later clear to the end
@@ -140,21 +141,21 @@ void show_line(int index, int window_line) {
         p.colour(0x03).add(' ');
     p.print();
 
-    display().move_to(row, editor_metrics().description_column);
+    display().move_to(row, session.metrics.description_column);
     const bool orphan = line.has(LINE_ORPHAN);
-    const int width = editor_metrics().description_width;
+    const int width = session.metrics.description_width;
     p.colour(orphan ? 0x0C : 0x03)
         .add(data_text(fit(orphan ? "ORPHAN" : shown_text(line.description), width), width));
     p.print();
     screen_print("%s", colour_code(0x03).c_str());
 }
 
-void show_window(int top, int bottom) {
-    show_status();
+void show_window(EditorSession& session, int top, int bottom) {
+    show_status(session);
     int k = 1;
     for (int i = top; i <= bottom; ++i)
-        show_line(i, k++);
-    for (; k <= page() + 1; ++k)
+        show_line(session, i, k++);
+    for (; k <= page(session) + 1; ++k)
         display().move_clear_eol(k + 1, 0);
 }
 
@@ -170,10 +171,10 @@ constexpr const char* HELP_ROWS[4][2] = {
      " %sW%s)Raw Dir   %sQ%s)uit/Save  %sESC%s)Don't save"},
 };
 
-void show_help() {
+void show_help(EditorSession& session) {
     const char* a = settings().menu_select.text();
     const char* b = settings().menu_text.text();
-    const int first = page() + 4;
+    const int first = page(session) + 4;
     for (int r = 0; r < 4; ++r) {
         display().move_clear_eol(first + r, 0);
         for (const char* text : HELP_ROWS[r])
@@ -192,62 +193,63 @@ void clear_prompt_rows() {
     display().move_clear_eol(run_state().prompt_row, 0);
 }
 
-bool fit_screen_to_window() {
+bool fit_screen_to_window(EditorSession& session) {
     if (!follow_window_size(EDITOR_MIN_ROWS - 1)) return false;
-    compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
-                           settings().date_format);
-    EditorState& ed = editor();
-    ed.row = std::clamp(ed.row, 1, editor_metrics().page + 1);
+    session.metrics = compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                                             settings().date_format);
+    EditorState& ed = session.editor;
+    ed.row = std::clamp(ed.row, 1, session.metrics.page + 1);
     return true;
 }
 
-void go_top() {
-    EditorState& ed = editor();
+void go_top(EditorSession& session) {
+    EditorState& ed = session.editor;
     ed.top = 0;
-    ed.bottom = std::min(last_index(), page());
+    ed.bottom = std::min(last_index(session), page(session));
     ed.row = 1;
     ed.current = 0;
-    show_window(ed.top, ed.bottom);
+    show_window(session, ed.top, ed.bottom);
 }
 
-void go_bottom() {
-    editor().bottom = editor().current = last_index();
-    recentre();
+void go_bottom(EditorSession& session) {
+    session.editor.bottom = session.editor.current = last_index(session);
+    recentre(session);
 }
 
-void line_down() {
-    EditorState& ed = editor();
-    if (ed.current >= last_index()) return;
+void line_down(EditorSession& session) {
+    EditorState& ed = session.editor;
+    if (ed.current >= last_index(session)) return;
     if (ed.current < ed.bottom) {
         ++ed.current;
-        show_line(ed.current - 1, ed.row);
-        show_line(ed.current, ++ed.row);
+        show_line(session, ed.current - 1, ed.row);
+        show_line(session, ed.current, ++ed.row);
     } else {
         ++ed.current;
         ed.bottom = ed.current;
-        ed.top = std::max(0, ed.current - page());
-        show_window(ed.top, ed.bottom);
+        ed.top = std::max(0, ed.current - page(session));
+        show_window(session, ed.top, ed.bottom);
     }
 }
 
-void line_up() {
-    EditorState& ed = editor();
+void line_up(EditorSession& session) {
+    EditorState& ed = session.editor;
     if (ed.current <= 0) return;
     if (ed.current > ed.top) {
         --ed.current;
-        show_line(ed.current + 1, ed.row);
-        show_line(ed.current, --ed.row);
+        show_line(session, ed.current + 1, ed.row);
+        show_line(session, ed.current, --ed.row);
     } else {
         --ed.current;
         ed.top = ed.current;
-        ed.bottom = last_index() < page() ? last_index() : ed.current + page();
-        show_window(ed.top, ed.bottom);
+        ed.bottom =
+            last_index(session) < page(session) ? last_index(session) : ed.current + page(session);
+        show_window(session, ed.top, ed.bottom);
     }
 }
 
-void page_down() {
-    EditorState& ed = editor();
-    const int last = last_index(), p = page();
+void page_down(EditorSession& session) {
+    EditorState& ed = session.editor;
+    const int last = last_index(session), p = page(session);
     if (p + ed.bottom < last) {
         ed.top += p;
         ed.bottom += p;
@@ -257,25 +259,25 @@ void page_down() {
         ed.top = last < p ? 0 : last - p;
         ed.row = last < p ? last + 1 : p + 1;
     }
-    show_window(ed.top, ed.bottom);
+    show_window(session, ed.top, ed.bottom);
 }
 
-void page_up() {
-    EditorState& ed = editor();
-    const int p = page();
+void page_up(EditorSession& session) {
+    EditorState& ed = session.editor;
+    const int p = page(session);
     if (p < ed.top) {
         ed.top -= p;
         ed.bottom -= p;
         ed.current -= p;
-        show_window(ed.top, ed.bottom);
+        show_window(session, ed.top, ed.bottom);
     } else {
-        go_top();
+        go_top(session);
     }
 }
 
-void recentre() {
-    EditorState& ed = editor();
-    const int last = last_index(), p = page();
+void recentre(EditorSession& session) {
+    EditorState& ed = session.editor;
+    const int last = last_index(session), p = page(session);
     ed.top = ed.current - ed.row + 1;
     ed.bottom = ed.top + p;
     if (ed.top < 0) {
@@ -288,19 +290,19 @@ void recentre() {
     }
     if (ed.bottom < ed.current) ed.current = ed.bottom;
     ed.row = ed.current - ed.top + 1;
-    show_window(ed.top, ed.bottom);
+    show_window(session, ed.top, ed.bottom);
 }
 
-void jump_to_line() {
-    const int answer = ask_line_number(MSG_JUMP_TO_LINE, run_state().prompt_row, 37);
+void jump_to_line(EditorSession& session) {
+    const int answer = ask_line_number(session, MSG_JUMP_TO_LINE, run_state().prompt_row, 37);
     display().move_clear_eol(run_state().prompt_row, 0);
-    if (answer < 0 || (answer == 0 && listing().count() < 2)) return;
-    editor().current = answer;
-    if ((editor().mode & (MODE_COPY | MODE_MOVE)) && editor().copy_move_help)
-        editor().copy_move_help();
+    if (answer < 0 || (answer == 0 && session.listing.count() < 2)) return;
+    session.editor.current = answer;
+    if ((session.editor.mode & (MODE_COPY | MODE_MOVE)) && session.editor.copy_move_help)
+        session.editor.copy_move_help(session);
     else
-        show_help();
-    recentre();
+        show_help(session);
+    recentre(session);
 }
 
 }  // namespace tk

@@ -11,6 +11,7 @@
 namespace tk {
 
 struct Area;
+struct EditorSession;
 
 // Editor mode bits (0 while no multi-key command is under way).
 constexpr std::uint8_t MODE_RENAME = 0x01, MODE_COPY = 0x02, MODE_MOVE = 0x04, MODE_TO_AREA = 0x08,
@@ -36,13 +37,11 @@ struct EditorState {
     int current = 0;
     int row = 1;
     // Draws the help lines of the copy and move command while it is under way.
-    void (*copy_move_help)() = nullptr;
+    void (*copy_move_help)(EditorSession& session) = nullptr;
     FilesBbsSeen files_bbs_seen;
     // How often a copy or move opened a destination FILES.BBS (for tests and benchmarks).
     long destination_opens = 0;
 };
-
-EditorState& editor();
 
 // The listings are kept in the files database (BBS versions "1.20" and "1.70").
 inline bool files_database_in_use() {

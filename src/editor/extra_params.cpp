@@ -11,6 +11,7 @@
 #include "editor/copy_move.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_params_texts.h"
 #include "editor/file_paths.h"
@@ -91,7 +92,8 @@ bool create_directory_path(const std::string& p) {
 
 class ExtraParams {
   public:
-    explicit ExtraParams(ListingLine& line) : line_(line), area_(*editor().area) {}
+    ExtraParams(EditorSession& session, ListingLine& line)
+        : session_(session), line_(line), area_(*session.editor.area) {}
 
     void run() {
         open();
@@ -191,7 +193,7 @@ class ExtraParams {
     }
 
     void close() {
-        Listing& lines = listing();
+        Listing& lines = session_.listing;
         if (!may_change_) {
             // Nothing could be edited: the download count, edited in place, is as it was.
             line_.downloads = downloads_before_;
@@ -235,10 +237,10 @@ class ExtraParams {
         redraw();
     }
 
-    static void redraw() {
-        show_status();
-        show_window(editor().top, editor().bottom);
-        show_help();
+    void redraw() {
+        show_status(session_);
+        show_window(session_, session_.editor.top, session_.editor.bottom);
+        show_help(session_);
     }
 
     // Prints `text` at the value position of item `index`.
@@ -390,7 +392,7 @@ class ExtraParams {
             }
         }
         line_.alternate_path = t;
-        listing().mark_changed();
+        session_.listing.mark_changed();
         if (removal) take_area_directory_entry();
     }
 
@@ -436,6 +438,7 @@ class ExtraParams {
         }
     }
 
+    EditorSession& session_;
     ListingLine& line_;
     const Area& area_;
     Menu menu_;
@@ -450,12 +453,13 @@ class ExtraParams {
 
 }  // namespace
 
-void extra_params() {
-    if (!files_database_in_use() || !has_current_line() || editor().area == nullptr) return;
-    ListingLine& line = listing().line_at(editor().current);
+void extra_params(EditorSession& session) {
+    if (!files_database_in_use() || !has_current_line(session) || session.editor.area == nullptr)
+        return;
+    ListingLine& line = session.listing.line_at(session.editor.current);
     // Entries of the database only: not an orphan, a wildcard's match or a wildcard entry.
     if (!line.is_file() || line.has(LINE_ORPHAN | LINE_MATCH | LINE_WILDCARD)) return;
-    ExtraParams(line).run();
+    ExtraParams(session, line).run();
 }
 
 }  // namespace tk

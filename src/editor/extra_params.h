@@ -5,8 +5,10 @@
 
 namespace tk {
 
+struct EditorSession;
+
 // Runs the form on the current line when the files database is in use and the line is a
 // file entry; the values go into the line when the form is left.
-void extra_params();
+void extra_params(EditorSession& session);
 
 }  // namespace tk

@@ -14,6 +14,7 @@
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/files_bbs_change.h"
@@ -53,23 +54,24 @@ constexpr int LINE_COUNT_STEP = 64;
 // written; after that the operator is asked.
 constexpr int SAVE_TRIES = 3;
 
-void show_orphan_search(const host::DirectoryIndex& dir) {
+void show_orphan_search(EditorSession& session, const host::DirectoryIndex& dir) {
     display().move_to(2, 2);
     screen_print("looking for orphans");
-    const Area* area = editor().area;
+    const Area* area = session.editor.area;
     const std::string first_backup =
         area ? backup_name(host::split_path(area->files_bbs).name) : "FILES.BAK";
-    add_orphans(listing(), dir, first_backup);
+    add_orphans(session.listing, dir, first_backup);
 }
 
 // Keeps what the file holds now that the listing stands for it.
-void remember_files_bbs(std::string_view bytes, const host::FileIdentity& identity) {
-    editor().files_bbs_seen = seen_files_bbs(bytes, identity);
+void remember_files_bbs(EditorSession& session, std::string_view bytes,
+                        const host::FileIdentity& identity) {
+    session.editor.files_bbs_seen = seen_files_bbs(bytes, identity);
 }
 
 // Offers to create a FILES.BBS that could not be opened (errno says why); true when there
 // is one now. One that is there but cannot be read is never replaced.
-bool create_files_bbs(Area& area) {
+bool create_files_bbs(EditorSession& session, Area& area) {
     const bool missing = errno == ENOENT || errno == ENOTDIR;
     const int prompt = run_state().prompt_row;
     display().move_clear_eol(prompt - 1, 0);
@@ -83,7 +85,7 @@ bool create_files_bbs(Area& area) {
         error_line(" Unable to create ", area.files_bbs.c_str(), 0);
         return false;
     }
-    remember_files_bbs("\r\n", host::identity_of(out.target()));
+    remember_files_bbs(session, "\r\n", host::identity_of(out.target()));
     area.flags |= AREA_FILES_BBS;
     return true;
 }
@@ -94,8 +96,8 @@ void show_line_count(int count) {
     screen_print("%04d", count);
 }
 
-void read_lines(std::string_view bytes, const host::DirectoryIndex& dir) {
-    const std::size_t trim = settings().has(OPT_TRIM) ? editor_metrics().description_width : 0;
+void read_lines(EditorSession& session, std::string_view bytes, const host::DirectoryIndex& dir) {
+    const std::size_t trim = settings().has(OPT_TRIM) ? session.metrics.description_width : 0;
     std::string_view text;
     int count = 0;
     while (host::next_text_line(bytes, text)) {
@@ -103,7 +105,7 @@ void read_lines(std::string_view bytes, const host::DirectoryIndex& dir) {
             // The screen is drawn a few times a second: every line's count would cost more
             // than the line, and only some would ever be seen.
             if (++count % LINE_COUNT_STEP == 1) show_line_count(count);
-            add_files_bbs_line(listing(), clean_files_bbs_line(piece), dir, trim);
+            add_files_bbs_line(session.listing, clean_files_bbs_line(piece), dir, trim);
         }
     }
     if (count > 0) show_line_count(count);
@@ -236,9 +238,9 @@ struct OnDisk {
     FilesBbsChange change;
 };
 
-void look_at_disk(const std::string& path, OnDisk& disk) {
+void look_at_disk(EditorSession& session, const std::string& path, OnDisk& disk) {
     const bool readable = host::read_whole_file(path, disk.bytes, disk.identity);
-    disk.change = compare_with_seen(editor().files_bbs_seen, readable, disk.bytes);
+    disk.change = compare_with_seen(session.editor.files_bbs_seen, readable, disk.bytes);
 }
 
 // The names of the entries the listing writes.
@@ -295,10 +297,10 @@ std::string backup_name(std::string_view files_bbs) {
     return name + ".BAK";
 }
 
-int read_files_bbs(Area& area) {
+int read_files_bbs(EditorSession& session, Area& area) {
     display().move_to(2, 2);
     screen_print("Reading line: ");
-    editor().files_bbs_seen = FilesBbsSeen{};
+    session.editor.files_bbs_seen = FilesBbsSeen{};
     const host::DirectoryIndex dir = read_directory_index(area);
     const auto path = host::host_path(area.files_bbs);
     std::string bytes;
@@ -308,23 +310,23 @@ int read_files_bbs(Area& area) {
     if (path && !path->empty() && remote_caller() && !host::link_target_on_map(*path, outside)) {
         errno = EACCES;
         report_message(MSG_READ_ERROR, {area.files_bbs.c_str()});
-        listing().clear();
+        session.listing.clear();
         return 0;
     }
     errno = ENOENT;
     if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
-        read_lines(bytes, dir);
-        remember_files_bbs(bytes, identity);
+        read_lines(session, bytes, dir);
+        remember_files_bbs(session, bytes, identity);
     } else if (identity.exists) {
         // A file that cannot be read to its end must never be saved over.
         report_message(MSG_READ_ERROR, {area.files_bbs.c_str()});
-        listing().clear();
+        session.listing.clear();
         return 0;
-    } else if (!create_files_bbs(area)) {
+    } else if (!create_files_bbs(session, area)) {
         return 0;
     }
-    show_orphan_search(dir);
-    go_top();
+    show_orphan_search(session, dir);
+    go_top(session);
     return 1;
 }
 
@@ -336,16 +338,16 @@ host::DirectoryIndex read_directory_index(const Area& area) {
     return index;
 }
 
-void find_orphans(Area& area) {
-    show_orphan_search(read_directory_index(area));
+void find_orphans(EditorSession& session, Area& area) {
+    show_orphan_search(session, read_directory_index(area));
 }
 
-void find_orphans(const host::DirectoryIndex& dir) {
-    show_orphan_search(dir);
+void find_orphans(EditorSession& session, const host::DirectoryIndex& dir) {
+    show_orphan_search(session, dir);
 }
 
-int write_files_bbs(Area& area) {
-    Listing& lines = listing();
+int write_files_bbs(EditorSession& session, Area& area) {
+    Listing& lines = session.listing;
     if (!lines.changed()) {
         lines.clear_changed();
         return 1;
@@ -363,7 +365,7 @@ int write_files_bbs(Area& area) {
     bool overwrite = false;  // the operator chose to overwrite another program's change
     for (int tries = 1;; ++tries) {
         OnDisk disk;
-        look_at_disk(place.path, disk);
+        look_at_disk(session, place.path, disk);
         if (disk.change.kind == DiskChange::other && !overwrite) {
             if (!overwrite_asked()) {
                 error_line(" Not saved: FILES.BBS left as another program changed it,", path, 0);
@@ -413,9 +415,9 @@ int write_files_bbs(Area& area) {
         if (out.replaced()) {
             const host::FileIdentity written = host::identity_of(place.path);
             if (added.empty())
-                remember_files_bbs(listing_text, written);
+                remember_files_bbs(session, listing_text, written);
             else
-                remember_files_bbs(listing_text + added, written);
+                remember_files_bbs(session, listing_text + added, written);
         }
         if (!committed) {
             report_message(MSG_WRITE_ERROR, {path});

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
@@ -38,38 +39,38 @@ bool text_matches(const ListingLine& line, const std::string& text) {
 }
 
 // Asks about the matches before `from`, last first: true when one was accepted.
-bool backward_walk(const std::vector<int>& earlier) {
+bool backward_walk(EditorSession& session, const std::vector<int>& earlier) {
     for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
-        const int answer = ask_match(*it);
+        const int answer = ask_match(session, *it);
         if (answer == ACCEPT) return true;
         if (answer == REVERSE) return false;
     }
     return false;
 }
 
-bool find_by_text(const std::string& text) {
-    Listing& lines = listing();
+bool find_by_text(EditorSession& session, const std::string& text) {
+    Listing& lines = session.listing;
     for (int i = 0; i < lines.count(); ++i) {
         if (!text_matches(lines.line_at(i), text)) continue;
-        const int answer = ask_match(i);
+        const int answer = ask_match(session, i);
         if (answer == ACCEPT) return true;
         if (answer != REVERSE) continue;
         std::vector<int> earlier;
         for (int k = 0; k < i; ++k)
             if (text_matches(lines.line_at(k), text)) earlier.push_back(k);
-        if (backward_walk(earlier)) return true;
+        if (backward_walk(session, earlier)) return true;
     }
     error_line(" No match found for: ", text.c_str(), 5);
     return false;
 }
 
 // `has_folder` false: the area has no directory (not found), so no file matches.
-bool find_by_name(const std::string& pattern_path, bool has_folder) {
+bool find_by_name(EditorSession& session, const std::string& pattern_path, bool has_folder) {
     // One directory read, and one pass over the listing for an index of its names.
     const std::vector<host::DirEntry> found =
         has_folder ? host::find_files(pattern_path, 0) : std::vector<host::DirEntry>{};
     std::unordered_map<std::string, std::vector<int>> by_name;
-    Listing& lines = listing();
+    Listing& lines = session.listing;
     for (int i = 0; i < lines.count(); ++i) {
         const ListingLine& line = lines.line_at(i);
         if (!line.name.empty()) by_name[line.name].push_back(i);
@@ -79,10 +80,10 @@ bool find_by_name(const std::string& pattern_path, bool has_folder) {
         if (it == by_name.end()) continue;
         const std::vector<int>& same = it->second;
         for (std::size_t k = 0; k < same.size(); ++k) {
-            const int answer = ask_match(same[k]);
+            const int answer = ask_match(session, same[k]);
             if (answer == ACCEPT) return true;
             if (answer == REVERSE &&
-                backward_walk(std::vector<int>(same.begin(), same.begin() + k)))
+                backward_walk(session, std::vector<int>(same.begin(), same.begin() + k)))
                 return true;
         }
     }
@@ -92,9 +93,9 @@ bool find_by_name(const std::string& pattern_path, bool has_folder) {
 
 }  // namespace
 
-int ask_match(int index) {
-    editor().current = index;
-    recentre();
+int ask_match(EditorSession& session, int index) {
+    session.editor.current = index;
+    recentre(session);
     display().move_clear_eol(run_state().prompt_row, 0);
     const int answer = ask(MSG_MATCH_FOUND, 'c', run_state().prompt_row, 60, 1);
     if (answer == 'C') return CONTINUE;
@@ -102,8 +103,8 @@ int ask_match(int index) {
     return ACCEPT;
 }
 
-void find_text() {
-    EditorState& ed = editor();
+void find_text(EditorSession& session) {
+    EditorState& ed = session.editor;
     const int prompt = run_state().prompt_row;
     display().move_clear_eol(prompt, 10);
     screen_print("%sEnter string to match: ", settings().menu_text.text());
@@ -117,12 +118,12 @@ void find_text() {
     text = upper(text);
     const std::string dir = ed.area ? ed.area->directory : std::string();
     if (text.find_first_of("*?") != std::string::npos)
-        find_by_name(join_dos_path(dir, text), !dir.empty());
+        find_by_name(session, join_dos_path(dir, text), !dir.empty());
     else
-        find_by_text(text);
+        find_by_text(session, text);
     display().move_clear_eol(prompt, 0);
     ed.mode &= ~MODE_FIND;
-    show_status();
+    show_status(session);
 }
 
 }  // namespace tk

@@ -5,11 +5,13 @@
 
 namespace tk {
 
+struct EditorSession;
+
 // Runs the search; the current line ends at the last match shown.
-void find_text();
+void find_text(EditorSession& session);
 
 // Shows line `index` as the current line and asks what to do: 0 accept, 1 reverse,
 // 2 continue.
-int ask_match(int index);
+int ask_match(EditorSession& session, int index);
 
 }  // namespace tk

@@ -11,6 +11,7 @@
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
@@ -29,14 +30,14 @@ bool right(std::uint16_t bit) {
     return settings().has(bit);
 }
 
-ListingLine* current_line() {
-    return has_current_line() ? &listing().line_at(editor().current) : nullptr;
+ListingLine* current_line(EditorSession& session) {
+    return has_current_line(session) ? &session.listing.line_at(session.editor.current) : nullptr;
 }
 
 // Shows the line a question is about on the row above the prompt row.
-void show_line_in_question(const ListingLine& line) {
+void show_line_in_question(EditorSession& session, const ListingLine& line) {
     display().move_clear_eol(run_state().prompt_row - 1, 0);
-    const int width = editor_metrics().description_width;
+    const int width = session.metrics.description_width;
     std::string text;
     const int all = screen().last_col;
     if (line.is_comment()) {
@@ -54,16 +55,16 @@ void show_line_in_question(const ListingLine& line) {
 }
 
 // Asks a yes/no question about a line; true for Y.
-bool confirm(const ListingLine& line, std::uint16_t question) {
-    show_line_in_question(line);
+bool confirm(EditorSession& session, const ListingLine& line, std::uint16_t question) {
+    show_line_in_question(session, line);
     const int answer = ask(question, 'c', run_state().prompt_row, 50, 1);
     clear_prompt_rows();
     return answer == 'Y';
 }
 
 // Deletes a line's file from the disk; reports a failure.
-bool delete_file(const ListingLine& line) {
-    const std::string path = line_file_path(line, *editor().area);
+bool delete_file(EditorSession& session, const ListingLine& line) {
+    const std::string path = line_file_path(line, *session.editor.area);
     if (path.empty())
         errno = EINVAL;
     else if (!caller_may_reach(path))
@@ -78,14 +79,14 @@ bool delete_file(const ListingLine& line) {
 // The file of line `index` has been deleted from the disk: the other lines naming it must
 // not show it as present. Wildcard matches of it go (they are never written); other entries
 // of it are missing now, as after Z. Returns how many lines before `index` went.
-int forget_deleted_file(int index) {
-    Listing& l = listing();
-    const std::string path = line_file_path(l.line_at(index), *editor().area);
+int forget_deleted_file(EditorSession& session, int index) {
+    Listing& l = session.listing;
+    const std::string path = line_file_path(l.line_at(index), *session.editor.area);
     int removed_before = 0;
     for (int i = 0; i < l.count();) {
         ListingLine& other = l.line_at(i);
-        const bool same_file =
-            i != index && other.file_present() && line_file_path(other, *editor().area) == path;
+        const bool same_file = i != index && other.file_present() &&
+                               line_file_path(other, *session.editor.area) == path;
         if (same_file && other.has(LINE_MATCH)) {
             l.delete_lines(i, 1);
             if (i < index) {
@@ -106,9 +107,9 @@ int forget_deleted_file(int index) {
 
 }  // namespace
 
-void toggle_line(ListingLine& line) {
+void toggle_line(EditorSession& session, ListingLine& line) {
     if (!line.has(LINE_MATCH)) line.flags ^= LINE_ORPHAN;
-    if (editor().mode & MODE_EDIT) {
+    if (session.editor.mode & MODE_EDIT) {
         // A match being edited becomes an entry of its own too: a match is never written,
         // so its new description would be lost at the next save.
         line.description.clear();
@@ -119,137 +120,140 @@ void toggle_line(ListingLine& line) {
         line.flags &= ~LINE_MATCH;
     else
         line.description = "** No Description **";
-    listing().mark_changed();
+    session.listing.mark_changed();
 }
 
-int delete_line(int index, char confirm_with, int* removed_before) {
+int delete_line(EditorSession& session, int index, char confirm_with, int* removed_before) {
     if (removed_before) *removed_before = 0;
-    ListingLine& line = listing().line_at(index);
+    ListingLine& line = session.listing.line_at(index);
     if (line.file_present()) {
         if (!right(RIGHT_KILL)) return -1;
-        if (confirm_with == 'N' && !confirm(line, MSG_DELETE_THIS_FILE)) return -1;
-        if (!delete_file(line)) return -1;
-        const int before = forget_deleted_file(index);
+        if (confirm_with == 'N' && !confirm(session, line, MSG_DELETE_THIS_FILE)) return -1;
+        if (!delete_file(session, line)) return -1;
+        const int before = forget_deleted_file(session, index);
         index -= before;
         if (removed_before) *removed_before = before;
     } else {
-        const bool has_matches = line.has(LINE_WILDCARD) && index + 1 < listing().count() &&
-                                 listing().line_at(index + 1).has(LINE_MATCH);
+        const bool has_matches = line.has(LINE_WILDCARD) && index + 1 < session.listing.count() &&
+                                 session.listing.line_at(index + 1).has(LINE_MATCH);
         if (has_matches) return -1;
-        if (confirm_with == 'N' && !confirm(listing().line_at(index), MSG_DELETE_THIS_LINE))
+        if (confirm_with == 'N' &&
+            !confirm(session, session.listing.line_at(index), MSG_DELETE_THIS_LINE))
             return -1;
     }
-    listing().mark_changed();
-    listing().delete_lines(index, 1);
+    session.listing.mark_changed();
+    session.listing.delete_lines(index, 1);
     return 0;
 }
 
-void tag_line() {
-    ListingLine* line = current_line();
+void tag_line(EditorSession& session) {
+    ListingLine* line = current_line(session);
     if (!line) return;
     line->flags ^= LINE_TAGGED;
-    show_line(editor().current, editor().row);
-    line_down();
+    show_line(session, session.editor.current, session.editor.row);
+    line_down(session);
 }
 
-void untag_all() {
-    for (int i = 0; i < listing().count(); ++i)
-        listing().line_at(i).flags &= ~LINE_TAGGED;
-    show_window(editor().top, editor().bottom);
+void untag_all(EditorSession& session) {
+    for (int i = 0; i < session.listing.count(); ++i)
+        session.listing.line_at(i).flags &= ~LINE_TAGGED;
+    show_window(session, session.editor.top, session.editor.bottom);
 }
 
-void adopt_or_abandon() {
-    ListingLine* line = current_line();
+void adopt_or_abandon(EditorSession& session) {
+    ListingLine* line = current_line(session);
     if (!line || line->is_comment()) return;
     if (!right(line->has(LINE_ORPHAN) ? RIGHT_ADOPT : RIGHT_ABANDON)) return;
-    toggle_line(*line);
-    show_line(editor().current, editor().row);
+    toggle_line(session, *line);
+    show_line(session, session.editor.current, session.editor.row);
 }
 
-void grab_all() {
+void grab_all(EditorSession& session) {
     if (!right(RIGHT_ADOPT)) return;
-    for (int i = 0; i < listing().count(); ++i) {
-        ListingLine& line = listing().line_at(i);
-        if (line.has(LINE_ORPHAN)) toggle_line(line);
+    for (int i = 0; i < session.listing.count(); ++i) {
+        ListingLine& line = session.listing.line_at(i);
+        if (line.has(LINE_ORPHAN)) toggle_line(session, line);
     }
-    show_window(editor().top, editor().bottom);
+    show_window(session, session.editor.top, session.editor.bottom);
 }
 
-void delete_current() {
+void delete_current(EditorSession& session) {
     int removed_before = 0;
-    if (has_current_line()) delete_line(editor().current, 'N', &removed_before);
-    editor().current -= removed_before;
-    recentre();
+    if (has_current_line(session))
+        delete_line(session, session.editor.current, 'N', &removed_before);
+    session.editor.current -= removed_before;
+    recentre(session);
 }
 
-void kill_tagged(bool ask_how) {
+void kill_tagged(EditorSession& session, bool ask_how) {
     if (!right(RIGHT_KILL)) return;
-    const int remembered = editor().current;
+    const int remembered = session.editor.current;
     char how = 'Y';
     if (ask_how) {
         const int answer = ask(MSG_CONFIRM_EACH_OR_GO, 'c', run_state().prompt_row, 69, 1);
         display().move_clear_eol(run_state().prompt_row, 0);
         how = answer == 'G' ? 'Y' : 'N';
     }
-    for (int i = 0; i < listing().count();) {
+    for (int i = 0; i < session.listing.count();) {
         int removed_before = 0;
-        if (listing().line_at(i).has(LINE_TAGGED) && delete_line(i, how, &removed_before) == 0) {
+        if (session.listing.line_at(i).has(LINE_TAGGED) &&
+            delete_line(session, i, how, &removed_before) == 0) {
             i -= removed_before;
             continue;
         }
         ++i;
     }
-    editor().current = remembered;
-    recentre();
+    session.editor.current = remembered;
+    recentre(session);
 }
 
-void zap_line() {
+void zap_line(EditorSession& session) {
     if (!right(RIGHT_KILL)) return;
-    ListingLine* line = current_line();
-    if (line && line->is_file() && confirm(*line, MSG_DELETE_THIS_ENTRY)) {
-        listing().mark_changed();
-        listing().delete_lines(editor().current, 1);
+    ListingLine* line = current_line(session);
+    if (line && line->is_file() && confirm(session, *line, MSG_DELETE_THIS_ENTRY)) {
+        session.listing.mark_changed();
+        session.listing.delete_lines(session.editor.current, 1);
     }
-    recentre();
+    recentre(session);
 }
 
-void zap_file() {
+void zap_file(EditorSession& session) {
     if (!right(RIGHT_KILL)) return;
-    ListingLine* line = current_line();
-    if (!line || !line->file_present() || !confirm(*line, MSG_ZAP_THIS_FILE)) return;
-    if (!delete_file(*line)) return;
+    ListingLine* line = current_line(session);
+    if (!line || !line->file_present() || !confirm(session, *line, MSG_ZAP_THIS_FILE)) return;
+    if (!delete_file(session, *line)) return;
     line->flags |= LINE_MISSING;
     line->size = 0;
     line->file_date = 0;
-    const int count_before = listing().count();
-    const int removed_before = forget_deleted_file(editor().current);
-    if (listing().count() == count_before) {
-        show_line(editor().current, editor().row);
+    const int count_before = session.listing.count();
+    const int removed_before = forget_deleted_file(session, session.editor.current);
+    if (session.listing.count() == count_before) {
+        show_line(session, session.editor.current, session.editor.row);
         return;
     }
-    editor().current -= removed_before;
-    editor().row = std::max(1, editor().row - removed_before);
-    recentre();
+    session.editor.current -= removed_before;
+    session.editor.row = std::max(1, session.editor.row - removed_before);
+    recentre(session);
 }
 
-void insert_line() {
-    EditorState& ed = editor();
-    listing().add_comment_line(ed.current - 1, "  ");
+void insert_line(EditorSession& session) {
+    EditorState& ed = session.editor;
+    session.listing.add_comment_line(ed.current - 1, "  ");
     if (ed.current < 0) ed.current = 0;
-    listing().mark_changed();
-    recentre();
+    session.listing.mark_changed();
+    recentre(session);
 }
 
-void ditto() {
-    ListingLine* line = current_line();
-    if (!line || editor().current == 0) return;
+void ditto(EditorSession& session) {
+    ListingLine* line = current_line(session);
+    if (!line || session.editor.current == 0) return;
     if (line->has(LINE_ORPHAN)) {
         if (!right(RIGHT_ADOPT)) return;
         line->flags &= ~LINE_ORPHAN;
     }
-    line->description = listing().line_at(editor().current - 1).description;
-    listing().mark_changed();
-    show_line(editor().current, editor().row);
+    line->description = session.listing.line_at(session.editor.current - 1).description;
+    session.listing.mark_changed();
+    show_line(session, session.editor.current, session.editor.row);
 }
 
 }  // namespace tk

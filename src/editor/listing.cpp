@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-
 namespace tk {
-
-Listing& listing() {
-    static Listing the_listing;
-    return the_listing;
-}
 
 ListingLine& Listing::cached_line() {
     return cached_ < 0 ? head_ : *lines_[cached_];

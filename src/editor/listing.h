@@ -59,7 +59,4 @@ class Listing {
     bool changed_ = false;
 };
 
-// The listing of this run.
-Listing& listing();
-
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/files_bbs_format.h"
 #include "editor/listing.h"
@@ -29,8 +30,8 @@ bool skipped(std::string_view line) {
 
 }  // namespace
 
-void merge_descriptions() {
-    const Area* area = editor().area;
+void merge_descriptions(EditorSession& session) {
+    const Area* area = session.editor.area;
     if (!area) return;
     display().clear_screen();
     host::TextReader in;
@@ -42,14 +43,14 @@ void merge_descriptions() {
     screen_print("%sReading line: ", settings().menu_text.text());
 
     // The first file entry of each name, found without a walk of the listing per line.
-    Listing& lines = listing();
+    Listing& lines = session.listing;
     std::unordered_map<std::string, int> first_entry;
     for (int i = 0; i < lines.count(); ++i) {
         const ListingLine& line = lines.line_at(i);
         if (line.is_file()) first_entry.emplace(host::upper_ascii(line.name), i);
     }
     const bool may_adopt = settings().has(RIGHT_ADOPT);
-    const std::size_t trim = settings().has(OPT_TRIM) ? editor_metrics().description_width : 0;
+    const std::size_t trim = settings().has(OPT_TRIM) ? session.metrics.description_width : 0;
     std::string text;
     int count = 0;
     while (in.read_line(text)) {
@@ -78,8 +79,8 @@ void merge_descriptions() {
     display().move_to(2, 17);
     screen_print("%04d              ", count);
     in.close();
-    go_top();
-    show_help();
+    go_top(session);
+    show_help(session);
 }
 
 }  // namespace tk

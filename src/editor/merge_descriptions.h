@@ -4,6 +4,8 @@
 
 namespace tk {
 
-void merge_descriptions();
+struct EditorSession;
+
+void merge_descriptions(EditorSession& session);
 
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing_break.h"
@@ -70,9 +71,9 @@ std::string raw_directory_path(const std::string& typed, const std::string& area
     return host::directory_on_base_drive(typed, area_directory);
 }
 
-void raw_directory() {
+void raw_directory(EditorSession& session) {
     if (!settings().has(RIGHT_RAWDIR)) return;
-    EditorState& ed = editor();
+    EditorState& ed = session.editor;
     display().clear_screen();
     screen_print("%sEnter directory name: ", colour_code(0x0E).c_str());
     const std::string typed = read_typed(PATH_MAX_TYPED - MASK_MAX - 1);
@@ -95,8 +96,8 @@ void raw_directory() {
         if (listed > 0) wait_enter();
     }
     display().clear_screen();
-    show_window(ed.top, ed.bottom);
-    show_help();
+    show_window(session, ed.top, ed.bottom);
+    show_help(session);
 }
 
 }  // namespace tk

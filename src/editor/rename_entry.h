@@ -5,9 +5,11 @@
 
 namespace tk {
 
+struct EditorSession;
+
 // A name R accepts: a plain DOS 8.3 name, or an 8.3 pattern with "*" and "?".
 bool valid_new_name(std::string_view name);
 
-void rename_entry();  // R
+void rename_entry(EditorSession& session);  // R
 
 }  // namespace tk

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
@@ -15,10 +16,10 @@
 
 namespace tk {
 
-void set_date_now() {
-    EditorState& ed = editor();
-    if (!has_current_line()) return;
-    ListingLine& line = listing().line_at(ed.current);
+void set_date_now(EditorSession& session) {
+    EditorState& ed = session.editor;
+    if (!has_current_line(session)) return;
+    ListingLine& line = session.listing.line_at(ed.current);
     if (!line.is_file() || line.has(LINE_MISSING)) return;
     const std::string path = line_file_path(line, *ed.area);
     // Set through the file opened, so that the caller's reach is judged on what was opened.
@@ -45,8 +46,8 @@ void set_date_now() {
     }
     line.file_date = stamp.date;
     line.file_time = stamp.time;  // a database record keeps both
-    show_line(ed.current, ed.row);
-    if (files_database_in_use()) listing().mark_changed();
+    show_line(session, ed.current, ed.row);
+    if (files_database_in_use()) session.listing.mark_changed();
 }
 
 }  // namespace tk

@@ -3,6 +3,8 @@
 
 namespace tk {
 
-void set_date_now();  // B
+struct EditorSession;
+
+void set_date_now(EditorSession& session);  // B
 
 }  // namespace tk

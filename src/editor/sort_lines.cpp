@@ -7,6 +7,7 @@
 
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/listing.h"
 #include "runtime/run_state.h"
@@ -148,8 +149,8 @@ bool fast_sort_lines(std::vector<ListingLine*>& lines, int start, int end, SortO
     return true;
 }
 
-void sort_listing(int start, int end, SortOrder order, void (*on_pass)()) {
-    Listing& listing_ = listing();
+void sort_listing(EditorSession& session, int start, int end, SortOrder order, void (*on_pass)()) {
+    Listing& listing_ = session.listing;
     std::vector<ListingLine*> lines;
     lines.reserve(static_cast<std::size_t>(listing_.count()));
     while (!listing_.empty())
@@ -164,18 +165,18 @@ void sort_listing(int start, int end, SortOrder order, void (*on_pass)()) {
         listing_.attach_line(listing_.count(), std::unique_ptr<ListingLine>(line));
 }
 
-void sort_lines() {
-    EditorState& ed = editor();
+void sort_lines(EditorSession& session) {
+    EditorState& ed = session.editor;
     const int prompt = run_state().prompt_row;
-    const int count = listing().count();
+    const int count = session.listing.count();
     int start = 0;
     do {
-        start = ask_line_number(MSG_SORT_START, prompt - 1, 40);
+        start = ask_line_number(session, MSG_SORT_START, prompt - 1, 40);
         if (start == -1) start = ed.current;
     } while (start < 0 || start > count);
     int end = 0;
     do {
-        end = ask_line_number(MSG_SORT_END, prompt, 40);
+        end = ask_line_number(session, MSG_SORT_END, prompt, 40);
         if (end == -1) end = ed.current;
         if (end > count) end = count;
     } while (end < 0);
@@ -187,11 +188,11 @@ void sort_lines() {
              : (descending ? SortOrder::name_descending : SortOrder::name_ascending);
     display().clear_screen();
     screen_print("%sSorting lines %d thru %d", colour_code(0x0E).c_str(), start, end);
-    sort_listing(start, end, order, print_dot);
-    listing().mark_changed();
+    sort_listing(session, start, end, order, print_dot);
+    session.listing.mark_changed();
     display().clear_screen();
-    show_window(ed.top, ed.bottom);
-    show_help();
+    show_window(session, ed.top, ed.bottom);
+    show_help(session);
 }
 
 }  // namespace tk

@@ -5,6 +5,8 @@
 
 namespace tk {
 
+struct EditorSession;
+
 struct ListingLine;
 
 enum class SortOrder { name_ascending, name_descending, date_ascending, date_descending };
@@ -25,8 +27,9 @@ void bubble_sort_lines(std::vector<ListingLine*>& lines, int start, int end, Sor
 bool fast_sort_lines(std::vector<ListingLine*>& lines, int start, int end, SortOrder order);
 
 // Sorts the listing in place: the fast way where it gives the same result, else by passes.
-void sort_listing(int start, int end, SortOrder order, void (*on_pass)() = nullptr);
+void sort_listing(EditorSession& session, int start, int end, SortOrder order,
+                  void (*on_pass)() = nullptr);
 
-void sort_lines();  // S
+void sort_lines(EditorSession& session);  // S
 
 }  // namespace tk

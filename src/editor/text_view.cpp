@@ -6,6 +6,7 @@
 #include "areas/area.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
+#include "editor/editor_session.h"
 #include "editor/editor_state.h"
 #include "editor/file_paths.h"
 #include "editor/listing.h"
@@ -67,10 +68,10 @@ int shown_character(unsigned char c) {
     return printable(c) ? c : (c | 0x80);
 }
 
-void view_text() {
-    EditorState& ed = editor();
-    if (!has_current_line()) return;
-    const ListingLine& line = listing().line_at(ed.current);
+void view_text(EditorSession& session) {
+    EditorState& ed = session.editor;
+    if (!has_current_line(session)) return;
+    const ListingLine& line = session.listing.line_at(ed.current);
     if (!line.is_file() || line.has(LINE_MISSING)) return;
     const std::string path = line_file_path(line, *ed.area);
     display().clear_screen();
@@ -86,9 +87,9 @@ void view_text() {
         }
     }
     display().clear_screen();
-    show_window(ed.top, ed.bottom);
-    show_help();
-    listing().line_at(ed.current);
+    show_window(session, ed.top, ed.bottom);
+    show_help(session);
+    session.listing.line_at(ed.current);
 }
 
 }  // namespace tk

@@ -4,10 +4,12 @@
 
 namespace tk {
 
+struct EditorSession;
+
 // The character shown for a byte of the text: letters, digits, punctuation, space and tab
 // as they are, anything else with bit 7 set.
 int shown_character(unsigned char c);
 
-void view_text();  // L
+void view_text(EditorSession& session);  // L
 
 }  // namespace tk

@@ -59,14 +59,14 @@ class DatabaseEditing : public DatabaseFixture {
         settings().operator_level = 0xFF;
         term.emplace();
         diagnostics().sleep_ms = [](int) {};
-        compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
-                               settings().date_format);
+        session.metrics = compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                                                 settings().date_format);
     }
     // Loads the area and runs the command loop on `keys` (which must leave it).
     void edit(int number, const std::string& keys) {
         term->type(keys);
-        ASSERT_TRUE(load_area(number));
-        edit_area();
+        ASSERT_TRUE(load_area(session, number));
+        edit_area(session);
     }
     std::string host(const std::string& dos_path) const {
         return sample::host_path_in(dir.path(), dos_path);
@@ -189,9 +189,9 @@ TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {
     // Once the record is added, the source becomes something unlink refuses (even as root).
     static DatabaseListings real;
     static std::string source;
-    real = database_listings();
+    real = session.database;
     source = cleanup.dir + "/FAR/FAR.ZIP";
-    database_listings().add_line = [](Area& a, const ListingLine& line) {
+    session.database.add_line = [](Area& a, const ListingLine& line) {
         const int added = real.add_line(a, line);
         fs::remove(source);
         fs::create_directory(source);
@@ -200,7 +200,7 @@ TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {
     run_state().list_mode = false;  // the failure waits for Enter
     term->capture_at_key(6);
     edit(1, "ma\r3\r\rq");
-    database_listings() = real;
+    session.database = real;
 
     const int prompt = run_state().prompt_row;
     EXPECT_NE(term->captured_row(prompt).find("unable to delete file"), std::string::npos)
@@ -333,16 +333,16 @@ TEST_F(DatabaseEditing, AnAreaWhoseDirectoryIsGoneIsOfferedAndLoaded) {
     ASSERT_EQ(three.size(), 1u);
     EXPECT_EQ(three[0].name, "TETRIS.ZIP");
     EXPECT_EQ(three[0].flags, db::REC_FILE | db::REC_MISSING);
-    ASSERT_TRUE(load_area(3));
-    EXPECT_EQ(listing().count(), 1);
+    ASSERT_TRUE(load_area(session, 3));
+    EXPECT_EQ(session.listing.count(), 1);
     // The commands find no file of its lines but those with an alternate path.
-    ListingLine line = listing().line_at(0);
+    ListingLine line = session.listing.line_at(0);
     EXPECT_EQ(line_file_path(line, area(3)), "");
     line.alternate_path = "C:\\FILES\\UTILS";
     EXPECT_EQ(line_file_path(line, area(3)), "C:\\FILES\\UTILS\\TETRIS.ZIP");
 
     term->type("3\r");
-    EXPECT_EQ(pick_area(), 3);
+    EXPECT_EQ(pick_area(session), 3);
     term->type("\x1b");
     run_state().current_area = 3;  // -a 3
     term->capture_at_key(1);

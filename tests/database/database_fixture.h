@@ -10,6 +10,8 @@
 #include "database/area_records.h"
 #include "database/files_database.h"
 #include "driver/configuration_loader.h"
+#include "editor/database_listing.h"
+#include "editor/editor_session.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/config_state.h"
@@ -26,6 +28,7 @@ class DatabaseFixture : public ::testing::Test {
     ScopedEnv tarn_kel{"TARN-KEL", nullptr};
     ScopedEnv halcyon{"HALCYON", nullptr};
     CapturedDisplay display;
+    EditorSession session;  // what the editor's run would make after the start
 
     void SetUp() override { sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20")); }
 
@@ -36,6 +39,7 @@ class DatabaseFixture : public ::testing::Test {
         run_state().list_mode = true;  // no pause after reports
         display.take();
         load_configuration();
+        if (files_database_in_use()) session.database = files_database_listings();
         return display.take();
     }
     Area& area(int number) {

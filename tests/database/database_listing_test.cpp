@@ -16,26 +16,26 @@ using Seam = DatabaseFixture;
 
 TEST_F(Seam, LoadSaveAndAddLineGoThroughTheDatabase) {
     start();
-    ASSERT_TRUE(load_area(1));
-    Listing& lines = listing();
+    ASSERT_TRUE(load_area(session, 1));
+    Listing& lines = session.listing;
     ASSERT_GT(lines.count(), 0);
     EXPECT_EQ(lines.line_at(lines.count() - 1).name, "ORPHAN.ARC");  // the orphan scan ran
     EXPECT_TRUE(lines.line_at(lines.count() - 1).has(LINE_ORPHAN));
     EXPECT_FALSE(lines.changed());
 
     // Unchanged: nothing to write, the area stays as it is.
-    EXPECT_EQ(save_area(), 1);
+    EXPECT_EQ(save_area(session), 1);
     EXPECT_FALSE(db::is_held(1));
     lines.line_at(6).description = "Edited";
     lines.mark_changed();
-    EXPECT_EQ(save_area(), 1);
+    EXPECT_EQ(save_area(session), 1);
     EXPECT_TRUE(db::is_held(1));
     EXPECT_FALSE(lines.changed());
 
     ListingLine copied = lines.line_at(6);
     copied.alternate_path = "C:\\FILES\\UPLOADS";
     copied.flags |= LINE_TAGGED;
-    ASSERT_EQ(database_listings().add_line(area(3), copied), 1);
+    ASSERT_EQ(session.database.add_line(area(3), copied), 1);
     const std::vector<db::FileRecord> three = records(3, false);
     ASSERT_EQ(three.size(), 2u);
     EXPECT_EQ(three[1].name, "TARNKEL.ZIP");

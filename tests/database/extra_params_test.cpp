@@ -41,26 +41,26 @@ class ExtraParams : public DatabaseFixture {
         start();
         run_state().list_mode = false;  // reports wait for Enter, as in the editor
         term = std::make_unique<FakeTerminal>();
-        compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
-                               settings().date_format);
+        session.metrics = compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                                                 settings().date_format);
         date_settings().date_order = 0;
         date_settings().date_sep = '-';
         date_settings().time_sep = ':';
-        ASSERT_TRUE(load_area(1));
-        editor().current = TARNKEL;
-        editor().bottom = std::min(listing().count() - 1, 15);
+        ASSERT_TRUE(load_area(session, 1));
+        session.editor.current = TARNKEL;
+        session.editor.bottom = std::min(session.listing.count() - 1, 15);
         ASSERT_EQ(line().name, "TARNKEL.ZIP");
     }
     void TearDown() override { term.reset(); }
 
-    ListingLine& line() { return listing().line_at(TARNKEL); }
+    ListingLine& line() { return session.listing.line_at(TARNKEL); }
     // Runs X on the line with these keys: `down` times Down from "privilege", then `keys`.
     void form(int down, const std::vector<int>& keys) {
         for (int i = 0; i < down; ++i)
             term->key(DOWN);
         for (int k : keys)
             term->key(k);
-        extra_params();
+        extra_params(session);
     }
     // Enter on an edit item, the text replaced by `text`, Enter.
     static std::vector<int> typed(const std::string& text, std::vector<int> after = {'q'}) {
@@ -91,7 +91,7 @@ TEST_F(ExtraParams, ShowsTheLineAndAnUnknownLevelAsAsstWhichIsStoredAs176) {
     EXPECT_EQ(term->captured_row(12), "Upldr set dflt");
     EXPECT_EQ(term->captured_row(23), "Privilege needed to download this file");
     EXPECT_EQ(line().privilege, 176);
-    EXPECT_TRUE(listing().changed());
+    EXPECT_TRUE(session.listing.changed());
 }
 
 TEST_F(ExtraParams, LeavingUntouchedChangesNothingAlsoWithAStoredDateTwoDigitsCannotShow) {
@@ -100,7 +100,7 @@ TEST_F(ExtraParams, LeavingUntouchedChangesNothingAlsoWithAStoredDateTwoDigitsCa
     for (int leave : {int{'q'}, int{'?'}, ESC}) {
         form(0, {leave});
         EXPECT_EQ(encode_line_head(line()), before);
-        EXPECT_FALSE(listing().changed());
+        EXPECT_FALSE(session.listing.changed());
     }
 }
 
@@ -110,16 +110,16 @@ TEST_F(ExtraParams, LockEditorTogglesUntilEnterAndQIsALock) {
     form(1, {ENTER, 'A', 'Q', '5', 'B', '#', ENTER, 'q'});
     EXPECT_EQ(line().locks, (1u << 0) | (1u << 16) | (1u << 31));
     EXPECT_EQ(term->captured_row(6), "         locks: A...............Q..............5");
-    EXPECT_TRUE(listing().changed());
+    EXPECT_TRUE(session.listing.changed());
 }
 
 TEST_F(ExtraParams, AnUploaderChangedOnlyInCaseIsNotStored) {
     form(2, typed("SYSOP  "));
     EXPECT_EQ(line().uploader, "Sysop");
-    EXPECT_FALSE(listing().changed());
+    EXPECT_FALSE(session.listing.changed());
     form(2, typed(""));
     EXPECT_EQ(line().uploader, "");
-    EXPECT_TRUE(listing().changed());
+    EXPECT_TRUE(session.listing.changed());
     form(0, {'u', 'q'});  // the default uploader of the parameter file
     EXPECT_EQ(line().uploader, "Sysop");
 }
@@ -132,7 +132,7 @@ TEST_F(ExtraParams, UploadDateActionsAndEscKeepsTheChanges) {
     form(0, {'t', ESC});
     EXPECT_EQ(line().upload_date, (46 << 9) | (12 << 5) | 20);  // not 2054
     EXPECT_EQ(line().upload_time, 0x1234);
-    EXPECT_TRUE(listing().changed());
+    EXPECT_TRUE(session.listing.changed());
     line().upload_date = MAY_12_1991_DATE;
     form(0, {'f', ESC});
     EXPECT_EQ(line().upload_date, line().file_date);
@@ -207,7 +207,7 @@ TEST_F(ExtraParams, AnAlternatePathThatIsTheAreasDirectoryIsRefused) {
                   std::string::npos)
             << path << ": " << term->captured_row(23);
         EXPECT_EQ(line().alternate_path, "") << path;
-        EXPECT_FALSE(listing().changed()) << path;
+        EXPECT_FALSE(session.listing.changed()) << path;
         EXPECT_TRUE(exists("FILES/UPLOADS/TARNKEL.ZIP")) << path;
     }
 }
@@ -224,7 +224,7 @@ TEST_F(ExtraParams, RemovingTheAlternatePathOfAFileNotInTheAreaMarksTheLineMissi
     EXPECT_EQ(line().size, 0);
     EXPECT_EQ(line().file_date, 0);
     EXPECT_TRUE(exists("FILES/ALT/TARNKEL.ZIP"));
-    EXPECT_TRUE(listing().changed());
+    EXPECT_TRUE(session.listing.changed());
 }
 
 TEST_F(ExtraParams, AnAlternatePathLongerThanTheRecordHoldsIsRefused) {
@@ -306,7 +306,7 @@ TEST_F(ExtraParams, EveryValueGoesIntoTheHoldFileRecord) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/FILES/Newalt"));
     EXPECT_TRUE(exists("FILES/Newalt/TARNKEL.ZIP"));
     EXPECT_FALSE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
-    ASSERT_TRUE(listing().changed());
+    ASSERT_TRUE(session.listing.changed());
 
     ExpectedRecord want;
     want.area = 1;
@@ -323,7 +323,7 @@ TEST_F(ExtraParams, EveryValueGoesIntoTheHoldFileRecord) {
     want.description = description;
     want.alternate_path = "C:\\Files\\Newalt";
     want.uploader = "New Uploader";
-    ASSERT_EQ(save_area(), 1);
+    ASSERT_EQ(save_area(session), 1);
     EXPECT_EQ(hold_record("TARNKEL.ZIP"), layout(want));
 }
 

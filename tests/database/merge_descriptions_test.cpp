@@ -15,9 +15,9 @@ namespace {
 
 using Merge = DatabaseFixture;
 
-const ListingLine* find_line(const std::string& name) {
-    for (int i = 0; i < listing().count(); ++i)
-        if (listing().line_at(i).name == name) return &listing().line_at(i);
+const ListingLine* find_line(Listing& listing, const std::string& name) {
+    for (int i = 0; i < listing.count(); ++i)
+        if (listing.line_at(i).name == name) return &listing.line_at(i);
     return nullptr;
 }
 
@@ -35,19 +35,20 @@ TEST_F(Merge, EmptyDescriptionsAndOrphansTakeTheirFilesBbsText) {
             settings().option_flags |= RIGHT_ADOPT;
         else
             settings().option_flags &= static_cast<std::uint16_t>(~RIGHT_ADOPT);
-        ASSERT_TRUE(load_area(1));
-        merge_descriptions();
-        const ListingLine* orphan = find_line("ORPHAN.ARC");
+        ASSERT_TRUE(load_area(session, 1));
+        merge_descriptions(session);
+        const ListingLine* orphan = find_line(session.listing, "ORPHAN.ARC");
         ASSERT_NE(orphan, nullptr);
         EXPECT_EQ(orphan->has(LINE_ORPHAN), !may_adopt);
         EXPECT_EQ(orphan->description, may_adopt ? "An old archive" : "ORPHAN");
-        EXPECT_EQ(find_line("TARNKEL.ZIP")->description, "The Tarn file area manager");
-        EXPECT_EQ(listing().changed(), may_adopt);
+        EXPECT_EQ(find_line(session.listing, "TARNKEL.ZIP")->description,
+                  "The Tarn file area manager");
+        EXPECT_EQ(session.listing.changed(), may_adopt);
     }
-    ASSERT_TRUE(load_area(3));
-    merge_descriptions();
-    EXPECT_EQ(find_line("TETRIS.ZIP")->description, "Falling blocks, merged");
-    EXPECT_TRUE(listing().changed());
+    ASSERT_TRUE(load_area(session, 3));
+    merge_descriptions(session);
+    EXPECT_EQ(find_line(session.listing, "TETRIS.ZIP")->description, "Falling blocks, merged");
+    EXPECT_TRUE(session.listing.changed());
 }
 
 }  // namespace

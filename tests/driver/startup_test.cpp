@@ -1,13 +1,14 @@
 #include "driver/startup.h"
 #include "editor/editor_metrics.h"
+#include "editor/editor_run.h"
 
 #include <gtest/gtest.h>
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "test_support/child_run.h"
 #include "driver/command_line.h"
 #include "term/display.h"
+#include "test_support/child_run.h"
 #include "test_support/term_fake_devices.h"
 
 namespace tk {
@@ -15,19 +16,19 @@ namespace {
 
 TEST(Startup, ScreenMetricsOf25And43Lines) {
     RunState rs;
-    compute_screen_metrics(rs, 24, 79, "");
-    EXPECT_EQ(editor_metrics().page, 13);
+    EditorMetrics m = compute_screen_metrics(rs, 24, 79, "");
+    EXPECT_EQ(m.page, 13);
     EXPECT_EQ(rs.prompt_row, 23);
-    EXPECT_EQ(editor_metrics().description_column, 24);
-    EXPECT_EQ(editor_metrics().description_width, 56);
-    EXPECT_EQ(editor_metrics().description_format, "%-56.56s");
-    EXPECT_EQ(editor_metrics().full_line_format, "%-79.79s");
+    EXPECT_EQ(m.description_column, 24);
+    EXPECT_EQ(m.description_width, 56);
+    EXPECT_EQ(m.description_format, "%-56.56s");
+    EXPECT_EQ(m.full_line_format, "%-79.79s");
 
-    compute_screen_metrics(rs, 42, 79, "mm-dd-yy");
-    EXPECT_EQ(editor_metrics().page, 31);
-    EXPECT_EQ(editor_metrics().description_column, 32);
-    EXPECT_EQ(editor_metrics().description_width, 48);
-    EXPECT_EQ(editor_metrics().description_format, "%-48.48s");
+    m = compute_screen_metrics(rs, 42, 79, "mm-dd-yy");
+    EXPECT_EQ(m.page, 31);
+    EXPECT_EQ(m.description_column, 32);
+    EXPECT_EQ(m.description_width, 48);
+    EXPECT_EQ(m.description_format, "%-48.48s");
 }
 
 TEST(Startup, ScreenMetricsTakeTheFinalScreenAndTheEditorsDateFormat) {
@@ -36,13 +37,15 @@ TEST(Startup, ScreenMetricsTakeTheFinalScreenAndTheEditorsDateFormat) {
     screen().last_row = 24;
     screen().last_col = 79;
     startup_screen_metrics(rs);
-    EXPECT_EQ(editor_metrics().description_column, 32);
-    EXPECT_EQ(editor_metrics().description_width, 48);
-    EXPECT_EQ(editor_metrics().full_line_format, "%-79.79s");
+    EditorMetrics m = new_editor_session().metrics;  // as the editor's run takes them
+    EXPECT_EQ(m.description_column, 32);
+    EXPECT_EQ(m.description_width, 48);
+    EXPECT_EQ(m.full_line_format, "%-79.79s");
     settings().date_format.clear();
     startup_screen_metrics(rs);
-    EXPECT_EQ(editor_metrics().description_column, 24);
-    EXPECT_EQ(editor_metrics().description_width, 56);
+    m = new_editor_session().metrics;
+    EXPECT_EQ(m.description_column, 24);
+    EXPECT_EQ(m.description_width, 56);
 }
 
 // -4 (or -2) on the command line asks for the line count; it wins over the control file's.

@@ -27,15 +27,15 @@ class ArchiveDate : public EditorFixture {
         file(name, bytes);
         files_bbs(name + " An archive\n");
         ASSERT_EQ(load(), 1);
-        editor().current = 0;
-        archive_date();
+        session.editor.current = 0;
+        archive_date(session);
     }
     host::DosStamp on_disk(const std::string& name) const {
         host::DosStamp s;
         EXPECT_TRUE(host::file_stamp(path(name), s));
         return s;
     }
-    const ListingLine& line() { return listing().line_at(0); }
+    const ListingLine& line() { return session.listing.line_at(0); }
 };
 
 TEST_F(ArchiveDate, NewestMemberOfEachFormat) {
@@ -60,7 +60,7 @@ TEST_F(ArchiveDate, NewestMemberOfEachFormat) {
         EXPECT_EQ(on_disk(c.name).time, dos_time(12, 30)) << c.name;
         EXPECT_EQ(line().file_date, MAY_1) << c.name;
         EXPECT_EQ(line().file_time, dos_time(12, 30)) << c.name;
-        EXPECT_FALSE(listing().changed()) << "FILES.BBS holds no dates";
+        EXPECT_FALSE(session.listing.changed()) << "FILES.BBS holds no dates";
     }
 }
 
@@ -91,8 +91,8 @@ TEST_F(ArchiveDate, NothingChangesWithoutAMember) {
     }
     files_bbs("GONE.ZIP A missing file\n");
     ASSERT_EQ(load(), 1);
-    editor().current = 0;
-    archive_date();
+    session.editor.current = 0;
+    archive_date(session);
     EXPECT_EQ(line().file_date, 0);
     EXPECT_FALSE(exists("GONE.ZIP"));
 }
@@ -102,9 +102,9 @@ TEST_F(ArchiveDate, FilesDatabaseListingIsMarkedChanged) {
     files_bbs("T.ZIP An archive\n");
     ASSERT_EQ(load(), 1);
     settings().bbs_kind = BBS_KIND_170;
-    editor().current = 0;
-    archive_date();
-    EXPECT_TRUE(listing().changed());
+    session.editor.current = 0;
+    archive_date(session);
+    EXPECT_TRUE(session.listing.changed());
     EXPECT_EQ(line().file_time, dos_time(12, 30));
 }
 

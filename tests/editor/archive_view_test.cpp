@@ -204,7 +204,7 @@ TEST_F(ViewArchive, NamesAreShownOnlyAndRatiosOfLargeMembersHold) {
 TEST_F(ViewArchive, NothingForAMissingEntry) {
     files_bbs("GONE.ZIP Not here\n");
     edit("v\x1b");  // V reads no key
-    EXPECT_EQ(view_archive(), 0);
+    EXPECT_EQ(view_archive(session), 0);
 }
 
 TEST_F(ViewArchive, RemoteCallerCanStopAndCarrierIsWatched) {

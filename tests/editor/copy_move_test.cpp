@@ -82,7 +82,7 @@ class CopyMove : public EditorFixture {
         a.flags = AREA_DIR_EXISTS | AREA_CHECKED | AREA_FILES_BBS;
         other_ = &a;
         write_bytes(a.files_bbs, "OLD.ZIP      Old\r\n");
-        editor().area = area_;
+        session.editor.area = area_;
     }
     std::string other(const std::string& name) const { return other_->directory + "/" + name; }
     std::string other_files_bbs() const { return crlf_to_lf(read_bytes(other_->files_bbs)); }
@@ -241,12 +241,12 @@ TEST_F(CopyMove, TaggedMoveOpensTheDestinationOnceAndListsEachNameOnce) {
         "  a comment\n"
         "GONE.ZIP Gone\n"
         "BAZ.ZIP Baz\n");
-    editor().destination_opens = 0;
+    session.editor.destination_opens = 0;
     term_.type("tttt").type("t");  // every line: FOO, BAR, the comment, GONE, BAZ
     term_.type("mta\r2\rq");
     ASSERT_EQ(load(), 1);
-    edit_area();
-    EXPECT_EQ(editor().destination_opens, 1);
+    edit_area(session);
+    EXPECT_EQ(session.editor.destination_opens, 1);
     EXPECT_EQ(other_files_bbs(),
               "FOO.ZIP      Already there\n\nno line end\n"
               "BAR.ZIP      Bar\n  a comment\nBAZ.ZIP      Baz\n");
@@ -280,7 +280,7 @@ TEST_F(CopyMove, ChoosingTheOwnAreaOrEscapeDoesNothing) {
         "ca\x1b"
         "\x1b");
     EXPECT_TRUE(exists("FOO.ZIP"));
-    EXPECT_EQ(editor().mode, 0);
+    EXPECT_EQ(session.editor.mode, 0);
     EXPECT_EQ(other_files_bbs(), "OLD.ZIP      Old\n");
 }
 
@@ -325,7 +325,7 @@ TEST_F(CopyMove, WithinTheAreaMovesAndCopiesLines) {
 TEST_F(CopyMove, WithTheFilesDatabaseTheDestinationGetsARecord) {
     static std::vector<std::string> added;
     added.clear();
-    database_listings().add_line = [](Area& area, const ListingLine& line) {
+    session.database.add_line = [](Area& area, const ListingLine& line) {
         added.push_back(std::to_string(area.number) + ":" + line.name);
         return 1;
     };
@@ -334,7 +334,7 @@ TEST_F(CopyMove, WithTheFilesDatabaseTheDestinationGetsARecord) {
         "\x1b");
     ASSERT_EQ(load(), 1);
     settings().bbs_kind = BBS_KIND_170;
-    edit_area();
+    edit_area(session);
     EXPECT_EQ(added, std::vector<std::string>{"2:FOO.ZIP"});
     EXPECT_EQ(other_files_bbs(), "OLD.ZIP      Old\n");
     EXPECT_EQ(read_bytes(other("FOO.ZIP")), "foo bytes");

@@ -119,28 +119,28 @@ class Picker : public EditorFixture {
 TEST_F(Picker, ShowsOnlyAreasTheOperatorMayEdit) {
     term_.capture_at_key(1);
     term_.type("q");
-    EXPECT_EQ(pick_area(), -1);
+    EXPECT_EQ(pick_area(session), -1);
     EXPECT_EQ(term_.captured_row(0), "  1UPLOADS        2AREA2");
 }
 
 TEST_F(Picker, AsksAgainForAreasThatCannotBeChosen) {
     term_.type("7\r12\r99\r");  // not accessible, privilege too high, then unknown
-    EXPECT_EQ(pick_area(), 99);
+    EXPECT_EQ(pick_area(session), 99);
     term_.type("2\r");
-    EXPECT_EQ(pick_area(), 2);
+    EXPECT_EQ(pick_area(session), 2);
 }
 
 TEST_F(Picker, WideNumbersAboveArea999) {
     settings().highest_area = 1200;
     term_.capture_at_key(1);
     term_.type("q");
-    pick_area();
+    pick_area(session);
     EXPECT_EQ(term_.captured_row(0), "    1 UPLOADS          2 AREA2");
 }
 
 TEST_F(Picker, NoAreaToShowEndsTheProgram) {
     settings().operator_level = 0x10;
-    EXPECT_EXIT(pick_area(), ::testing::ExitedWithCode(2), "");
+    EXPECT_EXIT(pick_area(session), ::testing::ExitedWithCode(2), "");
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 
 namespace tk::test {
 
-void compute_editor_metrics() {
-    compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
-                           settings().date_format);
+EditorMetrics editor_metrics_now() {
+    return compute_screen_metrics(run_state(), screen().last_row, screen().last_col,
+                                  settings().date_format);
 }
 
 EditorFixture::EditorFixture() : dir_(scratch_.path() + "/UPLOADS") {
@@ -31,8 +31,8 @@ EditorFixture::EditorFixture() : dir_(scratch_.path() + "/UPLOADS") {
     a.privilege = 0x50;
     a.flags = AREA_DIR_EXISTS | AREA_CHECKED | AREA_FILES_BBS;
     area_ = &a;
-    editor().area = area_;
-    compute_editor_metrics();
+    session.editor.area = area_;
+    session.metrics = editor_metrics_now();
 }
 
 void EditorFixture::file(const std::string& name, const std::string& bytes) {
@@ -63,21 +63,21 @@ std::string EditorFixture::path(const std::string& name) const {
 }
 
 int EditorFixture::load() {
-    listing().clear();
-    listing().set_line_defaults(1, area_->privilege, area_->locks);
-    return read_files_bbs(*area_);
+    session.listing.clear();
+    session.listing.set_line_defaults(1, area_->privilege, area_->locks);
+    return read_files_bbs(session, *area_);
 }
 
 void EditorFixture::edit(const std::string& keys) {
     term_.type(keys);
     ASSERT_EQ(load(), 1);
-    edit_area();
+    edit_area(session);
 }
 
 std::string EditorFixture::lines() {
     std::string out;
-    for (int i = 0; i < listing().count(); ++i) {
-        const ListingLine& l = listing().line_at(i);
+    for (int i = 0; i < session.listing.count(); ++i) {
+        const ListingLine& l = session.listing.line_at(i);
         char flags[16];
         std::snprintf(flags, sizeof flags, "%x", l.flags);
         out += l.name + "|" + l.description + "|" + flags + "\n";

@@ -9,19 +9,22 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "editor/listing.h"
+#include "editor/editor_session.h"
 #include "test_support/fake_terminal.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk::test {
 
 // The screen metrics for the screen installed now and the settings' date format.
-void compute_editor_metrics();
+EditorMetrics editor_metrics_now();
 
 // DOS date of 12 May 1991, shown as 05-12-91.
 constexpr std::uint16_t MAY_12_1991 = (11 << 9) | (5 << 5) | 12;
 
 class EditorFixture : public ::testing::Test {
+  public:
+    EditorSession session;  // what the editor's run would make
+
   protected:
     EditorFixture();
 

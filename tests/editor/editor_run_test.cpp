@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_state.h"
 #include "editor/editor_fixture.h"
+#include "runtime/run_state.h"
 
 namespace tk::test {
 namespace {
@@ -22,7 +22,7 @@ TEST_F(EditorRun, PickerLoopEditsAreasUntilQuit) {
         "q");
     EXPECT_EQ(run_editor(), 0);
     EXPECT_EQ(files_bbs_on_disk(), "  \nFOO.ZIP      Foo\n");
-    EXPECT_EQ(listing().count(), 0);
+    EXPECT_EQ(session.listing.count(), 0);
 }
 
 TEST_F(EditorRun, UncheckedAreaIsCheckedWhenLoaded) {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_metrics.h"
-#include "runtime/run_state.h"
 #include "editor/editor_fixture.h"
+#include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
+#include "runtime/run_state.h"
 #include "term/display.h"
 
 namespace tk::test {
@@ -39,8 +39,8 @@ TEST_F(EditorScreen, FileEntryColumnsWithDateAndHighlight) {
     expect_attr(2, 22, 30, 0x12);
     expect_attr(2, 31, 79, 0x13);
     // The same line when it is not the current one.
-    editor().current = 1;
-    show_line(0, 1);
+    session.editor.current = 1;
+    show_line(session, 0, 1);
     expect_attr(2, 0, 0, 0x03);
     expect_attr(2, 1, 13, 0x0E);
     expect_attr(2, 14, 21, 0x05);
@@ -58,36 +58,36 @@ TEST_F(EditorScreen, MissingWildcardMatchAndCommentLines) {
     EXPECT_EQ(term_.row(6), "   -- comment --");
     expect_attr(6, 0, 79, 0x0F);
     // Highlighted, it ends in plain text colour as a file entry does.
-    editor().current = 4;
-    show_line(4, 5);
+    session.editor.current = 4;
+    show_line(session, 4, 5);
     expect_attr(6, 0, 79, 0x1F);
     EXPECT_EQ(screen().cur_attr, 0x03);
-    editor().current = 0;
-    show_line(0, 1);
+    session.editor.current = 0;
+    show_line(session, 0, 1);
     EXPECT_EQ(screen().cur_attr, 0x03);
 }
 
 TEST_F(EditorScreen, TaggedOrphanAndAlternatePath) {
-    editor().current = 5;
-    ListingLine& orphan = listing().line_at(5);
+    session.editor.current = 5;
+    ListingLine& orphan = session.listing.line_at(5);
     orphan.flags |= LINE_TAGGED;
-    show_line(5, 6);
+    show_line(session, 5, 6);
     EXPECT_EQ(static_cast<unsigned char>(term_.ch(7, 0)), 175);
     EXPECT_EQ(term_.row(7).substr(32), "ORPHAN");
     expect_attr(7, 32, 37, 0x1C);
-    listing().line_at(0).alternate_path = "D:\\ELSEWHERE";
-    listing().line_at(0).flags |= LINE_MATCH;  // "@" wins over "*"
-    show_line(0, 1);
+    session.listing.line_at(0).alternate_path = "D:\\ELSEWHERE";
+    session.listing.line_at(0).flags |= LINE_MATCH;  // "@" wins over "*"
+    show_line(session, 0, 1);
     EXPECT_EQ(term_.ch(2, 31), '@');
     EXPECT_EQ(term_.attr(2, 31), 0x06);
 }
 
 TEST_F(EditorScreen, ColumnsWithoutDate) {
     settings().date_format.clear();
-    compute_editor_metrics();
-    EXPECT_EQ(editor_metrics().description_column, 24);
-    EXPECT_EQ(editor_metrics().description_width, 56);
-    show_window(0, 4);
+    session.metrics = editor_metrics_now();
+    EXPECT_EQ(session.metrics.description_column, 24);
+    EXPECT_EQ(session.metrics.description_width, 56);
+    show_window(session, 0, 4);
     EXPECT_EQ(term_.row(2).substr(0, 28), " FOO.ZIP         1234   Foo ");
     EXPECT_EQ(term_.row(3).substr(0, 32), " GONE.ZIP     MISSING   Missing ");
     EXPECT_EQ(term_.row(4).substr(0, 24), " *.TXT        WILDCARD  ");
@@ -99,22 +99,22 @@ TEST_F(EditorScreen, StatusBarShowsAreaLineAndMode) {
     EXPECT_EQ(term_.attr(0, 13), 0x0C);
     EXPECT_EQ(term_.attr(0, 16), 0x0B);
     EXPECT_EQ(term_.attr(0, 47), 0x0C);
-    editor().mode = MODE_EDIT | MODE_INSERT;
-    show_status();
+    session.editor.mode = MODE_EDIT | MODE_INSERT;
+    show_status(session);
     EXPECT_EQ(term_.find(" INSERT").second, 54);
     EXPECT_EQ(term_.attr(0, 55), 0x2F);
-    editor().mode = MODE_MOVE | MODE_TAGGED | MODE_TO_AREA;
-    show_status();
+    session.editor.mode = MODE_MOVE | MODE_TAGGED | MODE_TO_AREA;
+    show_status(session);
     EXPECT_TRUE(term_.shows(" MOVE TAGGED TO AREA "));
-    editor().mode = MODE_RENAME | MODE_FIND;
-    show_status();
+    session.editor.mode = MODE_RENAME | MODE_FIND;
+    show_status(session);
     EXPECT_FALSE(term_.shows("OVER WRITE"));
-    editor().mode = 0;
+    session.editor.mode = 0;
 }
 
 TEST_F(EditorScreen, HelpLinesUnderTheWindow) {
-    show_help();
-    const int first = editor_metrics().page + 4;
+    show_help(session);
+    const int first = session.metrics.page + 4;
     EXPECT_EQ(term_.row(first).substr(0, 24), " -) Up       +) Down    ");
     EXPECT_EQ(term_.attr(first, 1), 0x1E);
     EXPECT_EQ(term_.attr(first, 2), 0x03);
@@ -133,7 +133,7 @@ class Navigation : public EditorFixture {
         ASSERT_EQ(load(), 1);
     }
     int current_row_on_screen() {  // the highlighted row of the window
-        for (int r = 2; r <= editor_metrics().page + 2; ++r)
+        for (int r = 2; r <= session.metrics.page + 2; ++r)
             if (term_.attr(r, 1) & 0x10) return r;
         return -1;
     }
@@ -141,21 +141,21 @@ class Navigation : public EditorFixture {
 
 TEST_F(Navigation, PageDownOnShortListingSelectsTheLastLine) {
     listing_of(5);
-    page_down();
-    EXPECT_EQ(editor().current, 4);
-    EXPECT_EQ(editor().row, 5);
+    page_down(session);
+    EXPECT_EQ(session.editor.current, 4);
+    EXPECT_EQ(session.editor.row, 5);
     EXPECT_EQ(current_row_on_screen(), 6);
-    line_down();
-    EXPECT_EQ(editor().current, 4);
-    tag_line();  // on the last line: tagged, the current line stays
-    EXPECT_EQ(editor().current, 4);
-    EXPECT_TRUE(listing().line_at(4).has(LINE_TAGGED));
+    line_down(session);
+    EXPECT_EQ(session.editor.current, 4);
+    tag_line(session);  // on the last line: tagged, the current line stays
+    EXPECT_EQ(session.editor.current, 4);
+    EXPECT_TRUE(session.listing.line_at(4).has(LINE_TAGGED));
 }
 
 TEST_F(Navigation, MovesAndScrollsThroughALongListing) {
     listing_of(40);  // page 13: 14 lines in the window
     struct Step {
-        void (*command)();
+        void (*command)(EditorSession&);
         int current, top, bottom, row;
     } steps[] = {
         {line_down, 1, 0, 13, 2},    {page_down, 14, 13, 26, 2}, {page_down, 39, 26, 39, 14},
@@ -164,23 +164,23 @@ TEST_F(Navigation, MovesAndScrollsThroughALongListing) {
         {page_up, 26, 13, 26, 14},   {page_up, 0, 0, 13, 1},
     };
     for (const Step& s : steps) {
-        s.command();
-        EXPECT_EQ(editor().current, s.current);
-        EXPECT_EQ(editor().top, s.top);
-        EXPECT_EQ(editor().bottom, s.bottom);
-        EXPECT_EQ(editor().row, s.row);
+        s.command(session);
+        EXPECT_EQ(session.editor.current, s.current);
+        EXPECT_EQ(session.editor.top, s.top);
+        EXPECT_EQ(session.editor.bottom, s.bottom);
+        EXPECT_EQ(session.editor.row, s.row);
         EXPECT_EQ(current_row_on_screen(), s.row + 1);
         EXPECT_EQ(term_.row(2), "   comment " + std::to_string(s.top));
     }
     // Scrolling down one line at the bottom of the window.
     for (int i = 0; i < 13; ++i)
-        line_down();
-    line_down();
-    EXPECT_EQ(editor().top, 1);
-    EXPECT_EQ(editor().current, 14);
-    line_up();
-    EXPECT_EQ(editor().top, 1);
-    EXPECT_EQ(editor().current, 13);
+        line_down(session);
+    line_down(session);
+    EXPECT_EQ(session.editor.top, 1);
+    EXPECT_EQ(session.editor.current, 14);
+    line_up(session);
+    EXPECT_EQ(session.editor.top, 1);
+    EXPECT_EQ(session.editor.current, 13);
 }
 
 TEST_F(Navigation, JumpToLine) {
@@ -191,18 +191,18 @@ TEST_F(Navigation, JumpToLine) {
     } cases[] = {{"20\r", 20}, {"99\r", 39}, {"0\r", 0}, {"x5\r", 5}, {"q", 5}, {"\x1b", 5}};
     for (const Case& c : cases) {
         term_.type(c.keys);
-        jump_to_line();
-        EXPECT_EQ(editor().current, c.current) << c.keys;
+        jump_to_line(session);
+        EXPECT_EQ(session.editor.current, c.current) << c.keys;
     }
 }
 
 TEST_F(Navigation, FortyThreeRowScreen) {
     FakeTerminal tall(43);
-    compute_editor_metrics();
-    EXPECT_EQ(editor_metrics().page, 31);
+    session.metrics = editor_metrics_now();
+    EXPECT_EQ(session.metrics.page, 31);
     EXPECT_EQ(run_state().prompt_row, 41);
     listing_of(40);
-    EXPECT_EQ(editor().bottom, 31);
+    EXPECT_EQ(session.editor.bottom, 31);
     EXPECT_EQ(tall.row(33), "   comment 31");
 }
 

@@ -27,7 +27,7 @@ class FilesBbsOutsideChange : public EditorFixture {
         ASSERT_EQ(load(), 1);
         change();
         term_.type(keys);
-        edit_area();
+        edit_area(session);
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(FilesBbsOutsideChange, LinesAppendedWhileTheAreaIsOpenAreKeptAfterTheSave
               "  by a caller\n");
     // A long path runs the note over more rows: the row it starts on is looked for.
     EXPECT_EQ(term_.captured_find(" Kept 2 lines another program added to").second, 0);
-    EXPECT_FALSE(listing().changed());
+    EXPECT_FALSE(session.listing.changed());
 }
 
 TEST_F(FilesBbsOutsideChange, AppendedEntryForANameTheListingHasIsNotKeptTwice) {
@@ -77,16 +77,16 @@ TEST_F(FilesBbsOutsideChange, OtherChangeIsOverwrittenOnlyWhenTheOperatorSaysSo)
         files_bbs("FOO.ZIP      Foo");
         ASSERT_EQ(load(), 1);
         scratch_.write("UPLOADS/FILES.BBS", c.change);
-        listing().add_comment_line(-1, "  mine");
-        listing().mark_changed();
+        session.listing.add_comment_line(-1, "  mine");
+        session.listing.mark_changed();
         term_.type(std::string(1, c.answer) + (c.overwritten ? "" : "\r"));
         term_.capture_at_key(1);
-        EXPECT_EQ(write_files_bbs(*area_), c.overwritten ? 1 : 0);
+        EXPECT_EQ(write_files_bbs(session, *area_), c.overwritten ? 1 : 0);
         EXPECT_NE(term_.captured_row(23).find("changed by another program! Overwrite it?"),
                   std::string::npos);
         EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"),
                   c.overwritten ? "  mine\r\nFOO.ZIP      Foo\r\n" : c.change);
-        EXPECT_EQ(listing().changed(), !c.overwritten);
+        EXPECT_EQ(session.listing.changed(), !c.overwritten);
         EXPECT_FALSE(term_.keys_left());
     }
 }
@@ -96,13 +96,13 @@ TEST_F(FilesBbsOutsideChange, OtherChangeIsOverwrittenOnlyWhenTheOperatorSaysSo)
 TEST_F(FilesBbsOutsideChange, ChangeDuringTheSaveIsSeenByTheLastLook) {
     files_bbs("FOO.ZIP      Foo\n");
     ASSERT_EQ(load(), 1);
-    listing().add_comment_line(-1, "  mine");
-    listing().mark_changed();
+    session.listing.add_comment_line(-1, "  mine");
+    session.listing.mark_changed();
     host::clear_host_call_fault();
     const int write_flush_sync_close = 4;  // then the backup's link
     host::run_at_host_call(write_flush_sync_close + 1, [&] { append("LATE.ZIP  Late\r\n"); });
     term_.type("\r");  // the note about the kept line
-    EXPECT_EQ(write_files_bbs(*area_), 1);
+    EXPECT_EQ(write_files_bbs(session, *area_), 1);
     host::clear_host_call_fault();
     EXPECT_EQ(files_bbs_on_disk(), "  mine\nFOO.ZIP      Foo\nLATE.ZIP  Late\n");
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"),

@@ -21,12 +21,12 @@ TEST_F(FilesBbsRead, ClassifiesLinesAndLooksFilesUp) {
               "|-----|2\n"
               "| |2\n"
               "GONE.ZIP|Lost|11\n");
-    EXPECT_EQ(listing().line_at(0).size, 10);
-    EXPECT_EQ(listing().line_at(0).file_date, MAY_12_1991);
-    EXPECT_EQ(listing().line_at(0).file_time, 0);
-    EXPECT_EQ(listing().line_at(0).area, 1);
-    EXPECT_EQ(listing().line_at(0).privilege, 0x50);
-    EXPECT_FALSE(listing().changed());
+    EXPECT_EQ(session.listing.line_at(0).size, 10);
+    EXPECT_EQ(session.listing.line_at(0).file_date, MAY_12_1991);
+    EXPECT_EQ(session.listing.line_at(0).file_time, 0);
+    EXPECT_EQ(session.listing.line_at(0).area, 1);
+    EXPECT_EQ(session.listing.line_at(0).privilege, 0x50);
+    EXPECT_FALSE(session.listing.changed());
 }
 
 TEST_F(FilesBbsRead, WildcardEntriesBringTheirMatches) {
@@ -41,8 +41,8 @@ TEST_F(FilesBbsRead, WildcardEntriesBringTheirMatches) {
               "B.ZIP|Zipped things|41\n"
               "*.ARJ|Nothing here|11\n"
               "C.TXT|See|1\n");
-    EXPECT_EQ(listing().line_at(0).size, 0);
-    EXPECT_EQ(listing().line_at(2).size, 2);
+    EXPECT_EQ(session.listing.line_at(0).size, 0);
+    EXPECT_EQ(session.listing.line_at(2).size, 2);
 }
 
 TEST_F(FilesBbsRead, OrphansAreAddedButNeverReservedNames) {
@@ -53,7 +53,7 @@ TEST_F(FilesBbsRead, OrphansAreAddedButNeverReservedNames) {
     files_bbs("LISTED.ZIP Here\n");
     ASSERT_EQ(load(), 1);
     EXPECT_EQ(lines(), "LISTED.ZIP|Here|1\nNEW.ZIP|ORPHAN|9\n");
-    EXPECT_EQ(listing().line_at(1).size, 5);
+    EXPECT_EQ(session.listing.line_at(1).size, 5);
 }
 
 TEST_F(FilesBbsRead, LongAndUnsafeNamesAreKeptButNeverLookedUp) {
@@ -74,17 +74,17 @@ TEST_F(FilesBbsRead, LongLinesSplitAndTrimCutsDescriptions) {
     settings().option_flags |= OPT_TRIM;
     files_bbs(std::string(600, 'x') + "\nA.ZIP " + std::string(70, 'd') + "\n");
     ASSERT_EQ(load(), 1);
-    ASSERT_EQ(listing().count(), 3);
-    EXPECT_EQ(listing().line_at(0).name.size(), 511u);
-    EXPECT_EQ(listing().line_at(1).name.size(), 89u);
-    EXPECT_EQ(listing().line_at(2).description.size(), 48u);
+    ASSERT_EQ(session.listing.count(), 3);
+    EXPECT_EQ(session.listing.line_at(0).name.size(), 511u);
+    EXPECT_EQ(session.listing.line_at(1).name.size(), 89u);
+    EXPECT_EQ(session.listing.line_at(2).description.size(), 48u);
 }
 
 TEST_F(FilesBbsRead, EmptyFileGivesEmptyListing) {
     files_bbs("");
     ASSERT_EQ(load(), 1);
-    EXPECT_EQ(listing().count(), 0);
-    EXPECT_EQ(&listing().line_at(0), &listing().line_at(-1));
+    EXPECT_EQ(session.listing.count(), 0);
+    EXPECT_EQ(&session.listing.line_at(0), &session.listing.line_at(-1));
 }
 
 TEST_F(FilesBbsRead, MissingFileIsCreatedOnRequest) {

@@ -37,10 +37,10 @@ class FilesBbsSaveFaults : public EditorFixture {
         old_ = scratch_.read("UPLOADS/FILES.BBS");
         area_->flags &= ~AREA_BACKUP_MADE;
         ASSERT_EQ(load(), 1);
-        listing().add_comment_line(-1, "  new first line");
-        listing().mark_changed();
+        session.listing.add_comment_line(-1, "  new first line");
+        session.listing.mark_changed();
         new_ = "  new first line\r\n" + old_;
-        seen_ = editor().files_bbs_seen;
+        seen_ = session.editor.files_bbs_seen;
     }
 
     // The folder and the run as they were after start_from, the listing as it is.
@@ -49,8 +49,8 @@ class FilesBbsSaveFaults : public EditorFixture {
             fs::remove(e.path());
         scratch_.write("UPLOADS/FILES.BBS", old_);
         area_->flags &= ~AREA_BACKUP_MADE;
-        listing().mark_changed();
-        editor().files_bbs_seen = seen_;
+        session.listing.mark_changed();
+        session.editor.files_bbs_seen = seen_;
     }
 
     // Names in the area's folder that start with "." (temporary files).
@@ -65,7 +65,7 @@ class FilesBbsSaveFaults : public EditorFixture {
     int steps_of_a_save(const std::string& lf_text) {
         start_from(lf_text);
         host::clear_host_call_fault();
-        EXPECT_EQ(write_files_bbs(*area_), 1);
+        EXPECT_EQ(write_files_bbs(session, *area_), 1);
         const int steps = host::host_calls_counted();
         EXPECT_TRUE(scratch_.read("UPLOADS/FILES.BBS") == new_);
         return steps;
@@ -90,12 +90,12 @@ TEST_F(FilesBbsSaveFaults, EveryFailedStepLeavesTheOldFileAndIsReported) {
         const int bells = term_.grid().bells();
         {
             host::HostCallFaultScope fault(n, error);
-            EXPECT_EQ(write_files_bbs(*area_), 0);
+            EXPECT_EQ(write_files_bbs(session, *area_), 0);
         }
         // Reported on the prompt row, with the bell.
         EXPECT_NE(term_.captured_row(23).find_first_not_of(' '), std::string::npos);
         EXPECT_GT(term_.grid().bells(), bells);
-        EXPECT_TRUE(listing().changed());
+        EXPECT_TRUE(session.listing.changed());
         EXPECT_EQ(temporaries(), 0);
         // Only the sync of the folder after the final rename comes too late to keep the old
         // file: the new one is in place then, but perhaps not on disk.
@@ -108,7 +108,7 @@ TEST_F(FilesBbsSaveFaults, EveryFailedStepLeavesTheOldFileAndIsReported) {
             EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"), old_);
         }
 
-        EXPECT_EQ(write_files_bbs(*area_), 1);  // the fault is gone: saved now
+        EXPECT_EQ(write_files_bbs(session, *area_), 1);  // the fault is gone: saved now
         EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), new_);
         EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"), old_);
         EXPECT_FALSE(exists("FILES.BA0"));
@@ -134,14 +134,14 @@ TEST_F(FilesBbsSaveFaults, FolderThatCannotBeReadStillTakesTheSave) {
     scratch_.write("UPLOADS/FILES.BAK", "an older backup\r\n");
     const std::string old = scratch_.read("UPLOADS/FILES.BBS");
     ASSERT_EQ(load(), 1);
-    listing().add_comment_line(-1, "  new first line");
-    listing().mark_changed();
+    session.listing.add_comment_line(-1, "  new first line");
+    session.listing.mark_changed();
     ::chmod(dir_.c_str(), 0333);  // written and searched, not read
     int saved = 0;
     {
         PermissionBitsHold bits;
         ASSERT_TRUE(bits.holds());
-        saved = write_files_bbs(*area_);
+        saved = write_files_bbs(session, *area_);
     }
     ::chmod(dir_.c_str(), 0755);
     EXPECT_EQ(saved, 1);
@@ -168,7 +168,7 @@ void save_in_child_and_check(FilesBbsSaveFaults* test, const std::string& dir, S
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         stop.in_child();
-        const int saved = write_files_bbs(*find_area(1));
+        const int saved = write_files_bbs(test->session, *find_area(1));
         ::_exit(saved == 1 ? 0 : 1);
     }
     stop.in_parent(pid);

@@ -50,10 +50,10 @@ TEST_F(FilesBbsSaveReads, SaveReadsTheFolderOnce) {
     for (int i = 0; i < 300; ++i)
         file("F" + std::to_string(1000 + i) + ".ZIP");
     ASSERT_EQ(load(), 1);
-    listing().mark_changed();
+    session.listing.mark_changed();
     FolderReads reads(dir_);
     ASSERT_TRUE(reads.watching());
-    ASSERT_EQ(write_files_bbs(*area_), 1);
+    ASSERT_EQ(write_files_bbs(session, *area_), 1);
     EXPECT_EQ(reads.reads_so_far(), 1);
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BA0"), "FOO.ZIP      Foo\r\n");
     EXPECT_FALSE(exists("FILES.BBS"));  // still files.bbs

@@ -84,21 +84,21 @@ TEST_F(FilesBbsWrite, DiskFullLeavesOldFileAndKeepsChanges) {
     files_bbs(ORIGINAL);
     const std::string before = scratch_.read("UPLOADS/FILES.BBS");
     ASSERT_EQ(load(), 1);
-    listing().mark_changed();
+    session.listing.mark_changed();
     term_.type("\r");  // the report waits for Enter
     term_.capture_at_key(1);
     {
         host::WriteFailureScope full(10);
-        EXPECT_EQ(write_files_bbs(*area_), 0);
+        EXPECT_EQ(write_files_bbs(session, *area_), 0);
     }
     EXPECT_EQ(term_.captured_row(23).substr(0, 20), "Write error on file ");
     EXPECT_EQ(term_.grid().bells(), 1);
     EXPECT_EQ(term_.captured_row(24).substr(0, 23), "No space left on device");
-    EXPECT_TRUE(listing().changed());
+    EXPECT_TRUE(session.listing.changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
     EXPECT_FALSE(exists("FILES.BAK"));
     EXPECT_FALSE(area_->has(AREA_BACKUP_MADE));
-    EXPECT_EQ(write_files_bbs(*area_), 1);  // room again: saved now, with its backup
+    EXPECT_EQ(write_files_bbs(session, *area_), 1);  // room again: saved now, with its backup
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"), before);
 }
 
@@ -117,14 +117,14 @@ TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
     files_bbs(ORIGINAL);
     const std::string before = scratch_.read("UPLOADS/FILES.BBS");
     ASSERT_EQ(load(), 1);
-    listing().mark_changed();
+    session.listing.mark_changed();
     ::chmod(dir_.c_str(), 0555);
     term_.type("\r");  // the report waits for Enter
     term_.capture_at_key(1);
     {
         PermissionBitsHold bits;  // root as well
         ASSERT_TRUE(bits.holds());
-        EXPECT_EQ(write_files_bbs(*area_), 0);
+        EXPECT_EQ(write_files_bbs(session, *area_), 0);
     }
     ::chmod(dir_.c_str(), 0755);
     // The error line names the folder; a long path runs over more rows and scrolls the
@@ -134,7 +134,7 @@ TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
         shown = shown || term_.captured_row(r).rfind(" Can't Open FILES.BBS ", 0) == 0;
     EXPECT_TRUE(shown) << term_.captured_row(23);
     EXPECT_EQ(term_.grid().bells(), 1);
-    EXPECT_TRUE(listing().changed());
+    EXPECT_TRUE(session.listing.changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
 }
 

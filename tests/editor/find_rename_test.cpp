@@ -46,12 +46,12 @@ TEST_F(FindText, TextMatchesNamesAndDescriptionsInAnyCase) {
         "fzip\r"
         "ccca"
         "\x1b");  // ONE, TWO (description), THREE, then FIVE accepted
-    EXPECT_EQ(editor().current, 4);
+    EXPECT_EQ(session.editor.current, 4);
     edit(
         "f.arj\r"
         "\r"
         "\x1b");  // the only match: Enter accepts
-    EXPECT_EQ(editor().current, 3);
+    EXPECT_EQ(session.editor.current, 3);
 }
 
 TEST_F(FindText, ReverseWalksBackAndThenResumesForward) {
@@ -64,12 +64,12 @@ TEST_F(FindText, ReverseWalksBackAndThenResumesForward) {
         "cc"
         "a"
         "\x1b");
-    EXPECT_EQ(editor().current, 4);
+    EXPECT_EQ(session.editor.current, 4);
 }
 
 TEST_F(FindText, NoMatchSaysSo) {
     edit("fnomatch\r\x1b");
-    EXPECT_EQ(editor().current, 0);
+    EXPECT_EQ(session.editor.current, 0);
 }
 
 TEST_F(FindText, NamePatternFindsListedFilesOfTheDirectory) {
@@ -77,8 +77,8 @@ TEST_F(FindText, NamePatternFindsListedFilesOfTheDirectory) {
     edit(
         "f*.zip\r"
         "ccca"
-        "\x1b");                     // EXTRA, FIVE, ONE, THREE in directory order
-    EXPECT_EQ(editor().current, 2);  // THREE
+        "\x1b");                           // EXTRA, FIVE, ONE, THREE in directory order
+    EXPECT_EQ(session.editor.current, 2);  // THREE
 }
 
 // F against a plain model of the walk: over small random listings, random answers (continue,
@@ -93,14 +93,16 @@ class FindWalk : public EditorFixture {
     static inline std::vector<std::string> waited;
     static inline FakeTerminal* term = nullptr;
     static inline int (*read_key)() = nullptr;
+    static inline EditorSession* edited = nullptr;
 
     void SetUp() override {
         diagnostics().now_ms = fast_clock;
         term = &term_;
+        edited = &session;
         read_key = local_devices().read_key;
         local_devices().read_key = [] {
             if (term->row(run_state().prompt_row).find("Match found:") != std::string::npos)
-                asked.push_back(editor().current);
+                asked.push_back(edited->editor.current);
             return read_key();
         };
         diagnostics().sleep_ms = [](int) { waited.push_back(term->row(run_state().prompt_row)); };
@@ -171,16 +173,16 @@ TEST_F(FindWalk, RandomListingsAndAnswersFollowTheModel) {
             }
             for (const std::string& name : found) {
                 std::vector<int> same;
-                for (int i = 0; i < listing().count(); ++i)
-                    if (listing().line_at(i).name == name) same.push_back(i);
+                for (int i = 0; i < session.listing.count(); ++i)
+                    if (session.listing.line_at(i).name == name) same.push_back(i);
                 if (!same.empty()) groups.push_back(same);
             }
         } else {
-            for (int i = 0; i < listing().count(); ++i) {
-                std::string description = listing().line_at(i).description;
+            for (int i = 0; i < session.listing.count(); ++i) {
+                std::string description = session.listing.line_at(i).description;
                 for (char& c : description)
                     c = host::to_upper(c);
-                if (listing().line_at(i).name.find("ZIP") != std::string::npos ||
+                if (session.listing.line_at(i).name.find("ZIP") != std::string::npos ||
                     description.find("ZIP") != std::string::npos)
                     groups[0].push_back(i);
             }
@@ -192,7 +194,7 @@ TEST_F(FindWalk, RandomListingsAndAnswersFollowTheModel) {
         edit((by_name ? "f*.zip\r" : "fzip\r") + model.keys + "\x1b");
         EXPECT_FALSE(term_.keys_left());
         EXPECT_EQ(asked, model.asked);
-        EXPECT_EQ(editor().current, model.current);
+        EXPECT_EQ(session.editor.current, model.current);
         if (model.accepted) {
             EXPECT_TRUE(waited.empty());
         } else {
@@ -252,7 +254,7 @@ TEST_F(RenameEntry, RefusesNamesThatAreNotPlainDosNames) {
         EXPECT_FALSE(valid_new_name(bad)) << bad;
         edit("r" + retype(bad) + "\r" + "\x1b");  // Enter after the complaint
         EXPECT_TRUE(exists("README.TXT")) << bad;
-        EXPECT_FALSE(listing().changed()) << bad;
+        EXPECT_FALSE(session.listing.changed()) << bad;
     }
     for (const char* good : {"A.TXT", "*.ZIP", "FILE?.T*", "NOEXT"})
         EXPECT_TRUE(valid_new_name(good)) << good;

@@ -55,7 +55,7 @@ TEST_F(LineCommands, EscFromARemoteCallerLeavesAtOnce) {
     screen().active_flags = DISP_REMOTE | DISP_ANSI;
     term_.key(host::KEY_DOWN).key(host::KEY_DOWN).key(host::KEY_UP);
     edit("\x1b");
-    EXPECT_EQ(editor().current, 1);
+    EXPECT_EQ(session.editor.current, 1);
 }
 
 TEST_F(LineCommands, DeleteAsksAndRemovesFileOrLine) {
@@ -90,18 +90,18 @@ TEST_F(LineCommands, CtrlKKillsWithoutAnyQuestion) {
 TEST_F(LineCommands, ZapFileKeepsTheLineAndZapLineKeepsTheFile) {
     ASSERT_EQ(load(), 1);
     term_.type("y");
-    zap_file();
+    zap_file(session);
     EXPECT_FALSE(exists("FOO.ZIP"));
-    EXPECT_EQ(listing().line_at(0).flags, LINE_FILE | LINE_MISSING);
-    EXPECT_EQ(listing().line_at(0).size, 0);
+    EXPECT_EQ(session.listing.line_at(0).flags, LINE_FILE | LINE_MISSING);
+    EXPECT_EQ(session.listing.line_at(0).size, 0);
     EXPECT_NE(term_.row(2).find("MISSING"), std::string::npos);
-    editor().current = 1;
-    editor().row = 2;
+    session.editor.current = 1;
+    session.editor.row = 2;
     term_.type("y");
-    zap_line();
+    zap_line(session);
     EXPECT_TRUE(exists("BAR.ZIP"));
-    EXPECT_EQ(listing().line_at(1).description, "  comment");
-    EXPECT_TRUE(listing().changed());
+    EXPECT_EQ(session.listing.line_at(1).description, "  comment");
+    EXPECT_TRUE(session.listing.changed());
 }
 
 TEST_F(LineCommands, NamesOutsideTheAreaNeverReachTheDisk) {
@@ -120,31 +120,31 @@ TEST_F(LineCommands, NamesOutsideTheAreaNeverReachTheDisk) {
 
 TEST_F(LineCommands, AdoptAndAbandon) {
     ASSERT_EQ(load(), 1);
-    editor().current = 5;
-    adopt_or_abandon();
-    EXPECT_EQ(listing().line_at(5).description, "** No Description **");
-    EXPECT_EQ(listing().line_at(5).flags, LINE_FILE);
-    adopt_or_abandon();
-    EXPECT_EQ(listing().line_at(5).description, "ORPHAN");
-    EXPECT_EQ(listing().line_at(5).flags, LINE_FILE | LINE_ORPHAN);
-    editor().current = 0;
-    adopt_or_abandon();  // abandoning a listed file
-    EXPECT_EQ(listing().line_at(0).flags, LINE_FILE | LINE_ORPHAN);
-    grab_all();
-    EXPECT_EQ(listing().line_at(0).description, "** No Description **");
-    EXPECT_EQ(listing().line_at(5).description, "** No Description **");
+    session.editor.current = 5;
+    adopt_or_abandon(session);
+    EXPECT_EQ(session.listing.line_at(5).description, "** No Description **");
+    EXPECT_EQ(session.listing.line_at(5).flags, LINE_FILE);
+    adopt_or_abandon(session);
+    EXPECT_EQ(session.listing.line_at(5).description, "ORPHAN");
+    EXPECT_EQ(session.listing.line_at(5).flags, LINE_FILE | LINE_ORPHAN);
+    session.editor.current = 0;
+    adopt_or_abandon(session);  // abandoning a listed file
+    EXPECT_EQ(session.listing.line_at(0).flags, LINE_FILE | LINE_ORPHAN);
+    grab_all(session);
+    EXPECT_EQ(session.listing.line_at(0).description, "** No Description **");
+    EXPECT_EQ(session.listing.line_at(5).description, "** No Description **");
 }
 
 TEST_F(LineCommands, WildcardMatchBecomesAnEntryOfItsOwn) {
     file("A.TXT");
     files_bbs("*.TXT Texts\n");
     ASSERT_EQ(load(), 1);
-    editor().current = 1;
-    adopt_or_abandon();
-    EXPECT_EQ(listing().line_at(1).flags, LINE_FILE);
-    EXPECT_EQ(listing().line_at(1).description, "Texts");
-    editor().current = 0;
-    EXPECT_EQ(delete_line(0, 'Y'), 0);  // no longer followed by its match
+    session.editor.current = 1;
+    adopt_or_abandon(session);
+    EXPECT_EQ(session.listing.line_at(1).flags, LINE_FILE);
+    EXPECT_EQ(session.listing.line_at(1).description, "Texts");
+    session.editor.current = 0;
+    EXPECT_EQ(delete_line(session, 0, 'Y'), 0);  // no longer followed by its match
 }
 
 TEST_F(LineCommands, EditingAWildcardMatchMakesItAnEntryOfItsOwn) {
@@ -158,8 +158,8 @@ TEST_F(LineCommands, WildcardEntryWithMatchesCannotBeDeleted) {
     file("A.TXT");
     files_bbs("*.TXT Texts\n");
     ASSERT_EQ(load(), 1);
-    EXPECT_EQ(delete_line(0, 'Y'), -1);
-    EXPECT_EQ(listing().count(), 5);  // the entry, its match A.TXT and three orphans
+    EXPECT_EQ(delete_line(session, 0, 'Y'), -1);
+    EXPECT_EQ(session.listing.count(), 5);  // the entry, its match A.TXT and three orphans
 }
 
 TEST_F(LineCommands, DeletingAFileTakesItsWildcardMatchesAlong) {
@@ -169,35 +169,35 @@ TEST_F(LineCommands, DeletingAFileTakesItsWildcardMatchesAlong) {
         file("README.TXT");
         files_bbs("README.TXT Read me\n*.TXT Texts\n");
         ASSERT_EQ(load(), 1);
-        ASSERT_EQ(listing().line_at(3).flags, LINE_FILE | LINE_MATCH);
+        ASSERT_EQ(session.listing.line_at(3).flags, LINE_FILE | LINE_MATCH);
     };
     const auto readme_lines = [&] {
         int n = 0;
-        for (int i = 0; i < listing().count(); ++i)
-            n += listing().line_at(i).name == "README.TXT";
+        for (int i = 0; i < session.listing.count(); ++i)
+            n += session.listing.line_at(i).name == "README.TXT";
         return n;
     };
     start();
     term_.type("y");
-    delete_current();  // D on the entry: the file and its match go
+    delete_current(session);  // D on the entry: the file and its match go
     EXPECT_FALSE(exists("README.TXT"));
     EXPECT_EQ(readme_lines(), 0) << lines();
 
     start();
-    editor().current = 3;
-    editor().row = 4;
+    session.editor.current = 3;
+    session.editor.row = 4;
     term_.type("y");
-    delete_current();  // D on the match: the entry stays, missing
+    delete_current(session);  // D on the match: the entry stays, missing
     EXPECT_FALSE(exists("README.TXT"));
     EXPECT_EQ(readme_lines(), 1) << lines();
-    EXPECT_EQ(listing().line_at(0).flags, LINE_FILE | LINE_MISSING);
-    EXPECT_EQ(listing().line_at(0).size, 0);
+    EXPECT_EQ(session.listing.line_at(0).flags, LINE_FILE | LINE_MISSING);
+    EXPECT_EQ(session.listing.line_at(0).size, 0);
 
     start();
     term_.type("y");
-    zap_file();  // Z on the entry: it stays missing, the match goes
+    zap_file(session);  // Z on the entry: it stays missing, the match goes
     EXPECT_EQ(readme_lines(), 1) << lines();
-    EXPECT_EQ(listing().line_at(0).flags, LINE_FILE | LINE_MISSING);
+    EXPECT_EQ(session.listing.line_at(0).flags, LINE_FILE | LINE_MISSING);
 
     // ^K on README.TXT (line 3) and Z.ZIP: the match above goes, and the walk still reaches
     // Z.ZIP, which has moved up.
@@ -205,9 +205,9 @@ TEST_F(LineCommands, DeletingAFileTakesItsWildcardMatchesAlong) {
     file("Z.ZIP");
     files_bbs("*.TXT Texts\nREADME.TXT Read me\nZ.ZIP Zed\n");
     ASSERT_EQ(load(), 1);
-    listing().line_at(3).flags |= LINE_TAGGED;
-    listing().line_at(4).flags |= LINE_TAGGED;
-    kill_tagged(false);
+    session.listing.line_at(3).flags |= LINE_TAGGED;
+    session.listing.line_at(4).flags |= LINE_TAGGED;
+    kill_tagged(session, false);
     EXPECT_FALSE(exists("README.TXT"));
     EXPECT_FALSE(exists("Z.ZIP"));
     EXPECT_EQ(readme_lines(), 0) << lines();
@@ -245,11 +245,11 @@ TEST_F(LineCommands, DittoCopiesTheDescriptionAbove) {
 
 TEST_F(LineCommands, UntagAllClearsEveryTag) {
     ASSERT_EQ(load(), 1);
-    tag_line();
-    tag_line();
-    untag_all();
-    for (int i = 0; i < listing().count(); ++i)
-        EXPECT_FALSE(listing().line_at(i).has(LINE_TAGGED));
+    tag_line(session);
+    tag_line(session);
+    untag_all(session);
+    for (int i = 0; i < session.listing.count(); ++i)
+        EXPECT_FALSE(session.listing.line_at(i).has(LINE_TAGGED));
 }
 
 TEST_F(LineCommands, EditDescription) {
@@ -276,23 +276,23 @@ TEST_F(LineCommands, EditShowsTheInsertModeInTheStatusBar) {
 
 TEST_F(LineCommands, EditOnACommentStartsAtColumnOne) {
     ASSERT_EQ(load(), 1);
-    editor().current = 2;
-    editor().row = 3;
+    session.editor.current = 2;
+    session.editor.row = 3;
     term_.type("X\r");
-    edit_description();
-    EXPECT_EQ(listing().line_at(2).description, "X comment");
+    edit_description(session);
+    EXPECT_EQ(session.listing.line_at(2).description, "X comment");
     EXPECT_EQ(term_.row(4).substr(0, 10), " X comment");
 }
 
 TEST_F(LineCommands, EditOnAnOrphanAdoptsIt) {
     ASSERT_EQ(load(), 1);
-    editor().current = 5;
-    editor().row = 6;
+    session.editor.current = 5;
+    session.editor.row = 6;
     term_.type("Fresh\r");
-    edit_description();
-    EXPECT_EQ(listing().line_at(5).flags, LINE_FILE);
-    EXPECT_EQ(listing().line_at(5).description, "Fresh");
-    EXPECT_EQ(editor().mode, 0);
+    edit_description(session);
+    EXPECT_EQ(session.listing.line_at(5).flags, LINE_FILE);
+    EXPECT_EQ(session.listing.line_at(5).description, "Fresh");
+    EXPECT_EQ(session.editor.mode, 0);
 }
 
 TEST_F(LineCommands, InformationScreen) {

@@ -35,7 +35,7 @@ TEST_F(LineNumbers, DigitsFollowTheHighestLineIndex) {
     for (const auto& c : cases) {
         entries(c.lines);
         ASSERT_EQ(load(), 1);
-        EXPECT_EQ(line_number_digits(), c.digits) << c.lines << " lines";
+        EXPECT_EQ(line_number_digits(session), c.digits) << c.lines << " lines";
     }
 }
 
@@ -44,7 +44,7 @@ TEST_F(LineNumbers, UpTo999LinesTheQuestionsAreTheThreeDigitOnes) {
     term_.capture_at_key(2);  // J, then the first digit
     edit("j5\r\x1b");
     EXPECT_EQ(term_.captured_row(23), std::string(20, ' ') + "Jump to line # ? ___");
-    EXPECT_EQ(editor().current, 5);
+    EXPECT_EQ(session.editor.current, 5);
 
     term_.capture_at_key(2);  // S, then the first digit of the start
     edit(
@@ -58,9 +58,9 @@ TEST_F(LineNumbers, EveryLineOfA50000EntryAreaIsReachedByJump) {
     term_.capture_at_key(6);  // J and four digits typed: the field and the answer so far
     edit("j49999\r\x1b");
     EXPECT_EQ(term_.captured_row(23), std::string(20, ' ') + "Jump to line # ? 4999_");
-    EXPECT_EQ(editor().current, 49999);
+    EXPECT_EQ(session.editor.current, 49999);
     ASSERT_EQ(load(), 1);
-    EXPECT_EQ(listing().line_at(49999).name, "F49999.ZIP");
+    EXPECT_EQ(session.listing.line_at(49999).name, "F49999.ZIP");
 }
 
 TEST_F(LineNumbers, SortNamesLinesPast999) {

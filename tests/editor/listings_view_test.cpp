@@ -113,7 +113,7 @@ TEST_F(TextView, AFileThatCannotBeOpenedIsReported) {
     std::filesystem::remove(path("README.TXT"));
     term_.type("l\r\x1b");
     term_.capture_at_key(2);
-    edit_area();
+    edit_area(session);
     // On the prompt row, or above it when a long path runs over more rows.
     EXPECT_TRUE(term_.captured_shows("Can't open"));
     EXPECT_TRUE(term_.shows("README.TXT"));  // the editor is back
@@ -166,7 +166,7 @@ TEST_F(SetDate, MissingEntriesAreLeftAndTheDatabaseMarksTheChange) {
         "\x1bq");  // changed: ESC asks, Q leaves without saving
     ASSERT_EQ(load(), 1);
     settings().bbs_kind = BBS_KIND_170;
-    edit_area();
+    edit_area(session);
 }
 
 }  // namespace

@@ -10,10 +10,6 @@
 #include "config/bbs_location.h"
 #include "config/settings.h"
 #include "database/files_database.h"
-#include "editor/command_loop.h"
-#include "editor/editor_metrics.h"
-#include "editor/editor_state.h"
-#include "editor/listing.h"
 #include "host/call_fault.h"
 #include "host/clock.h"
 #include "host/folder_cache.h"
@@ -64,10 +60,6 @@ void reset_program_state() {
     fossil_state() = FossilState{};
     diagnostics() = DiagnosticsContext{};
     date_settings() = DateSettings{};
-    editor() = EditorState{};
-    editor_metrics() = EditorMetrics{};
-    database_listings() = DatabaseListings{};
-    listing().clear();
     host::clear_write_failure();
     host::clear_host_call_fault();
     host::clear_test_clock();
