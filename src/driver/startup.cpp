@@ -133,6 +133,10 @@ void startup_date_formats() {
 
 // The editor needs a few rows. A caller's screen is always 80 x 25, whatever the local
 // window: only a local run ends here.
+void startup_forget_screen_refusal() {
+    screen_refusal_text = nullptr;
+}
+
 void startup_screen_metrics(RunState& rs) {
     if (!(screen().active_flags & DISP_REMOTE)) {
         int cols = EDITOR_MIN_COLS, rows = 0;

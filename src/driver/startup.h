@@ -39,5 +39,7 @@ void startup_date_formats();
 // a local screen with fewer rows or columns than the editor needs, or a terminal that cannot
 // place its cursor, ends the run with code 24.
 void startup_screen_metrics(RunState& rs);
+// Forgets why the screen was refused (the exit text of a run that ended for its size).
+void startup_forget_screen_refusal();
 
 }  // namespace tk

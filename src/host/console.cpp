@@ -47,6 +47,34 @@ ConsoleState& state() {
     return s;
 }
 
+}  // namespace
+
+void reset_console_state() {
+    ConsoleState& s = state();
+    s.saved = termios{};
+    s.raw = termios{};
+    s.have_saved = 0;
+    s.raw_active = 0;
+    s.output_is_tty = 0;
+    s.redraw = 0;
+    s.raw_wanted = 0;
+    s.break_flag = nullptr;
+    s.handlers_installed = false;
+    s.written_directly = false;
+    s.int_before_suspend = {};
+    s.quit_before_suspend = {};
+    s.capture = nullptr;
+    for (char& c : s.alt_enter)
+        c = '\0';
+    for (char& c : s.alt_exit)
+        c = '\0';
+    s.alt_enter_len = s.alt_exit_len = 0;
+    s.alt_wanted = 0;
+    s.alt_active = 0;
+}
+
+namespace {
+
 constexpr char kResetScreenModes[] = "\033[0m\033[?25h";
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};

@@ -57,4 +57,8 @@ bool console_take_redraw();
 // Test support: console output goes into the string instead of standard output.
 void console_capture(std::string* sink);
 
+// The console's state back to what a start of the program has (nothing saved, not raw, no
+// alternate screen, no capture, handlers to be installed again).
+void reset_console_state();
+
 }  // namespace tk::host

@@ -20,6 +20,14 @@ ScreenSlot& slot() {
     return s;
 }
 
+}  // namespace
+
+void reset_pc_screen() {
+    slot() = ScreenSlot{};
+}
+
+namespace {
+
 std::unique_ptr<PcScreen> make_run_screen() {
     // A terminal that cannot place its cursor (dumb) gets lines, as a file does.
     if (!stdout_is_terminal() || !terminal_caps().cursor_addressing)

@@ -78,4 +78,7 @@ void begin_alternate_screen();
 // PcScreen::leave on the screen of this run when there is one (creates none).
 void leave_pc_screen();
 
+// Forgets the installed screen and drops the run's own one: the next pc_screen() makes it anew.
+void reset_pc_screen();
+
 }  // namespace tk::host

@@ -62,10 +62,24 @@ ExitHooks& exit_hooks() {
     return hooks;
 }
 
+namespace {
+
+// The next step of the exit sequence (each runs once, whichever call reaches it).
+int& next_exit_step() {
+    static int step = STEP_CURSOR_ON;
+    return step;
+}
+
+}  // namespace
+
+void reset_exit_steps() {
+    next_exit_step() = STEP_CURSOR_ON;
+}
+
 void program_exit(int code) {
     // A step that fails fatally calls program_exit again with its own code: that call goes
     // on with the steps after the failing one (each step runs once) and ends with its code.
-    static int next_step = STEP_CURSOR_ON;
+    int& next_step = next_exit_step();
     RunState& rs = run_state();
     ExitHooks& h = exit_hooks();
     while (next_step < STEP_COUNT) {

@@ -7,4 +7,7 @@ namespace tk {
 
 [[noreturn]] void program_exit(int code);
 
+// Makes the exit sequence start from its first step again.
+void reset_exit_steps();
+
 }  // namespace tk

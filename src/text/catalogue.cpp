@@ -31,6 +31,14 @@ WorkingEntry& working() {
     return entry;
 }
 
+}  // namespace
+
+void msg_reset_working_entry() {
+    working() = WorkingEntry{};
+}
+
+namespace {
+
 struct Key {
     char text[MSG_KEY_LENGTH + 1];
 };

@@ -42,4 +42,7 @@ std::vector<std::string> msg_lines(const char* text);
 // otherwise null.
 const char* msg_exit_text(int code);
 
+// Forgets the entry last fetched (msg_current_text and msg_fetch_next start from nothing).
+void msg_reset_working_entry();
+
 }  // namespace tk

@@ -10,6 +10,7 @@
 #include "config/bbs_location.h"
 #include "config/settings.h"
 #include "database/files_database.h"
+#include "driver/process_state.h"
 #include "host/call_fault.h"
 #include "host/clock.h"
 #include "host/folder_cache.h"
@@ -52,19 +53,11 @@ void reset_run_configuration() {
 }
 
 void reset_program_state() {
-    reset_run_configuration();
-    exit_hooks() = ExitHooks{};
-    install_exit_reports();
-    display() = DisplayDriver{};
-    remote_routines() = RemoteRoutines{};
-    fossil_state() = FossilState{};
-    diagnostics() = DiagnosticsContext{};
-    date_settings() = DateSettings{};
+    reset_process_state();
+    // The test seams.
     host::clear_write_failure();
     host::clear_host_call_fault();
-    host::clear_test_clock();
     if (const auto moment = moment_from_environment()) host::set_test_clock(*moment);
-    host::folder_cache().clear();
 }
 
 }  // namespace tk::test

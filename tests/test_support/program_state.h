@@ -15,10 +15,9 @@ std::optional<std::time_t> moment_from_environment();
 // area table and sysfile.dat handle, and injected keys. The display routines stay.
 void reset_run_configuration();
 
-// All of reset_run_configuration, and the exit routine registry (with the reports start-up
-// installs), display and screen, remote link, diagnostics, dates, area table and sysfile.dat, the
-// editor's state and listing, injected keys and write failures back to their start values, and the
-// clock at the moment of TK_TEST_NOW (free of any fixed moment when that is not set).
+// Everything the process keeps (reset_process_state, driver/process_state.h) back to its start
+// values, the write and host-call faults cleared, and the clock at the moment of TK_TEST_NOW
+// (free of any fixed moment when that is not set).
 void reset_program_state();
 
 }  // namespace tk::test
