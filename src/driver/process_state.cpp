@@ -35,7 +35,7 @@ void reset_process_state() {
     db::reset_files_database();
     cbexit();  // the engine a files database started
     bt::block_cache_limit(bt::kDefaultBlockCacheBytes);
-    host::clear_injected_keys();
+    host::reset_keyboard();
     exit_hooks() = ExitHooks{};
     reset_exit_steps();
     display() = DisplayDriver{};

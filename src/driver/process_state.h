@@ -26,7 +26,8 @@
 //   B-tree engine          btree     The engine's pool and open trees, with the block cache
 //                                    and the buffered-file registry they empty as they close
 //                                    (cbexit); the cache's limit (bt::block_cache_limit).
-//   injected keys          host      Keys queued for the keyboard (host::clear_injected_keys).
+//   keyboard               host      Keys queued for it, terminal bytes not yet decoded, the end
+//                                    of input and its handler (host::reset_keyboard).
 //   folder cache           host      Folder listings kept for the run, so that a folder is read
 //                                    once (host::folder_cache).
 //   the clock              host      The moment the run takes as now, when one is fixed

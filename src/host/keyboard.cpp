@@ -127,6 +127,10 @@ void clear_injected_keys() {
     kb().injected.clear();
 }
 
+void reset_keyboard() {
+    kb() = Keyboard{};
+}
+
 void keyboard_push_input(std::string_view bytes) {
     kb().pending.append(bytes);
 }

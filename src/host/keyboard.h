@@ -24,6 +24,9 @@ int read_key_no_echo();
 void inject_key(int code);
 void inject_keys(std::string_view text);  // one key per byte
 void clear_injected_keys();
+// The keyboard as a start finds it: no injected keys, no undecoded bytes, input not ended, no
+// end-of-input handler.
+void reset_keyboard();
 
 // Bytes read from the terminal ahead of their time (while waiting for a cursor report):
 // they are decoded by read_key before anything newer.
