@@ -19,18 +19,23 @@ struct LoadOptions {
     // The area's own directory as the caller has read it already (for its orphan search),
     // so that the load does not read it again; nullptr: the load reads it.
     const host::DirectoryIndex* area_directory = nullptr;
+    // A record that cannot be read whole ends the run (-1) after its report; false: the
+    // load stops there and gives -1 back (an add made while a listing has unsaved changes).
+    bool stop_on_damage = true;
 };
 
 // The area's records in listing order: its block (or its HOLD file when held), with the
 // appended chain below its new-files record or at the end. Orphan, end and wildcard-match
-// records are left out. 1 when loaded, 0 when the area's HOLD file cannot be opened. An area
-// without an area index record ends the run (-1).
+// records are left out. 1 when loaded, 0 when the area's HOLD file cannot be opened, -1 when
+// a record cannot be read whole and `options.stop_on_damage` is false (reported; otherwise
+// that ends the run with exit code -1). An area without an area index record ends the run
+// (-1).
 int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options = {});
 
 // The records of an area read from `source` from `offset` on, as loading reads a HOLD file
 // (`links` false) or the data file (`links` true, chains in the open data file, below the
-// new-files record when `new_files`).
-void load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
+// new-files record when `new_files`). False when a record could not be read whole.
+bool load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
                        bool links, std::vector<FileRecord>& out, LoadOptions options = {});
 
 // Writes `records` as the area's HOLD file (through a temporary name) and makes the area held.
@@ -41,8 +46,8 @@ int save_area_records(const Area& area, const std::vector<FileRecord>& records);
 // data file behind its new-files record or at the end of its chain. The record takes the
 // destination's number, privilege and locks, keeps no alternate path (the file now lies in
 // the destination's own directory) and is an entry of its own there, never a wildcard match.
-// 1 when added, 0 when not (reported). A failure on the
-// data file ends the run (-1) after restoring it.
+// 1 when added, 0 when not (reported), also when the destination's HOLD file or records
+// cannot be read whole. A failure on the data file ends the run (-1) after restoring it.
 int add_record_to_area(const Area& destination, const FileRecord& line);
 
 }  // namespace tk::db

@@ -1,6 +1,8 @@
 #include "database/files_database.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 #include "btree/cb_names.h"
@@ -96,11 +98,31 @@ int hold_file_area(std::string_view name) {
     return static_cast<int>(n);
 }
 
-void report_bad_record(ReadResult result, long offset) {
-    char where[64];
-    std::snprintf(where, sizeof where, "data file read error at %ld", offset);
-    if (result == ReadResult::short_head || result == ReadResult::bad_texts) errno = EIO;
-    show_error_text(where);
+void report_bad_record(ReadResult result, long offset, const std::string& file,
+                       const FileRecord& head) {
+    const int error = errno;
+    std::string text = "data file read error at " + std::to_string(offset) + " in " + file;
+    if (result == ReadResult::bad_texts)
+        text += " (record " + (head.name.empty() ? std::string("(comment)") : head.name) +
+                " of area " + std::to_string(head.area) + ")";
+    switch (result) {
+        case ReadResult::short_head:
+            text += ": the record is cut short by the end of the file";
+            break;
+        case ReadResult::bad_texts:
+            text += ": its text lengths run past the end of the file";
+            break;
+        default:
+            text += std::string(": ") + std::strerror(error);
+            break;
+    }
+    message_line(text.c_str());
+}
+
+void stop_on_bad_record(ReadResult result, long offset, const std::string& file,
+                        const FileRecord& head) {
+    report_bad_record(result, offset, file, head);
+    program_exit(EXIT_DATABASE_FATAL);
 }
 
 bool offset_in_data_file(int area, std::uint32_t offset) {
@@ -165,7 +187,8 @@ std::size_t load_area_index() {
     std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
     long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
     host::raw_close(handle);
-    if (n <= 0) {
+    // A read that fails or comes up short (the file shrank under it) is a read error.
+    if (n <= 0 || n != length) {
         report_message(MSG_READ_ERROR, {path.c_str()});
         return 0;
     }
@@ -205,19 +228,26 @@ int rebuild_name_index() {
     long next = 0;
     if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), -1;
     std::unordered_set<long> seen;
+    // An index built over records that cannot be read would lack them for good.
+    auto readable = [&](long offset) {
+        const ReadResult res = read_record(*db.data_source, offset, r, next);
+        if (res != ReadResult::ok && res != ReadResult::end) {
+            report_bad_record(res, offset, db.path("dat"), r);
+            failed = 1;
+        }
+        return res == ReadResult::ok;
+    };
     for (const AreaIndexRecord& ax : db.area_index.records()) {
         long offset = static_cast<long>(ax.first);
         long pending = 0;
-        while (read_record(*db.data_source, offset, r, next) == ReadResult::ok &&
-               r.area == ax.area && seen.insert(offset).second) {
+        while (!failed && readable(offset) && r.area == ax.area && seen.insert(offset).second) {
             if (pending == 0 && r.link != 0 && static_cast<long>(r.link) < db.data_length)
                 pending = static_cast<long>(r.link);
             enter(r, offset);
             offset = next;
         }
         ChainGuard guard(db.data_length);
-        while (pending != 0 && guard.fresh(pending) &&
-               read_record(*db.data_source, pending, r, next) == ReadResult::ok) {
+        while (!failed && pending != 0 && guard.fresh(pending) && readable(pending)) {
             if (seen.insert(pending).second) enter(r, pending);
             pending = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
         }

@@ -70,7 +70,14 @@ void mark_name_index_changing(bool changing);
 // then has nothing to read there).
 bool offset_in_data_file(int area, std::uint32_t offset);
 
-// Reports a record that cannot be read whole ("data file read error" with the reason).
-void report_bad_record(ReadResult result, long offset);
+// Reports a record that cannot be read whole: "data file read error at <offset>", the file,
+// the record (its name and area when its head could be read) and the reason. `head` is the
+// record as read_record left it.
+void report_bad_record(ReadResult result, long offset, const std::string& file,
+                       const FileRecord& head);
+// The same report, then the run ends with exit code -1: nothing is written or re-indexed
+// over data that could not be read, and every HOLD file stays for the next run.
+[[noreturn]] void stop_on_bad_record(ReadResult result, long offset, const std::string& file,
+                                     const FileRecord& head);
 
 }  // namespace tk::db

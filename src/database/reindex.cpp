@@ -29,6 +29,15 @@ constexpr std::size_t FLUSH_AT = 256 * 1024;
 // Buffers the engine gets for the new index while it is built (returned afterwards).
 constexpr int EXTRA_INDEX_BUFFERS = 59;
 
+// Ends a re-index that cannot be completed: the new set's files go, the old set and every
+// HOLD file stay as they are, and the run ends with exit code -1 (which does not re-index).
+[[noreturn]] void abandon_new_set() {
+    const FilesDatabase& db = files_database();
+    for (const char* extension : {"da$", "ad$", "nd$"})
+        host::dos_delete(db.path(extension));
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
 // A new file written front to back through a buffer.
 class NewFile {
   public:
@@ -43,7 +52,7 @@ class NewFile {
         if (host::raw_write(handle_, buffer_.data(), buffer_.size()) !=
             static_cast<long>(buffer_.size())) {
             show_error_text(failure_);
-            program_exit(EXIT_DATABASE_FATAL);
+            abandon_new_set();
         }
         written_ += static_cast<long>(buffer_.size());
         buffer_.clear();
@@ -53,7 +62,7 @@ class NewFile {
         flush();
         if (host::raw_sync(handle_) != 0) {
             show_error_text(failure_);
-            program_exit(EXIT_DATABASE_FATAL);
+            abandon_new_set();
         }
     }
 
@@ -76,11 +85,19 @@ struct Reindex {
                                                                      : 0;
     }
 
+    // A record that cannot be read whole: nothing is installed over it.
+    [[noreturn]] void damaged(ReadResult res, long offset, const std::string& file,
+                              const FileRecord& head) {
+        report_bad_record(res, offset, file, head);
+        abandon_new_set();
+    }
+
     void write(FileRecord& r) {
         r.link = 0;
         const long at = data.position();
         data.append(prepare_record(r, at, &build));
-        index_written_record(r, at, build.names);
+        // An index that lacks an entry would be installed for good: the re-index stops.
+        if (!index_written_record(r, at, build.names)) abandon_new_set();
     }
 
     void copy_chain(long offset) {
@@ -90,24 +107,23 @@ struct Reindex {
             long next_offset = 0;
             ReadResult res = read_record(*db.data_source, offset, r, next_offset);
             if (res == ReadResult::end) return;
-            if (res != ReadResult::ok) return report_bad_record(res, offset);
+            if (res != ReadResult::ok) damaged(res, offset, db.path("dat"), r);
             const long next = link_of(r);
             if (!r.has(REC_END)) write(r);
             offset = next;
         }
     }
 
-    void copy_records(ByteSource& source, long offset, int area, bool follow_links) {
+    // `file` names the source in reports.
+    void copy_records(ByteSource& source, const std::string& file, long offset, int area,
+                      bool follow_links) {
         FileRecord r;
         long pending = 0;
         for (;;) {
             long next = 0;
             ReadResult res = read_record(source, offset, r, next);
             if (res == ReadResult::end) break;
-            if (res != ReadResult::ok) {
-                report_bad_record(res, offset);
-                break;
-            }
+            if (res != ReadResult::ok) damaged(res, offset, file, r);
             offset = next;
             if (r.area != area) break;
             if (follow_links && pending == 0) pending = link_of(r);
@@ -123,7 +139,7 @@ struct Reindex {
 
 [[noreturn]] void cannot_create(const std::string& path) {
     report_message(MSG_UNABLE_TO_CREATE_FILE, {path.c_str()});
-    program_exit(EXIT_DATABASE_FATAL);
+    abandon_new_set();
 }
 
 int create_new(const std::string& path) {
@@ -156,7 +172,7 @@ void reindex() {
     if (!names) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {names_path.c_str()});
         cb_print_failure();
-        program_exit(EXIT_DATABASE_FATAL);
+        abandon_new_set();
     }
     const int extra = cbaddbufs(EXTRA_INDEX_BUFFERS);
 
@@ -181,10 +197,10 @@ void reindex() {
             int handle = host::raw_open(hold.c_str(), host::RAW_READ);
             if (handle < 0) {
                 error_line(" Can't Open HOLD file", hold.c_str(), 0);
-                program_exit(EXIT_DATABASE_FATAL);
+                abandon_new_set();
             }
             FileSource source(handle);
-            run.copy_records(source, 0, number, false);
+            run.copy_records(source, hold, 0, number, false);
             host::raw_close(handle);
             hold_files.push_back(hold);
         } else {
@@ -194,7 +210,8 @@ void reindex() {
                 program_exit(EXIT_DATABASE_FATAL);
             }
             if (offset_in_data_file(number, old->first))
-                run.copy_records(*db.data_source, static_cast<long>(old->first), number, true);
+                run.copy_records(*db.data_source, db.path("dat"), static_cast<long>(old->first),
+                                 number, true);
         }
         if (data.position() == static_cast<long>(run.build.built.first)) {
             FileRecord placeholder;
@@ -207,7 +224,10 @@ void reindex() {
         run.build.built.privilege = area.privilege;
         run.build.built.locks = area.locks;
         area_index.append(encode_area_index_record(run.build.built));
-        if (cbflush(names) < 0) cb_print_failure();
+        if (cbflush(names) < 0) {
+            cb_print_failure();
+            abandon_new_set();
+        }
         data.flush();
         area_index.flush();
     }
@@ -222,12 +242,12 @@ void reindex() {
     host::raw_close(index_handle);
     if (cbclose(names) < 0) {
         cb_print_failure();
-        program_exit(EXIT_DATABASE_FATAL);
+        abandon_new_set();
     }
     if (extra) cbrmbufs(extra);
     if (sync_file(names_path) != 0) {
         show_error_text("write index");
-        program_exit(EXIT_DATABASE_FATAL);
+        abandon_new_set();
     }
     // The old files are closed before they get their backup names.
     if (db.names) cbclose(db.names);
