@@ -16,6 +16,7 @@
 #include "database/write_rules.h"
 #include "host/dir_search.h"
 #include "host/directory_index.h"
+#include "host/dos_case.h"
 #include "host/folder_names.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
@@ -129,6 +130,10 @@ struct Loader {
     }
 
     void take(FileRecord& r) {
+        if (options.stored) {
+            if (!r.has(REC_END)) out.push_back(std::move(r));
+            return;
+        }
         if (r.has(REC_ORPHAN | REC_END)) return;
         ++counter;
         show_counter(false);
@@ -399,6 +404,24 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
     }
     append_to_data_file(destination, r);
     return 1;
+}
+
+int change_record_path(const Area& area, const std::string& name, const std::string& old_path,
+                       const std::string& new_path) {
+    std::vector<FileRecord> records;
+    const int loaded = load_area_records(
+        area, records, {.show_counter = false, .stop_on_damage = false, .stored = true});
+    if (loaded != 1) return 0;
+    for (FileRecord& r : records) {
+        std::string stored_name = r.name;
+        strip_trailing(stored_name, " \t");
+        if (!r.has(REC_FILE) || r.has(REC_MATCH) || !host::equal_ignore_case(stored_name, name) ||
+            !host::equal_ignore_case(r.alternate_path, old_path))
+            continue;
+        r.alternate_path = new_path;
+        return save_area_records(area, records) == 1 ? 1 : 0;
+    }
+    return -1;
 }
 
 }  // namespace tk::db

@@ -2,6 +2,7 @@
 // list generator, saving the editor's listing as the area's HOLD file, and adding one record
 // to another area (the destination of a copy or move).
 #pragma once
+#include <string>
 #include <vector>
 
 #include "database/file_record.h"
@@ -22,6 +23,9 @@ struct LoadOptions {
     // A record that cannot be read whole ends the run (-1) after its report; false: the
     // load stops there and gives -1 back (an add made while a listing has unsaved changes).
     bool stop_on_damage = true;
+    // Every record as stored (wildcard matches and orphans too, only end records left out),
+    // to be written back; implies no directory check.
+    bool stored = false;
 };
 
 // The area's records in listing order: its block (or its HOLD file when held), with the
@@ -49,5 +53,13 @@ int save_area_records(const Area& area, const std::vector<FileRecord>& records);
 // 1 when added, 0 when not (reported), also when the destination's HOLD file or records
 // cannot be read whole. A failure on the data file ends the run (-1) after restoring it.
 int add_record_to_area(const Area& destination, const FileRecord& line);
+
+// Gives the stored record of the file entry `name` of `area` that has the alternate path
+// `old_path` (its HOLD file's when held, else the data file's) the alternate path `new_path`
+// and writes the area's HOLD file with it at once; the area becomes held. The other records
+// are written as stored, not as any listing has them. 1 when written; 0 when not (reported,
+// nothing changed); -1 when the area stores no such record (nothing written).
+int change_record_path(const Area& area, const std::string& name, const std::string& old_path,
+                       const std::string& new_path);
 
 }  // namespace tk::db
