@@ -150,22 +150,24 @@ TEST_F(DatabaseEditing, AMoveIntoAHeldAreaGoesToItsHoldFileAndTheLineLeaves) {
     EXPECT_EQ(file("filesbbs.ndx"), ndx);
 }
 
-TEST_F(DatabaseEditing, AMovedFileTheDestinationCannotListStaysThereAndItsLineShowsMissing) {
+TEST_F(DatabaseEditing, AMovedFileTheDestinationCannotListGoesBackAndItsLineStays) {
     begin();
     far_entry_in_area_1();
     ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
     const std::string hold3 = file("FA00003.TMP"), hold1 = file("FA00001.TMP");
-    term->capture_at_key(6);  // ESC after the move
+    term->capture_at_key(7);  // ESC after the move
     {
         host::WriteFailureScope full(0);  // the HOLD file of area 3 cannot be written
-        edit(1, "ma\r3\r\x1bq");          // changed: ESC asks, Q leaves without saving
+        // Enter after the report that the file is back; ESC asks, Q leaves without saving.
+        edit(1, "ma\r3\r\r\x1bq");
     }
     EXPECT_EQ(file("FA00003.TMP"), hold3);
     EXPECT_EQ(file("FA00001.TMP"), hold1);
-    EXPECT_EQ(dir.read("FILES/GAMES/FAR.ZIP"), "far bytes");  // an orphan of area 3 now
-    const std::string line = term->captured_row(2);           // the first line of the listing
+    EXPECT_FALSE(exists("FILES/GAMES/FAR.ZIP"));
+    EXPECT_EQ(dir.read("FILES/FAR/FAR.ZIP"), "far bytes");  // back where its record says
+    const std::string line = term->captured_row(2);         // the first line of the listing
     EXPECT_NE(line.find("FAR.ZIP"), std::string::npos) << line;
-    EXPECT_NE(line.find("MISSING"), std::string::npos) << line;
+    EXPECT_EQ(line.find("MISSING"), std::string::npos) << line;
     EXPECT_NE(line.find("Far away"), std::string::npos) << line;
 }
 
