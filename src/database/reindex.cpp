@@ -1,6 +1,8 @@
 #include "database/reindex.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,7 +198,9 @@ void reindex() {
             const std::string hold = hold_file_name(number);
             int handle = host::raw_open(hold.c_str(), host::RAW_READ);
             if (handle < 0) {
-                error_line(" Can't Open HOLD file", hold.c_str(), 0);
+                const std::string why =
+                    std::string(" Can't Open HOLD file (") + std::strerror(errno) + ")";
+                error_line(why.c_str(), hold.c_str(), 0);
                 abandon_new_set();
             }
             FileSource source(handle);

@@ -227,6 +227,12 @@ bool overwrite_asked() {
     return answer == 'Y';
 }
 
+// " Can't Open FILES.BBS" with the system's reason, ahead of the path so that a long path
+// cannot push it off the row.
+std::string cant_open_text() {
+    return std::string(" Can't Open FILES.BBS (") + std::strerror(errno) + ")";
+}
+
 // The system's error text after `text`.
 std::string with_error_text(const std::string& text) {
     return text + ": " + std::strerror(errno);
@@ -292,7 +298,13 @@ int write_files_bbs(Area& area) {
     const char* path = area.files_bbs.c_str();
     SavePlace place;
     if (!find_save_place(area, place)) {
-        error_line(" Can't Open FILES.BBS", path, 0);
+        error_line(cant_open_text().c_str(), path, 0);
+        return 0;
+    }
+    // The sysop's read-only mark (no write permission bit, DOS's read-only attribute) is
+    // kept: the file is not replaced, whoever runs the program.
+    if (host::is_read_only_file(place.path)) {
+        error_line(" Not saved: FILES.BBS is read-only,", path, 0);
         return 0;
     }
     remove_leftovers(place);
@@ -315,7 +327,7 @@ int write_files_bbs(Area& area) {
 
         host::AtomicFileWriter out;
         if (!out.open_host(place.path, host::FileMode::binary)) {
-            error_line(" Can't Open FILES.BBS", path, 0);
+            error_line(cant_open_text().c_str(), path, 0);
             return 0;
         }
         if (!write_blocks(out, listing_text) || !write_blocks(out, added) || !out.finish()) {

@@ -114,6 +114,12 @@ FileIdentity identity_of(const std::string& host_path) {
     return identity_from(st);
 }
 
+bool is_read_only_file(const std::string& host_path) {
+    struct stat st;
+    return ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id) {
     bytes.clear();
     id = FileIdentity{};

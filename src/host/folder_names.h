@@ -61,6 +61,10 @@ struct FileIdentity {
 
 FileIdentity identity_of(const std::string& host_path);
 
+// A regular file at `host_path` without any write permission bit: the sysop's read-only mark
+// (DOS's read-only attribute), which holds whoever runs the program.
+bool is_read_only_file(const std::string& host_path);
+
 // Reads the whole file at `host_path` in large blocks; `id` from the same descriptor after
 // the read. False with errno set (ENOENT for a missing file) when it cannot be opened or a
 // read fails; `id.exists` then tells a failed read of an open file from a failed open.
