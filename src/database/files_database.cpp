@@ -13,6 +13,7 @@
 #include "host/dir_search.h"
 #include "host/file_io.h"
 #include "host/file_replace.h"
+#include "host/folder_lock.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "host/text_file.h"
@@ -39,6 +40,19 @@ constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
     program_exit(code);
 }
 
+// One writer per database: the folder stays locked from here to the end of the run, past the
+// re-index. A second run waits for it, then ends with -1 before it has touched anything.
+void take_database_lock(const FilesDatabase& db) {
+    const std::string dir = db.directory.empty() ? std::string(".") : db.directory;
+    const host::FolderLock got = host::lock_folder(dir, host::folder_lock_wait_ms(), [&] {
+        message_line(
+            ("waiting for another run using the files database in " + db.directory).c_str());
+    });
+    if (got != host::FolderLock::busy) return;
+    message_line(("files database in " + db.directory + " still in use: nothing changed").c_str());
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
 void take_up_hold_files(FilesDatabase& db) {
     for (const host::DirEntry& e : host::find_files(db.directory + "fa*.tmp", 0)) {
         int area = hold_file_area(e.name);
@@ -61,6 +75,7 @@ void reset_files_database() {
     FilesDatabase& db = files_database();
     if (db.names) cbclose(db.names);
     if (db.data >= 0) host::raw_close(db.data);
+    if (db.in_use) host::unlock_folder(db.directory.empty() ? std::string(".") : db.directory);
     db = FilesDatabase{};
 }
 
@@ -140,6 +155,7 @@ void open_files_database() {
     if (db.in_use) return;  // opened once per run
     db.directory = bbs_directory();
     if (host::find_files(db.directory + "filesbbs.*", 0).empty()) program_exit(EXIT_NO_DATABASE);
+    take_database_lock(db);
     db.in_use = true;
     if (cbinit(0, 0) < 0) {
         cb_print_failure();

@@ -8,11 +8,39 @@
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
+#include "host/folder_lock.h"
+#include "host/paths.h"
 #include "runtime/exit_codes.h"
+#include "runtime/program_exit.h"
 #include "runtime/run_state.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 
 namespace tk {
+
+namespace {
+
+// One editor per FILES.BBS folder: the folder of the area's FILES.BBS stays locked from the
+// area's load until another area is loaded (or the run ends). A second run waits for it,
+// then ends with -1 before it has read or written the listing.
+void lock_files_bbs_folder(const Area& area) {
+    static std::string locked;
+    if (!locked.empty()) host::unlock_folder(locked);
+    locked.clear();
+    const host::PathParts parts = host::split_path(area.files_bbs);
+    std::string folder(parts.dir.empty() ? std::string_view(area.directory) : parts.dir);
+    if (folder.empty()) return;
+    const host::FolderLock got = host::lock_folder(folder, host::folder_lock_wait_ms(), [&] {
+        message_line(("waiting for another run editing " + area.files_bbs).c_str());
+    });
+    if (got == host::FolderLock::busy) {
+        message_line((area.files_bbs + " still in use: nothing changed").c_str());
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+    if (got == host::FolderLock::taken) locked = folder;
+}
+
+}  // namespace
 
 bool load_area(int number) {
     Area* area = find_area(number);
@@ -28,6 +56,7 @@ bool load_area(int number) {
     if (files_database_in_use())
         return database_listings().load && database_listings().load(*area) == 1;
     if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit
+    lock_files_bbs_folder(*area);
     return read_files_bbs(*area) == 1;
 }
 

@@ -248,5 +248,46 @@ TEST_F(DamagedData, TheProgramStopsOnADamagedRecordInListsAndAtTheEditorsEnd) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// Two runs on one database: while an editor run has it open, a second run (here -l, which
+// re-indexes held areas at its end) waits, then ends with 255 having changed nothing; once
+// the first run has ended, the second goes ahead and sees its work.
+TEST_F(DamagedData, ASecondRunWaitsForTheFirstAndChangesNothingMeanwhile) {
+    auto list_run = [&](const char* wait) {
+        return run_child([&] {
+            ::setenv("TARN_KEL_DRIVES", ("C=" + dir.path()).c_str(), 1);
+            ::setenv("TARN_KEL_LOCK_WAIT", wait, 1);
+            ::chdir(dir.path().c_str());
+            ::execl(tarn_kel_binary().c_str(), "tarn-kel", "-l", static_cast<char*>(nullptr));
+            ::_exit(99);
+        });
+    };
+    ExpectedRecord held;
+    held.area = 3;
+    held.flags = 0x0002;
+    held.description = "from the HOLD file";
+    dir.write("FA00003.TMP", layout(held));
+    const auto before = snapshot();
+
+    ProgramRun editor(run_on_bbs(dir.path()));
+    ASSERT_TRUE(editor.started());
+    ASSERT_TRUE(editor.open_area("1")) << editor.shown();
+    ChildResult second = list_run("1");
+    ASSERT_TRUE(WIFEXITED(second.status)) << second.err;
+    EXPECT_EQ(WEXITSTATUS(second.status), 255) << second.out << second.err;
+    EXPECT_THAT(second.out + second.err, HasSubstr("waiting for another run"));
+    EXPECT_THAT(second.out + second.err, HasSubstr("still in use: nothing changed"));
+    EXPECT_EQ(snapshot(), before);
+
+    editor.type("q");
+    ASSERT_TRUE(editor.wait_for("Which Area?")) << editor.shown();
+    editor.type("q\r");
+    const int status = editor.wait_end(20);
+    ASSERT_TRUE(WIFEXITED(status)) << editor.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << editor.shown();
+    EXPECT_FALSE(exists("FA00003.TMP"));  // the first run re-indexed
+    ChildResult after = list_run("1");
+    EXPECT_EQ(WEXITSTATUS(after.status), 0) << after.out << after.err;
+}
+
 }  // namespace
 }  // namespace tk::test
