@@ -14,6 +14,7 @@
 #include "host/file_io.h"
 #include "host/file_replace.h"
 #include "host/folder_lock.h"
+#include "host/folder_names.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "host/text_file.h"
@@ -164,6 +165,9 @@ void open_files_database() {
     exit_hooks().reindex_held_areas = [] { reindex_at_exit(); };
     recover_interrupted_install();
     take_up_hold_files(db);
+    // What killed runs left here: HOLD saves, re-index markers, lists, copies.
+    if (const auto folder = host::host_path(db.directory.empty() ? "." : db.directory))
+        host::remove_leftovers_in(*folder);
 
     const std::string data_path = db.path("dat");
     db.data = host::raw_open(data_path.c_str(), host::RAW_READ_WRITE);

@@ -9,6 +9,7 @@
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
 #include "host/folder_lock.h"
+#include "host/folder_names.h"
 #include "host/paths.h"
 #include "runtime/exit_codes.h"
 #include "runtime/program_exit.h"
@@ -52,6 +53,10 @@ bool load_area(int number) {
     ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help, .files_bbs_seen = {}};
     run_state().current_area = static_cast<std::int16_t>(area->number);
     if (!area->has(AREA_CHECKED)) check_area(*area);
+    // Copies into this folder that a killed run left half-made (the check read the folder).
+    if (!area->directory.empty())
+        if (const auto folder = host::host_path(area->directory))
+            host::remove_leftovers_in(*folder);
     // The database holds the area's entries whether or not its directory is there.
     if (files_database_in_use())
         return database_listings().load && database_listings().load(*area) == 1;

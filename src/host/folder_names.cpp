@@ -172,4 +172,11 @@ bool next_text_line(std::string_view& rest, std::string_view& line) {
     return true;
 }
 
+int remove_leftovers_in(std::string_view host_dir) {
+    FolderNames folder;
+    if (!folder.read(host_dir)) return 0;
+    return remove_stale_temporaries(
+        folder, [](std::string_view) { return true; }, LEFTOVER_AGE_SECONDS);
+}
+
 }  // namespace tk::host

@@ -48,6 +48,14 @@ int remove_stale_temporaries(const FolderNames& folder,
                              const std::function<bool(std::string_view)>& target,
                              int min_age_seconds);
 
+// How old a temporary file of another process must be before it counts as left over.
+constexpr int LEFTOVER_AGE_SECONDS = 300;
+
+// Removes the stale temporary files of every target in the host folder `host_dir` (the
+// writers' own name pattern, nothing else), from the names the folder cache holds: a folder
+// the run has read already is not read again. The number removed.
+int remove_leftovers_in(std::string_view host_dir);
+
 // Identity and state of a file as the program saw it: equal values mean nobody replaced,
 // wrote or touched it in between (to the resolution of the filesystem's times). A second
 // name given to the file (a backup link) leaves it equal.
