@@ -263,6 +263,8 @@ void append_to_data_file(const Area& destination, FileRecord r) {
         screen_print("data file not open\n");
         program_exit(EXIT_DATABASE_FATAL);
     }
+    // The end as it is now: the BBS may have appended since the last look.
+    if (refresh_data_length() < 0) append_failed("seek end failed", -1);
     const long end = db.data_length;
     const AreaIndexRecord* ax = db.area_index.find(static_cast<std::int16_t>(destination.number));
     if (!ax) area_not_found(static_cast<std::int16_t>(destination.number));
@@ -339,6 +341,9 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
         if (display().move_to) display().move_to(2, 2);
         screen_print("Reading line: ");
     }
+    // Records the BBS appended since the last look are part of the area now.
+    refresh_data_length();
+    if (!options.stored) db.loaded_at[static_cast<std::uint16_t>(number)] = db.data_length;
     if (offset_in_data_file(number, ax->first))
         loader.run(*db.data_source, db.path("dat"), static_cast<long>(ax->first),
                    ax->has(AX_HAS_NEW_FILES), true);

@@ -141,6 +141,18 @@ void stop_on_bad_record(ReadResult result, long offset, const std::string& file,
     program_exit(EXIT_DATABASE_FATAL);
 }
 
+long refresh_data_length() {
+    FilesDatabase& db = files_database();
+    if (db.data < 0) return -1;
+    const long length = host::raw_length(db.data);
+    if (length < 0) return -1;
+    if (length != db.data_length) {
+        db.data_length = length;
+        db.data_source->set_length(length);
+    }
+    return length;
+}
+
 bool offset_in_data_file(int area, std::uint32_t offset) {
     if (static_cast<long>(offset) < files_database().data_length) return true;
     if (static_cast<long>(offset) == files_database().data_length) return false;  // nothing there
@@ -173,7 +185,7 @@ void open_files_database() {
     db.data = host::raw_open(data_path.c_str(), host::RAW_READ_WRITE);
     if (db.data < 0) fail_open(data_path, EXIT_DATABASE_FATAL);
     db.data_source = std::make_unique<FileSource>(db.data);
-    db.data_length = db.data_source->length();
+    db.data_length = db.opened_length = db.data_source->length();
 
     const std::string index_path = db.path("ndx");
     const bool torn = host::dos_exists(db.directory + INDEX_CHANGING_NAME);

@@ -117,6 +117,37 @@ struct Reindex {
     }
 
     // `file` names the source in reports.
+    // A held area's records in the data file from `since` on, reached from its block the way
+    // loading reaches its chain: the ones appended after the HOLD file was made from it.
+    void copy_appended(int area, long since) {
+        const AreaIndexRecord* ax = db.area_index.find(area);
+        if (!ax || static_cast<long>(ax->first) >= old_length) return;
+        FileRecord r;
+        long offset = static_cast<long>(ax->first), pending = 0;
+        while (pending == 0) {
+            long next = 0;
+            const ReadResult res = read_record(*db.data_source, offset, r, next);
+            if (res == ReadResult::end) return;
+            if (res != ReadResult::ok) damaged(res, offset, db.path("dat"), r);
+            if (r.area != static_cast<std::int16_t>(area)) return;
+            pending = link_of(r);
+            offset = next;
+        }
+        ChainGuard guard(old_length);
+        while (pending != 0 && guard.fresh(pending)) {
+            long next = 0;
+            const ReadResult res = read_record(*db.data_source, pending, r, next);
+            if (res == ReadResult::end) return;
+            if (res != ReadResult::ok) damaged(res, pending, db.path("dat"), r);
+            const long at = pending;
+            pending = link_of(r);
+            if (at >= since && !r.has(REC_END)) {
+                r.area = static_cast<std::int16_t>(area);
+                write(r);
+            }
+        }
+    }
+
     void copy_records(ByteSource& source, const std::string& file, long offset, int area,
                       bool follow_links) {
         FileRecord r;
@@ -158,12 +189,11 @@ void reindex_at_exit() {
     reindex();
 }
 
-void reindex() {
-    FilesDatabase& db = files_database();
-    screen_print("please wait while the files database is re-indexed");
-    open_sysfile();
-    if (load_area_index() == 0) program_exit(EXIT_DATABASE_FATAL);
+namespace {
 
+// Writes the complete new set under its "$" names, from the data file as long as it is now;
+// the HOLD files it took up.
+std::vector<std::string> write_new_set(FilesDatabase& db) {
     const std::string data_path = db.path("da$");
     const std::string index_path = db.path("ad$");
     const std::string names_path = db.path("nd$");
@@ -207,6 +237,10 @@ void reindex() {
             run.copy_records(source, hold, 0, number, false);
             host::raw_close(handle);
             hold_files.push_back(hold);
+            // What the BBS appended to the area's chain since its records were read.
+            const auto loaded = db.loaded_at.find(static_cast<std::uint16_t>(number));
+            run.copy_appended(number, loaded != db.loaded_at.end() ? loaded->second
+                                                                   : db.opened_length);
         } else {
             const AreaIndexRecord* old = db.area_index.find(number);
             if (!old) {
@@ -252,6 +286,35 @@ void reindex() {
     if (sync_file(names_path) != 0) {
         show_error_text("write index");
         abandon_new_set();
+    }
+    return hold_files;
+}
+
+// How often the new set is written again because the data file grew meanwhile.
+constexpr int REINDEX_TRIES = 3;
+
+}  // namespace
+
+void reindex() {
+    FilesDatabase& db = files_database();
+    screen_print("please wait while the files database is re-indexed");
+    open_sysfile();
+    if (load_area_index() == 0) program_exit(EXIT_DATABASE_FATAL);
+
+    std::vector<std::string> hold_files;
+    for (int attempt = 1;; ++attempt) {
+        const long length = refresh_data_length();
+        hold_files = write_new_set(db);
+        // Records the BBS appended while the set was written would be lost with the old
+        // data file: the set is written again with them.
+        if (host::raw_length(db.data) == length) break;
+        for (const char* extension : {"da$", "ad$", "nd$"})
+            host::dos_delete(db.path(extension));
+        if (attempt == REINDEX_TRIES) {
+            message_line("the data file is still being added to: the database is re-indexed by "
+                         "the next run");
+            program_exit(EXIT_DATABASE_FATAL);
+        }
     }
     // The old files are closed before they get their backup names.
     if (db.names) cbclose(db.names);

@@ -3,8 +3,11 @@
 // refused, and the data file, its indexes and every HOLD file stay byte for byte.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -287,6 +290,68 @@ TEST_F(DamagedData, ASecondRunWaitsForTheFirstAndChangesNothingMeanwhile) {
     EXPECT_FALSE(exists("FA00003.TMP"));  // the first run re-indexed
     ChildResult after = list_run("1");
     EXPECT_EQ(WEXITSTATUS(after.status), 0) << after.out << after.err;
+}
+
+}  // namespace
+}  // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+// Records the BBS appends while the program runs (at the end of the data file, hung on the
+// area's chain) are kept: by the re-index of an area not held, after the HOLD records of a
+// held one, and by the program's own appends, which never write over them.
+class BbsAppends : public DatabaseFixture {
+  protected:
+    // Appends an entry to `area` as the BBS does, in place in the open data file.
+    void bbs_append(int area, const std::string& name) {
+        const std::string data = file("filesbbs.dat");
+        const db::AreaIndexRecord* ax = db::files_database().area_index.find(area);
+        ASSERT_NE(ax, nullptr);
+        ASSERT_FALSE(ax->has(db::AX_HAS_NEW_FILES));
+        auto link_at = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 3; i >= 0; --i)
+                v = (v << 8) | static_cast<unsigned char>(data[at + 40 + static_cast<std::size_t>(i)]);
+            return v;
+        };
+        std::size_t last = ax->first;
+        while (link_at(last) != 0 && link_at(last) < data.size())
+            last = link_at(last);
+        ExpectedRecord r;
+        r.area = static_cast<std::int16_t>(area);
+        r.name = name;
+        r.flags = 0x0001;
+        r.description = "uploaded while the program ran";
+        std::string bytes = layout(r);
+        std::string link(4, '\0');
+        put(link, 0, static_cast<std::uint32_t>(data.size()), 4);
+        const int fd = ::open((dir.path() + "/filesbbs.dat").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(data.size())),
+                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::pwrite(fd, link.data(), 4, static_cast<off_t>(last + 40)), 4);
+        ::close(fd);
+    }
+    int count(const std::vector<std::string>& v, const std::string& name) {
+        return static_cast<int>(std::count(v.begin(), v.end(), name));
+    }
+};
+
+TEST_F(BbsAppends, RecordsTheBbsAppendedDuringTheRunSurviveTheReindex) {
+    start();
+    const std::vector<std::string> three = shown(3);
+    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);  // held from here on
+    bbs_append(3, "HELD.ZIP");
+    bbs_append(10, "UNHELD.ZIP");
+    ASSERT_EQ(db::add_record_to_area(area(10), entry("OWN.ZIP")), 1);  // after them, not over
+    db::reindex();
+    start();
+    const std::vector<std::string> after3 = shown(3), after10 = shown(10);
+    EXPECT_EQ(count(after3, "HELD.ZIP"), 1) << ::testing::PrintToString(after3);
+    EXPECT_EQ(after3.size(), three.size() + 1);
+    EXPECT_EQ(count(after10, "UNHELD.ZIP"), 1) << ::testing::PrintToString(after10);
+    EXPECT_EQ(count(after10, "OWN.ZIP"), 1);
 }
 
 }  // namespace
