@@ -114,6 +114,39 @@ FileIdentity identity_of(const std::string& host_path) {
     return identity_from(st);
 }
 
+HeldFile::~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool HeldFile::open(const std::string& host_path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+FileIdentity HeldFile::identity() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return FileIdentity{};
+    return identity_from(st);
+}
+
+bool HeldFile::read_from(long long offset, std::string& out) const {
+    out.clear();
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
 bool is_read_only_file(const std::string& host_path) {
     struct stat st;
     return ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&

@@ -69,6 +69,26 @@ struct FileIdentity {
 
 FileIdentity identity_of(const std::string& host_path);
 
+// A file kept open by its descriptor: what another program appends to it can still be read
+// after another file has taken its name.
+class HeldFile {
+  public:
+    HeldFile() = default;
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Opens the file at `host_path` for reading; false when it cannot be.
+    bool open(const std::string& host_path);
+    // The open file's identity now (not existing when none is open).
+    FileIdentity identity() const;
+    // Its bytes from `offset` to the end as it is now; false with errno set on a failed read.
+    bool read_from(long long offset, std::string& out) const;
+
+  private:
+    int fd_ = -1;
+};
+
 // A regular file at `host_path` without any write permission bit: the sysop's read-only mark
 // (DOS's read-only attribute), which holds whoever runs the program.
 bool is_read_only_file(const std::string& host_path);
