@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path(input.substr(cut + 1));
     const auto mapped = tk::host::host_path(path);
     if (mapped && path.size() >= 2 && path[1] == ':') {
-        const auto root = tk::host::drive_root(path[0]);
+        // The drive's folder as the map gives it.
+        auto root = tk::host::host_path(std::string(1, path[0]) + ":");
+        while (root && !root->empty() && root->back() == '/')
+            root->pop_back();
         if (root && mapped->compare(0, root->size(), *root) != 0) std::abort();
     }
     return 0;

@@ -118,9 +118,13 @@ void report_bad_record(ReadResult result, long offset, const std::string& file,
                        const FileRecord& head) {
     const int error = errno;
     std::string text = "data file read error at " + std::to_string(offset) + " in " + file;
-    if (result == ReadResult::bad_texts)
-        text += " (record " + (head.name.empty() ? std::string("(comment)") : head.name) +
-                " of area " + std::to_string(head.area) + ")";
+    if (result == ReadResult::bad_texts) {
+        // The name is data from the file: nothing in it may steer the screen.
+        std::string name = head.name.empty() ? std::string("(comment)") : head.name;
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        text += " (record " + name + " of area " + std::to_string(head.area) + ")";
+    }
     switch (result) {
         case ReadResult::short_head:
             text += ": the record is cut short by the end of the file";

@@ -1,9 +1,9 @@
 // Damaged records, HOLD files that cannot be read and writes that fail while re-indexing:
 // the run ends with exit code -1 before anything is written over the data, or an add is
 // refused, and the data file, its indexes and every HOLD file stay byte for byte.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +89,20 @@ TEST_F(DamagedData, ADamagedRecordEndsTheRunBeforeAnythingIsWritten) {
             EXPECT_TRUE(exists("FA00003.TMP"));
         }
     }
+}
+
+// The report names the record by what its head says; control characters in that name are
+// data and never reach the screen.
+TEST_F(DamagedData, TheReportShowsTheRecordsNameAsText) {
+    start();
+    db::FileRecord head;
+    head.name = "BAD\x0c\x1b[2J";
+    head.area = 7;
+    display.take();
+    db::report_bad_record(db::ReadResult::bad_texts, 65, "C:\\filesbbs.dat", head);
+    EXPECT_EQ(display.take(),
+              "data file read error at 65 in C:\\filesbbs.dat (record BAD??[2J of area 7): its "
+              "text lengths run past the end of the file\n");
 }
 
 TEST_F(DamagedData, AHoldFileThatCannotBeReadWholeIsNeverWrittenOver) {
@@ -312,7 +326,8 @@ class BbsAppends : public DatabaseFixture {
         auto link_at = [&](std::size_t at) {
             std::uint32_t v = 0;
             for (int i = 3; i >= 0; --i)
-                v = (v << 8) | static_cast<unsigned char>(data[at + 40 + static_cast<std::size_t>(i)]);
+                v = (v << 8) |
+                    static_cast<unsigned char>(data[at + 40 + static_cast<std::size_t>(i)]);
             return v;
         };
         std::size_t last = ax->first;
