@@ -371,3 +371,63 @@ TEST_F(BbsAppends, RecordsTheBbsAppendedDuringTheRunSurviveTheReindex) {
 
 }  // namespace
 }  // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+// The real program with one write of the new name index failing with EIO, at each write in
+// turn: -l (which re-indexes the held area at its end) either ends with 255 leaving the old
+// set and the HOLD file, or installs an index that has every entry.
+TEST(ReindexFaults, AFailedNameIndexWriteOfTheRealProgramNeverInstallsAShortIndex) {
+#ifndef TK_EIO_SHIM
+    GTEST_SKIP() << "no write-failure shim in this build";
+#else
+    ScratchDir dir;
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
+    ExpectedRecord held;
+    held.area = 3;
+    held.name = "HELD.ZIP";
+    held.flags = 0x0001;
+    held.description = "from the HOLD file";
+    dir.write("FA00003.TMP", layout(held));
+    std::map<std::string, std::string> original;
+    for (const char* name : {"filesbbs.dat", "filesbbs.adx", "filesbbs.ndx", "FA00003.TMP"})
+        original[name] = dir.read(name);
+    auto run = [&](int fail_at) {
+        for (const auto& [name, bytes] : original)
+            dir.write(name, bytes);
+        return run_child([&] {
+            ::setenv("TARN_KEL_DRIVES", ("C=" + dir.path()).c_str(), 1);
+            ::setenv("LD_PRELOAD", TK_EIO_SHIM, 1);
+            ::setenv("TK_EIO_NAME", "filesbbs.nd$", 1);
+            ::setenv("TK_EIO_AT", std::to_string(fail_at).c_str(), 1);
+            ::chdir(dir.path().c_str());
+            ::execl(tarn_kel_binary().c_str(), "tarn-kel", "-l", static_cast<char*>(nullptr));
+            ::_exit(99);
+        });
+    };
+    ChildResult clean = run(1000000);
+    ASSERT_EQ(WEXITSTATUS(clean.status), 0) << clean.out << clean.err;
+    const std::size_t pairs =
+        check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare).pairs.size();
+    int failed = 0;
+    for (int at = 1; at <= 200; ++at) {
+        ChildResult r = run(at);
+        ASSERT_TRUE(WIFEXITED(r.status)) << at;
+        if (WEXITSTATUS(r.status) == 0) {
+            IndexCheck check = check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
+            EXPECT_TRUE(check.ok()) << at << check.report();
+            EXPECT_EQ(check.pairs.size(), pairs) << at;
+            break;  // the index had fewer writes: this one and all later ones never failed
+        }
+        ++failed;
+        EXPECT_EQ(WEXITSTATUS(r.status), 255) << at << r.out << r.err;
+        for (const auto& [name, bytes] : original)
+            EXPECT_EQ(dir.read(name), bytes) << at << " " << name;
+    }
+    EXPECT_GT(failed, 0);
+#endif
+}
+
+}  // namespace
+}  // namespace tk::test
