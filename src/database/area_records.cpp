@@ -310,8 +310,10 @@ void append_to_data_file(const Area& destination, FileRecord r) {
 bool load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
                        bool links, std::vector<FileRecord>& out, LoadOptions options) {
     Loader loader{area, out, options, {}, 0};
-    loader.run(source, hold_file_name(static_cast<std::int16_t>(area.number)), offset, new_files,
-               links);
+    loader.run(source,
+               links ? files_database().path("dat")
+                     : hold_file_name(static_cast<std::int16_t>(area.number)),
+               offset, new_files, links);
     return !loader.damaged;
 }
 

@@ -197,9 +197,19 @@ int rename_into(const std::string& from, const std::string& to, bool replace) {
 // cross filesystems).
 int copy_and_transfer(AreaAppender& destination, int index, const std::string& from,
                       const std::string& to, bool asked = false) {
+    const bool was_there = destination.existing_file(listing().line_at(index).name).has_value();
     if (copy_file_asking(from, to, listing().line_at(index), &destination, !asked) == -1) return 1;
     destination.file_arrived(listing().line_at(index).name);
-    if (!append_line(destination, index)) return 1;
+    if (!append_line(destination, index)) {
+        // The copy is listed nowhere: it goes again (a file it replaced keeps its entry
+        // there); the file stays where its line says.
+        if (!was_there && moving() && host::dos_delete(to) == 0) {
+            errno = 0;
+            error_line(listing().line_at(index).name.c_str(),
+                       "stays in its folder: the destination could not list it", 0);
+        }
+        return 1;
+    }
     if (!moving()) return 0;
     if (host::dos_delete(from) != 0) {
         report_message(MSG_UNABLE_TO_DELETE, {from.c_str()});

@@ -171,6 +171,38 @@ TEST_F(DatabaseEditing, AMovedFileTheDestinationCannotListGoesBackAndItsLineStay
     EXPECT_NE(line.find("Far away"), std::string::npos) << line;
 }
 
+// A move across filesystems whose destination cannot list the file: the copy made there
+// goes again, the source stays where its line and record say.
+TEST_F(DatabaseEditing, ACopyTheDestinationCannotListGoesAgain) {
+    char shm_template[] = "/dev/shm/tk-dbmove-XXXXXX";
+    if (!fs::is_directory("/dev/shm") || !::mkdtemp(shm_template))
+        GTEST_SKIP() << "no second filesystem (/dev/shm) here";
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{shm_template};
+    struct stat shm {
+    }, here{};
+    if (::stat(cleanup.dir.c_str(), &shm) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+        shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same filesystem as " << dir.path();
+    ScopedEnv drives2{"TARN_KEL_DRIVES", "C=" + dir.path() + ";D=" + cleanup.dir};
+    begin();
+    far_entry_in_area_1("D:\\FAR", cleanup.dir + "/FAR");
+    static DatabaseListings real;
+    real = database_listings();
+    database_listings().add_line = [](Area&, const ListingLine&) { return 0; };  // refused
+    run_state().list_mode = false;  // the report waits for Enter
+    term->capture_at_key(6);
+    edit(1, "ma\r3\r\rq");
+    database_listings() = real;
+    const int prompt = run_state().prompt_row;
+    EXPECT_NE(term->captured_row(prompt).find("stays in its folder"), std::string::npos)
+        << term->captured_row(prompt);
+    EXPECT_FALSE(exists("FILES/GAMES/FAR.ZIP"));
+    EXPECT_TRUE(fs::exists(cleanup.dir + "/FAR/FAR.ZIP"));
+}
+
 TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {
     // The source on another filesystem: the move copies and then deletes.
     char shm_template[] = "/dev/shm/tk-dbmove-XXXXXX";
