@@ -1,6 +1,7 @@
 // The editor's command loop on a loaded listing: one command per key until the operator
 // leaves the area with Q (save) or ESC (discard, asking first when there are changes).
 #pragma once
+#include <string>
 
 namespace tk {
 
@@ -21,6 +22,10 @@ struct DatabaseListings {
     int (*load)(Area& area) = nullptr;
     int (*save)(Area& area) = nullptr;
     int (*add_line)(Area& area, const ListingLine& line) = nullptr;
+    // The stored record of `line` takes the alternate path `new_path` at once (the area's
+    // HOLD file is written): 1 done, 0 failed (reported), -1 no stored record names it.
+    int (*change_path)(const Area& area, const ListingLine& line,
+                       const std::string& new_path) = nullptr;
 };
 DatabaseListings& database_listings();
 

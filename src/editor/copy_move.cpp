@@ -171,6 +171,21 @@ void keep_as_missing(int index) {
     line.file_date = 0;
 }
 
+// A file renamed into the destination that could not be listed there goes back where its
+// line says; when that fails, or when it replaced a file there (whose entry now lists it),
+// it stays and its line here shows it gone. Either way the prompt row says which.
+void undo_move(const std::string& from, const std::string& to, int index, bool replaced) {
+    const std::string name = listing().line_at(index).name;
+    if (!replaced && host::dos_rename(to, from) == 0) {
+        errno = 0;
+        error_line(name.c_str(), "is back in its folder: the destination could not list it", 0);
+        return;
+    }
+    keep_as_missing(index);
+    errno = 0;
+    error_line(to.c_str(), "stays there: it could not be listed or put back", 0);
+}
+
 // Renames the file into the destination folder, replacing the destination when the
 // operator agreed. 0 done, 1 failed (reported), EXDEV when the folders turned out to be
 // on different filesystems.
@@ -186,9 +201,19 @@ int rename_into(const std::string& from, const std::string& to, bool replace) {
 // cross filesystems).
 int copy_and_transfer(AreaAppender& destination, int index, const std::string& from,
                       const std::string& to, bool asked = false) {
+    const bool was_there = destination.existing_file(listing().line_at(index).name).has_value();
     if (copy_file_asking(from, to, listing().line_at(index), &destination, !asked) == -1) return 1;
     destination.file_arrived(listing().line_at(index).name);
-    if (!append_line(destination, index)) return 1;
+    if (!append_line(destination, index)) {
+        // The copy is listed nowhere: it goes again (a file it replaced keeps its entry
+        // there); the file stays where its line says.
+        if (!was_there && moving() && host::dos_delete(to) == 0) {
+            errno = 0;
+            error_line(listing().line_at(index).name.c_str(),
+                       "stays in its folder: the destination could not list it", 0);
+        }
+        return 1;
+    }
     if (!moving()) return 0;
     if (host::dos_delete(from) != 0) {
         report_message(MSG_UNABLE_TO_DELETE, {from.c_str()});
@@ -303,7 +328,7 @@ int transfer_file(AreaAppender& destination, int index) {
         if (rc != 0) return 1;
         destination.file_arrived(line.name);
         if (!append_line(destination, index)) {
-            keep_as_missing(index);
+            undo_move(from, to, index, answer == 'Y');
             return 1;
         }
         listing().delete_lines(index, 1);

@@ -45,6 +45,10 @@ int add_line(Area& area, const ListingLine& line) {
     return db::add_record_to_area(area, record_from_line(line));
 }
 
+int change_path(const Area& area, const ListingLine& line, const std::string& new_path) {
+    return db::change_record_path(area, line.name, line.alternate_path, new_path);
+}
+
 }  // namespace
 
 ListingLine line_from_record(const db::FileRecord& r) {
@@ -93,6 +97,7 @@ void install_database_listings() {
     hooks.load = load;
     hooks.save = save;
     hooks.add_line = add_line;
+    hooks.change_path = change_path;
 }
 
 }  // namespace tk

@@ -114,6 +114,45 @@ FileIdentity identity_of(const std::string& host_path) {
     return identity_from(st);
 }
 
+HeldFile::~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool HeldFile::open(const std::string& host_path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+FileIdentity HeldFile::identity() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return FileIdentity{};
+    return identity_from(st);
+}
+
+bool HeldFile::read_from(long long offset, std::string& out) const {
+    out.clear();
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+bool is_read_only_file(const std::string& host_path) {
+    struct stat st;
+    return ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id) {
     bytes.clear();
     id = FileIdentity{};
@@ -164,6 +203,13 @@ bool next_text_line(std::string_view& rest, std::string_view& line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     rest.remove_prefix(lf + 1);
     return true;
+}
+
+int remove_leftovers_in(std::string_view host_dir) {
+    FolderNames folder;
+    if (!folder.read(host_dir)) return 0;
+    return remove_stale_temporaries(
+        folder, [](std::string_view) { return true; }, LEFTOVER_AGE_SECONDS);
 }
 
 }  // namespace tk::host

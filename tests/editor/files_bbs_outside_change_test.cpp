@@ -109,5 +109,41 @@ TEST_F(FilesBbsOutsideChange, ChangeDuringTheSaveIsSeenByTheLastLook) {
               "FOO.ZIP      Foo\r\nLATE.ZIP  Late\r\n");  // the backup is the file on disk
 }
 
+// The BBS appends an upload at every step of the save (and once more after it): no question
+// is asked and every appended line is in FILES.BBS afterwards, once.
+std::string appended_to;
+int uploads = 0;
+void upload_now(int, host::HostCall) {
+    std::ofstream out(appended_to, std::ios::binary | std::ios::app);
+    out << "UP" << uploads++ << ".ZIP  Upload\r\n";
+}
+
+TEST_F(FilesBbsOutsideChange, UploadsAppendedAtEveryStepOfTheSaveAreAllKept) {
+    files_bbs("FOO.ZIP      Foo\n");
+    ASSERT_EQ(load(), 1);
+    listing().add_comment_line(-1, "  mine");
+    listing().mark_changed();
+    appended_to = path("FILES.BBS");
+    uploads = 0;
+    host::clear_host_call_fault();
+    host::observe_host_calls(upload_now);
+    term_.type("\r");  // the note about the kept lines
+    term_.capture_at_key(1);
+    const int saved = write_files_bbs(*area_);
+    host::observe_host_calls(nullptr);
+    upload_now(0, host::HostCall::write);  // one more, after the save
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(term_.captured_rows(0, 24).find("Overwrite it?"), std::string::npos);
+    ASSERT_GT(uploads, 3);
+    const std::string on_disk = files_bbs_on_disk();
+    EXPECT_EQ(on_disk.rfind("  mine\nFOO.ZIP      Foo\n", 0), 0u) << on_disk;
+    for (int i = 0; i < uploads; ++i) {
+        const std::string line = "UP" + std::to_string(i) + ".ZIP  Upload\n";
+        const std::size_t at = on_disk.find(line);
+        EXPECT_NE(at, std::string::npos) << line << on_disk;
+        EXPECT_EQ(on_disk.find(line, at + 1), std::string::npos) << line << on_disk;
+    }
+}
+
 }  // namespace
 }  // namespace tk::test
