@@ -98,17 +98,58 @@ void erase(CopyList::iterator it) {
     c.copies.erase(it);
 }
 
-// Writes the file's waiting copies in block order; 1, or -1 with errno of the first failure.
+// Most bytes one gathered write of adjacent waiting blocks takes.
+constexpr std::size_t kGatheredBytes = std::size_t{256} << 10;
+
+// Gives the file the run of waiting copies of adjacent blocks with one write; false (errno
+// set) when it failed or came up short, and then every copy of the run keeps waiting.
+bool write_run(CachedFile& f, const std::vector<Copy*>& run, std::vector<std::uint8_t>& bytes) {
+    if (run.size() == 1) return write_out(*run.front());
+    bytes.clear();
+    for (const Copy* c : run)
+        bytes.insert(bytes.end(), c->bytes.begin(), c->bytes.end());
+    errno = 0;
+    if (host::raw_pwrite(f.writer, bytes.data(), bytes.size(),
+                         static_cast<long>(offset_of(*run.front()))) !=
+        static_cast<long>(bytes.size())) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    for (Copy* c : run)
+        c->waiting = false;
+    return true;
+}
+
+// Writes the file's waiting copies in block order, each run of adjacent blocks with one
+// call; 1, or -1 with errno of the first failure.
 int flush_file(CachedFile& f) {
     int rc = 1, error = 0;
-    for (std::size_t at = 0; at < f.kept.size(); ++at) {
-        if (!f.kept[at]) continue;
-        Copy& c = *f.blocks[at];
-        if (c.waiting && !write_out(c) && rc == 1) {
+    std::vector<Copy*> run;
+    std::vector<std::uint8_t> bytes;
+    std::size_t run_bytes = 0;
+    const auto write_waiting = [&] {
+        if (run.empty()) return;
+        if (!write_run(f, run, bytes) && rc == 1) {
             rc = -1;
             error = errno;
         }
+        run.clear();
+        run_bytes = 0;
+    };
+    for (std::size_t at = 0; at < f.kept.size(); ++at) {
+        if (!f.kept[at] || !f.blocks[at]->waiting) {
+            write_waiting();
+            continue;
+        }
+        Copy& c = *f.blocks[at];
+        const bool whole_unit = c.bytes.size() == static_cast<std::size_t>(f.unit);
+        if (!run.empty() && (!whole_unit || run_bytes + c.bytes.size() > kGatheredBytes))
+            write_waiting();
+        run.push_back(&c);
+        run_bytes += c.bytes.size();
+        if (!whole_unit) write_waiting();
     }
+    write_waiting();
     if (rc < 0) errno = error;
     return rc;
 }
