@@ -1,6 +1,8 @@
 #include "editor/command_loop.h"
 #include "editor/merge_descriptions.h"
 
+#include <optional>
+
 #include "areas/area.h"
 #include "editor/archive_date.h"
 #include "editor/archive_view.h"
@@ -22,6 +24,7 @@
 #include "editor/sort_lines.h"
 #include "editor/text_view.h"
 #include "host/dos_case.h"
+#include "host/folder_cache.h"
 #include "host/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
@@ -160,6 +163,10 @@ constexpr Command COMMANDS[] = {
 };
 
 After dispatch(int key) {
+    // The shell hands the folders to the operator, who may change anything in them; every
+    // other command sees its own changes to them without reading them again.
+    std::optional<host::FolderCache::Command> one_command;
+    if (key != '!') one_command.emplace(host::folder_cache());
     for (const Command& c : COMMANDS)
         if (c.key == key) return c.action();
     return After::stay;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -24,6 +25,7 @@
 #include "host/dos_case.h"
 #include "host/file_append.h"
 #include "host/file_replace.h"
+#include "host/folder_cache.h"
 #include "host/folder_names.h"
 #include "host/path_confine.h"
 #include "host/paths.h"
@@ -61,6 +63,12 @@ void show_orphan_search(const host::DirectoryIndex& dir) {
     const std::string first_backup =
         area ? backup_name(host::split_path(area->files_bbs).name) : "FILES.BAK";
     add_orphans(listing(), dir, first_backup);
+}
+
+long long wall_clock_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // Keeps what the file holds now that the listing stands for it.
@@ -237,7 +245,28 @@ struct OnDisk {
     FilesBbsChange change;
 };
 
+// The file is as read when device, inode, size and both times are the ones the read saw,
+// and its status changed long enough before the read that a change within the same tick
+// of the filesystem's clock could not have left its times as they were.
+bool unchanged_since_read(const std::string& path, const FilesBbsSeen& seen,
+                          host::FileIdentity& now) {
+    if (!seen.known || seen.read_at_ns == 0 || !seen.identity.exists) return false;
+    now = host::identity_of(path);
+    if (now != seen.identity || now.ctime_ns != seen.identity.ctime_ns) return false;
+    // Whole seconds: a coarse clock, which needs longer to be sure of.
+    const long long settle = seen.identity.ctime_ns % 1'000'000'000 == 0
+                                 ? host::FolderCache::kCoarseSettleNanoseconds
+                                 : host::FolderCache::kFineSettleNanoseconds;
+    return seen.read_at_ns - seen.identity.ctime_ns >= settle;
+}
+
 void look_at_disk(const std::string& path, OnDisk& disk) {
+    disk.bytes.clear();
+    if (unchanged_since_read(path, editor().files_bbs_seen, disk.identity)) {
+        disk.change = {};
+        ++editor().files_bbs_compared_by_times;
+        return;
+    }
     const bool readable = host::read_whole_file(path, disk.bytes, disk.identity);
     disk.change = compare_with_seen(editor().files_bbs_seen, readable, disk.bytes);
 }
@@ -348,9 +377,11 @@ int read_files_bbs(Area& area) {
         return 0;
     }
     errno = ENOENT;
+    const long long read_at = wall_clock_ns();
     if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
         read_lines(bytes, dir);
         remember_files_bbs(bytes, identity);
+        editor().files_bbs_seen.read_at_ns = read_at;
     } else if (identity.exists) {
         // A file that cannot be read to its end must never be saved over.
         report_message(MSG_READ_ERROR, {area.files_bbs.c_str()});

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace tk {
 
 Listing& listing() {
@@ -49,6 +48,14 @@ int Listing::delete_lines(int first, int n) {
     lines_.erase(lines_.begin() + first, lines_.begin() + first + n);
     line_at(first);
     return 0;
+}
+
+void Listing::remove_lines(const std::vector<char>& gone) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (i >= gone.size() || !gone[i]) lines_[kept++] = std::move(lines_[i]);
+    lines_.resize(kept);
+    cached_ = -1;
 }
 
 std::unique_ptr<ListingLine> Listing::detach_line(int index) {

@@ -34,9 +34,12 @@ long long ns_of(const timespec& t) {
 }
 
 FileIdentity identity_from(const struct stat& st) {
-    return FileIdentity{true, static_cast<unsigned long long>(st.st_dev),
+    return FileIdentity{true,
+                        static_cast<unsigned long long>(st.st_dev),
                         static_cast<unsigned long long>(st.st_ino),
-                        static_cast<long long>(st.st_size), ns_of(st.st_mtim)};
+                        static_cast<long long>(st.st_size),
+                        ns_of(st.st_mtim),
+                        ns_of(st.st_ctim)};
 }
 
 }  // namespace
@@ -69,11 +72,8 @@ bool FolderNames::read(std::string_view host_dir) {
 }
 
 std::optional<std::string> FolderNames::find(std::string_view name) const {
-    auto [first, last] = names_.with_fold(upper_ascii(name));
-    if (first == last) return std::nullopt;
-    for (auto it = first; it != last; ++it)
-        if (it->name == name) return it->name;
-    return first->name;  // the first in byte order of those equal without regard to case
+    // The exact name, else the first in byte order of those equal without regard to case.
+    return names_.pick(name);
 }
 
 std::string FolderNames::path_of(std::string_view name) const {

@@ -58,13 +58,19 @@ int remove_leftovers_in(std::string_view host_dir);
 
 // Identity and state of a file as the program saw it: equal values mean nobody replaced,
 // wrote or touched it in between (to the resolution of the filesystem's times). A second
-// name given to the file (a backup link) leaves it equal.
+// name given to the file (a backup link) leaves it equal. The status change time is kept
+// beside, for a caller that wants a touch of the times seen too; it takes no part in the
+// comparison, as a second name moves it.
 struct FileIdentity {
     bool exists = false;
     unsigned long long device = 0, inode = 0;
     long long size = 0;
     long long mtime_ns = 0;
-    bool operator==(const FileIdentity&) const = default;
+    long long ctime_ns = 0;
+    bool operator==(const FileIdentity& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               mtime_ns == o.mtime_ns;
+    }
 };
 
 FileIdentity identity_of(const std::string& host_path);

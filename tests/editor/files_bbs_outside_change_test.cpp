@@ -4,10 +4,15 @@
 // just before it puts the new file in place.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
+#include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "host/call_fault.h"
 
@@ -89,6 +94,40 @@ TEST_F(FilesBbsOutsideChange, OtherChangeIsOverwrittenOnlyWhenTheOperatorSaysSo)
         EXPECT_EQ(listing().changed(), !c.overwritten);
         EXPECT_FALSE(term_.keys_left());
     }
+}
+
+TEST_F(FilesBbsOutsideChange, ASettledFileIsComparedByItsTimesAndAnyRewriteIsStillSeen) {
+    // The file's status last changed well before the read (a tenth of a second where the
+    // filesystem's times have nanoseconds, three seconds where they are whole seconds).
+    const auto settle = [&] {
+        struct stat st;
+        ASSERT_EQ(::stat(path("FILES.BBS").c_str(), &st), 0);
+        std::this_thread::sleep_for(st.st_ctim.tv_nsec != 0 ? std::chrono::milliseconds(150)
+                                                            : std::chrono::milliseconds(3100));
+    };
+    files_bbs("FOO.ZIP      Foo\n");
+    settle();
+    ASSERT_EQ(load(), 1);
+    listing().add_comment_line(-1, "  mine");
+    listing().mark_changed();
+    const long by_times = editor().files_bbs_compared_by_times;
+    EXPECT_EQ(write_files_bbs(*area_), 1);
+    EXPECT_EQ(editor().files_bbs_compared_by_times, by_times + 1);
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), "  mine\r\nFOO.ZIP      Foo\r\n");
+
+    // Another program writes as many bytes and leaves the same modification time: the status
+    // change time shows it, the file is read and compared, and the operator is asked.
+    area_->flags &= ~AREA_BACKUP_MADE;
+    files_bbs("FOO.ZIP      Foo\n");
+    settle();
+    ASSERT_EQ(load(), 1);
+    scratch_.write("UPLOADS/FILES.BBS", "BAR.ZIP      Bar\r\n");
+    listing().add_comment_line(-1, "  mine");
+    listing().mark_changed();
+    term_.type("n\r");
+    EXPECT_EQ(write_files_bbs(*area_), 0);
+    EXPECT_EQ(editor().files_bbs_compared_by_times, by_times + 1);
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), "BAR.ZIP      Bar\r\n");
 }
 
 // The BBS appends just while the new file is being put in place: the second look sees it and
