@@ -1,7 +1,8 @@
 // A whole load of area 7 from any bytes as the data file: the first 9 bytes of the input are
 // the area's index record (first-record offset, new-files offset, flags), the rest is the
 // data file, held in memory (memfd) so nothing is left in the temp folder. Chains, loops and
-// lengths past the end must end the load, never hang it or read outside the file.
+// lengths past the end must end the load, never hang it or read outside the file; a record
+// that cannot be read whole gives -1 and nothing is ever written.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "database/area_records.h"
 #include "database/files_database.h"
 #include "host/little_endian.h"
+#include "host/write_fault.h"
 #include "term/display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,7 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tk::Area area;
     area.number = 7;
     std::vector<tk::db::FileRecord> out;
-    tk::db::load_area_records(area, out, {.check_directory = false, .show_counter = false});
+    tk::host::fail_writes_after(0);  // any write from here on is seen
+    const int loaded = tk::db::load_area_records(
+        area, out, {.check_directory = false, .show_counter = false, .stop_on_damage = false});
+    if (loaded != 1 && loaded != -1) __builtin_trap();
+    if (tk::host::write_failure_happened()) __builtin_trap();
+    tk::host::clear_write_failure();
     db = tk::db::FilesDatabase{};
     ::close(fd);
     return 0;

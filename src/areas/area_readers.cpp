@@ -208,6 +208,9 @@ int check_area(Area& area) {
 int check_area(Area& area, host::TextReader& files_bbs) {
     files_bbs.close();
     if (area.directory.empty()) return 0;
+    // What an earlier check (or the cache) found counts no more: a folder gone since then
+    // makes the area unusable now.
+    area.flags &= static_cast<std::uint16_t>(~(AREA_DIR_EXISTS | AREA_FILES_BBS));
     area.flags |= AREA_CHECKED;
     map_drive(area.directory);
     map_drive(area.files_bbs);

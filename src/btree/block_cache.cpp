@@ -98,17 +98,75 @@ void erase(CopyList::iterator it) {
     c.copies.erase(it);
 }
 
-// Writes the file's waiting copies in block order; 1, or -1 with errno of the first failure.
+// Most bytes one gathered write takes, and the most blocks already on disk it takes along
+// between two waiting ones (writing those few again costs less than another call).
+constexpr std::size_t kGatheredBytes = std::size_t{256} << 10;
+constexpr std::size_t kGapBlocks = 8;
+
+// Gives the file the run of copies of adjacent blocks with one write; false (errno set) when
+// it failed or came up short, and then every waiting copy of the run keeps waiting. The run
+// starts and ends with waiting copies; those between that do not wait hold the file's bytes.
+bool write_run(CachedFile& f, const std::vector<Copy*>& run, std::vector<std::uint8_t>& bytes) {
+    if (run.size() == 1) return write_out(*run.front());
+    bytes.clear();
+    for (const Copy* c : run)
+        bytes.insert(bytes.end(), c->bytes.begin(), c->bytes.end());
+    errno = 0;
+    if (host::raw_pwrite(f.writer, bytes.data(), bytes.size(),
+                         static_cast<long>(offset_of(*run.front()))) !=
+        static_cast<long>(bytes.size())) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    for (Copy* c : run)
+        c->waiting = false;
+    return true;
+}
+
+// Writes the file's waiting copies in block order, each run of adjacent blocks with one
+// call; 1, or -1 with errno of the first failure.
 int flush_file(CachedFile& f) {
     int rc = 1, error = 0;
-    for (std::size_t at = 0; at < f.kept.size(); ++at) {
-        if (!f.kept[at]) continue;
-        Copy& c = *f.blocks[at];
-        if (c.waiting && !write_out(c) && rc == 1) {
+    std::vector<Copy*> run, gap;
+    std::vector<std::uint8_t> bytes;
+    std::size_t run_bytes = 0;
+    const std::size_t unit = static_cast<std::size_t>(f.unit);
+    const auto write_waiting = [&] {
+        gap.clear();
+        if (run.empty()) return;
+        if (!write_run(f, run, bytes) && rc == 1) {
             rc = -1;
             error = errno;
         }
+        run.clear();
+        run_bytes = 0;
+    };
+    for (std::size_t at = 0; at < f.kept.size(); ++at) {
+        Copy* c = f.kept[at] ? &*f.blocks[at] : nullptr;
+        if (!c || c->bytes.size() != unit) {
+            write_waiting();
+            if (c && c->waiting) {
+                run.push_back(c);
+                write_waiting();
+            }
+            continue;
+        }
+        if (!c->waiting) {
+            // A copy the file holds already: taken along only if another waiting one follows
+            // soon.
+            if (run.empty()) continue;
+            gap.push_back(c);
+            if (gap.size() > kGapBlocks) write_waiting();
+            continue;
+        }
+        if (run_bytes + (gap.size() + 1) * unit > kGatheredBytes) write_waiting();
+        run.insert(run.end(), gap.begin(), gap.end());
+        run_bytes += gap.size() * unit;
+        gap.clear();
+        run.push_back(c);
+        run_bytes += unit;
     }
+    write_waiting();
     if (rc < 0) errno = error;
     return rc;
 }

@@ -147,12 +147,14 @@ int add_buffers(BufferPool& pool, int count) {
     return added;
 }
 
-// Writes every dirty buffer of the file; -1 (code 4) if any write failed.
+// Hands every dirty buffer of the file to the block cache, whose flush (which every caller
+// makes next) writes them with the blocks waiting there, adjacent ones with one call; without
+// the cache they are written here. -1 (code 4) if any write failed.
 int flush_file(BufferedFile& file) {
     int rc = 1;
     for (auto& b : file.pool->buffers) {
         if (b.owner != file.handle || !b.dirty) continue;
-        if (write_back(b) < 0) {
+        if (write_back(b, bt::Write::may_wait) < 0) {
             set_result(LBF_IO);
             rc = -1;
         }

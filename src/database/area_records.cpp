@@ -1,7 +1,9 @@
 #include "database/area_records.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "areas/area.h"
@@ -14,6 +16,8 @@
 #include "database/write_rules.h"
 #include "host/dir_search.h"
 #include "host/directory_index.h"
+#include "host/dos_case.h"
+#include "host/folder_names.h"
 #include "host/path_confine.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
@@ -62,6 +66,16 @@ struct Loader {
     LoadOptions options;
     Directories dirs;
     int counter = 0;
+    bool damaged = false;  // a record could not be read whole (reported)
+
+    // Reports a record that cannot be read; the run ends there unless the caller asked to
+    // get the failure back.
+    void bad_record(ReadResult result, long offset, const std::string& file,
+                    const FileRecord& head) {
+        if (options.stop_on_damage) stop_on_bad_record(result, offset, file, head);
+        report_bad_record(result, offset, file, head);
+        damaged = true;
+    }
 
     void show_counter(bool force) {
         if (!options.show_counter || (!force && counter % COUNTER_STEP != 0)) return;
@@ -120,6 +134,10 @@ struct Loader {
     }
 
     void take(FileRecord& r) {
+        if (options.stored) {
+            if (!r.has(REC_END)) out.push_back(std::move(r));
+            return;
+        }
         if (r.has(REC_ORPHAN | REC_END)) return;
         ++counter;
         show_counter(false);
@@ -138,7 +156,7 @@ struct Loader {
             long after = 0;
             ReadResult res = read_record(*db.data_source, offset, r, after);
             if (res == ReadResult::end) return;
-            if (res != ReadResult::ok) return report_bad_record(res, offset);
+            if (res != ReadResult::ok) return bad_record(res, offset, db.path("dat"), r);
             offset = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
             if (r.has(REC_END)) continue;
             strip_trailing(r.name, " \t\r\n");
@@ -146,7 +164,8 @@ struct Loader {
         }
     }
 
-    void run(ByteSource& source, long offset, bool new_files, bool links) {
+    // `file` names the source in reports.
+    void run(ByteSource& source, const std::string& file, long offset, bool new_files, bool links) {
         const long data_length = files_database().data_length;
         long pending = 0;
         FileRecord r;
@@ -154,10 +173,7 @@ struct Loader {
             long next = 0;
             ReadResult res = read_record(source, offset, r, next);
             if (res == ReadResult::end) break;
-            if (res != ReadResult::ok) {
-                report_bad_record(res, offset);
-                break;
-            }
+            if (res != ReadResult::ok) return bad_record(res, offset, file, r);
             offset = next;
             if (r.area != static_cast<std::int16_t>(area.number)) break;
             if (links && pending == 0 && r.link != 0 && static_cast<long>(r.link) < data_length)
@@ -165,6 +181,7 @@ struct Loader {
             take(r);
             if (new_files && pending != 0) {
                 follow_chain(pending);
+                if (damaged) return;
                 pending = 0;
             }
         }
@@ -172,14 +189,6 @@ struct Loader {
         show_counter(true);
     }
 };
-
-std::string read_whole(int handle) {
-    long length = host::raw_length(handle);
-    std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
-    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return bytes;
-}
 
 // Writes a HOLD file whole through a temporary name. 1 or 0 (reported).
 int write_hold_file(int area, const std::string& bytes) {
@@ -258,6 +267,8 @@ void append_to_data_file(const Area& destination, FileRecord r) {
         screen_print("data file not open\n");
         program_exit(EXIT_DATABASE_FATAL);
     }
+    // The end as it is now: the BBS may have appended since the last look.
+    if (refresh_data_length() < 0) append_failed("seek end failed", -1);
     const long end = db.data_length;
     const AreaIndexRecord* ax = db.area_index.find(static_cast<std::int16_t>(destination.number));
     if (!ax) area_not_found(static_cast<std::int16_t>(destination.number));
@@ -300,10 +311,14 @@ void append_to_data_file(const Area& destination, FileRecord r) {
 
 }  // namespace
 
-void load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
+bool load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
                        bool links, std::vector<FileRecord>& out, LoadOptions options) {
     Loader loader{area, out, options, {}, 0};
-    loader.run(source, offset, new_files, links);
+    loader.run(source,
+               links ? files_database().path("dat")
+                     : hold_file_name(static_cast<std::int16_t>(area.number)),
+               offset, new_files, links);
+    return !loader.damaged;
 }
 
 int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options) {
@@ -324,17 +339,21 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
             screen_print("Reading line: ");
         }
         FileSource source(handle);
-        loader.run(source, 0, false, false);
+        loader.run(source, path, 0, false, false);
         host::raw_close(handle);
-        return 1;
+        return loader.damaged ? -1 : 1;
     }
     if (options.show_counter) {
         if (display().move_to) display().move_to(2, 2);
         screen_print("Reading line: ");
     }
+    // Records the BBS appended since the last look are part of the area now.
+    refresh_data_length();
+    if (!options.stored) db.loaded_at[static_cast<std::uint16_t>(number)] = db.data_length;
     if (offset_in_data_file(number, ax->first))
-        loader.run(*db.data_source, static_cast<long>(ax->first), ax->has(AX_HAS_NEW_FILES), true);
-    return 1;
+        loader.run(*db.data_source, db.path("dat"), static_cast<long>(ax->first),
+                   ax->has(AX_HAS_NEW_FILES), true);
+    return loader.damaged ? -1 : 1;
 }
 
 int save_area_records(const Area& area, const std::vector<FileRecord>& records) {
@@ -358,14 +377,26 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
     const int number = static_cast<std::int16_t>(destination.number);
     FileRecord r = record_for(destination, line);
     if (is_held(number)) {
+        // The HOLD file is written again whole: only over a HOLD file read whole and whose
+        // every record reads back.
         const std::string path = hold_file_name(number);
-        int handle = host::raw_open(path.c_str(), host::RAW_READ);
-        if (handle < 0) {
-            report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
+        std::string bytes;
+        host::FileIdentity identity;
+        const std::optional<std::string> host = host::host_path(path);
+        if (!host) errno = ENOENT;
+        if (!host || !host::read_whole_file(*host, bytes, identity)) {
+            show_error_text((std::string("unable to read file ") + path).c_str());
             return 0;
         }
-        std::string bytes = read_whole(handle);
-        host::raw_close(handle);
+        MemorySource source(bytes);
+        std::vector<FileRecord> check;
+        Loader loader{destination,
+                      check,
+                      {.check_directory = false, .show_counter = false, .stop_on_damage = false},
+                      {},
+                      0};
+        loader.run(source, path, 0, false, false);
+        if (loader.damaged) return 0;
         bytes += prepare_record(r, static_cast<long>(bytes.size()), nullptr);
         return write_hold_file(number, bytes);
     }
@@ -375,12 +406,33 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
         // Hanging the record on another area's chain would lose it at the next re-index:
         // the area becomes held instead, with what it had and the new record.
         std::vector<FileRecord> records;
-        load_area_records(destination, records, {.check_directory = false, .show_counter = false});
+        if (load_area_records(
+                destination, records,
+                {.check_directory = false, .show_counter = false, .stop_on_damage = false}) != 1)
+            return 0;
         records.push_back(r);
         return save_area_records(destination, records);
     }
     append_to_data_file(destination, r);
     return 1;
+}
+
+int change_record_path(const Area& area, const std::string& name, const std::string& old_path,
+                       const std::string& new_path) {
+    std::vector<FileRecord> records;
+    const int loaded = load_area_records(
+        area, records, {.show_counter = false, .stop_on_damage = false, .stored = true});
+    if (loaded != 1) return 0;
+    for (FileRecord& r : records) {
+        std::string stored_name = r.name;
+        strip_trailing(stored_name, " \t");
+        if (!r.has(REC_FILE) || r.has(REC_MATCH) || !host::equal_ignore_case(stored_name, name) ||
+            !host::equal_ignore_case(r.alternate_path, old_path))
+            continue;
+        r.alternate_path = new_path;
+        return save_area_records(area, records) == 1 ? 1 : 0;
+    }
+    return -1;
 }
 
 }  // namespace tk::db

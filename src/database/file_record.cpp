@@ -1,6 +1,7 @@
 #include "database/file_record.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "host/little_endian.h"
@@ -113,7 +114,10 @@ long FileSource::read_at(void* buffer, std::size_t count, long offset) {
 
 ReadResult read_record(ByteSource& source, long offset, FileRecord& record, long& next) {
     char head[RECORD_SIZE];
-    if (offset < 0) return ReadResult::failed;
+    if (offset < 0) {
+        errno = EINVAL;
+        return ReadResult::failed;
+    }
     long n = source.read_at(head, RECORD_SIZE, offset);
     if (n < 0) return ReadResult::failed;
     if (n == 0) return ReadResult::end;
@@ -123,9 +127,11 @@ ReadResult read_record(ByteSource& source, long offset, FileRecord& record, long
     if (lengths.description < 0 || lengths.total() > source.length() - texts_at)
         return ReadResult::bad_texts;
     std::string texts(static_cast<std::size_t>(lengths.total()), '\0');
-    if (!texts.empty() &&
-        source.read_at(texts.data(), texts.size(), texts_at) != static_cast<long>(texts.size()))
-        return ReadResult::bad_texts;
+    if (!texts.empty()) {
+        const long got = source.read_at(texts.data(), texts.size(), texts_at);
+        if (got < 0) return ReadResult::failed;
+        if (got != static_cast<long>(texts.size())) return ReadResult::bad_texts;
+    }
     std::size_t d = static_cast<std::size_t>(lengths.description);
     std::size_t a = static_cast<std::size_t>(lengths.alternate_path);
     record.description.assign(texts, 0, d);

@@ -1,6 +1,8 @@
 #include "database/files_database.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 #include "btree/cb_names.h"
@@ -11,6 +13,8 @@
 #include "host/dir_search.h"
 #include "host/file_io.h"
 #include "host/file_replace.h"
+#include "host/folder_lock.h"
+#include "host/folder_names.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "host/text_file.h"
@@ -37,6 +41,19 @@ constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
     program_exit(code);
 }
 
+// One writer per database: the folder stays locked from here to the end of the run, past the
+// re-index. A second run waits for it, then ends with -1 before it has touched anything.
+void take_database_lock(const FilesDatabase& db) {
+    const std::string dir = db.directory.empty() ? std::string(".") : db.directory;
+    const host::FolderLock got = host::lock_folder(dir, host::folder_lock_wait_ms(), [&] {
+        message_line(
+            ("waiting for another run using the files database in " + db.directory).c_str());
+    });
+    if (got != host::FolderLock::busy) return;
+    message_line(("files database in " + db.directory + " still in use: nothing changed").c_str());
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
 void take_up_hold_files(FilesDatabase& db) {
     for (const host::DirEntry& e : host::find_files(db.directory + "fa*.tmp", 0)) {
         int area = hold_file_area(e.name);
@@ -59,6 +76,7 @@ void reset_files_database() {
     FilesDatabase& db = files_database();
     if (db.names) cbclose(db.names);
     if (db.data >= 0) host::raw_close(db.data);
+    if (db.in_use) host::unlock_folder(db.directory.empty() ? std::string(".") : db.directory);
     db = FilesDatabase{};
 }
 
@@ -96,11 +114,47 @@ int hold_file_area(std::string_view name) {
     return static_cast<int>(n);
 }
 
-void report_bad_record(ReadResult result, long offset) {
-    char where[64];
-    std::snprintf(where, sizeof where, "data file read error at %ld", offset);
-    if (result == ReadResult::short_head || result == ReadResult::bad_texts) errno = EIO;
-    show_error_text(where);
+void report_bad_record(ReadResult result, long offset, const std::string& file,
+                       const FileRecord& head) {
+    const int error = errno;
+    std::string text = "data file read error at " + std::to_string(offset) + " in " + file;
+    if (result == ReadResult::bad_texts) {
+        // The name is data from the file: nothing in it may steer the screen.
+        std::string name = head.name.empty() ? std::string("(comment)") : head.name;
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        text += " (record " + name + " of area " + std::to_string(head.area) + ")";
+    }
+    switch (result) {
+        case ReadResult::short_head:
+            text += ": the record is cut short by the end of the file";
+            break;
+        case ReadResult::bad_texts:
+            text += ": its text lengths run past the end of the file";
+            break;
+        default:
+            text += std::string(": ") + std::strerror(error);
+            break;
+    }
+    message_line(text.c_str());
+}
+
+void stop_on_bad_record(ReadResult result, long offset, const std::string& file,
+                        const FileRecord& head) {
+    report_bad_record(result, offset, file, head);
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
+long refresh_data_length() {
+    FilesDatabase& db = files_database();
+    if (db.data < 0) return -1;
+    const long length = host::raw_length(db.data);
+    if (length < 0) return -1;
+    if (length != db.data_length) {
+        db.data_length = length;
+        db.data_source->set_length(length);
+    }
+    return length;
 }
 
 bool offset_in_data_file(int area, std::uint32_t offset) {
@@ -118,6 +172,7 @@ void open_files_database() {
     if (db.in_use) return;  // opened once per run
     db.directory = bbs_directory();
     if (host::find_files(db.directory + "filesbbs.*", 0).empty()) program_exit(EXIT_NO_DATABASE);
+    take_database_lock(db);
     db.in_use = true;
     if (cbinit(0, 0) < 0) {
         cb_print_failure();
@@ -126,12 +181,15 @@ void open_files_database() {
     exit_hooks().reindex_held_areas = [] { reindex_at_exit(); };
     recover_interrupted_install();
     take_up_hold_files(db);
+    // What killed runs left here: HOLD saves, re-index markers, lists, copies.
+    if (const auto folder = host::host_path(db.directory.empty() ? "." : db.directory))
+        host::remove_leftovers_in(*folder);
 
     const std::string data_path = db.path("dat");
     db.data = host::raw_open(data_path.c_str(), host::RAW_READ_WRITE);
     if (db.data < 0) fail_open(data_path, EXIT_DATABASE_FATAL);
     db.data_source = std::make_unique<FileSource>(db.data);
-    db.data_length = db.data_source->length();
+    db.data_length = db.opened_length = db.data_source->length();
 
     const std::string index_path = db.path("ndx");
     const bool torn = host::dos_exists(db.directory + INDEX_CHANGING_NAME);
@@ -165,7 +223,8 @@ std::size_t load_area_index() {
     std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
     long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
     host::raw_close(handle);
-    if (n <= 0) {
+    // A read that fails or comes up short (the file shrank under it) is a read error.
+    if (n <= 0 || n != length) {
         report_message(MSG_READ_ERROR, {path.c_str()});
         return 0;
     }
@@ -205,19 +264,26 @@ int rebuild_name_index() {
     long next = 0;
     if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), -1;
     std::unordered_set<long> seen;
+    // An index built over records that cannot be read would lack them for good.
+    auto readable = [&](long offset) {
+        const ReadResult res = read_record(*db.data_source, offset, r, next);
+        if (res != ReadResult::ok && res != ReadResult::end) {
+            report_bad_record(res, offset, db.path("dat"), r);
+            failed = 1;
+        }
+        return res == ReadResult::ok;
+    };
     for (const AreaIndexRecord& ax : db.area_index.records()) {
         long offset = static_cast<long>(ax.first);
         long pending = 0;
-        while (read_record(*db.data_source, offset, r, next) == ReadResult::ok &&
-               r.area == ax.area && seen.insert(offset).second) {
+        while (!failed && readable(offset) && r.area == ax.area && seen.insert(offset).second) {
             if (pending == 0 && r.link != 0 && static_cast<long>(r.link) < db.data_length)
                 pending = static_cast<long>(r.link);
             enter(r, offset);
             offset = next;
         }
         ChainGuard guard(db.data_length);
-        while (pending != 0 && guard.fresh(pending) &&
-               read_record(*db.data_source, pending, r, next) == ReadResult::ok) {
+        while (!failed && pending != 0 && guard.fresh(pending) && readable(pending)) {
             if (seen.insert(pending).second) enter(r, pending);
             pending = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
         }

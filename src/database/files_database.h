@@ -3,6 +3,7 @@
 // the held areas, whose HOLD files ("FA%05u.TMP") replace their records until re-indexing.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,9 +20,13 @@ namespace tk::db {
 
 struct FilesDatabase {
     bool in_use = false;
-    std::string directory;  // the BBS directory, ending with a separator
-    int data = -1;          // data file, read and write
-    long data_length = 0;   // bounds every link
+    std::string directory;   // the BBS directory, ending with a separator
+    int data = -1;           // data file, read and write
+    long data_length = 0;    // bounds every link (refresh_data_length: as the file is now)
+    long opened_length = 0;  // the data file's length when it was opened
+    // Per area loaded from the data file in this run: the data file's length then. Records
+    // the BBS appended to a held area's chain after that are not in its HOLD file.
+    std::map<std::uint16_t, long> loaded_at;
     std::unique_ptr<FileSource> data_source;
     TreeHandle* names = nullptr;  // the name index
     AreaIndexTable area_index;
@@ -66,11 +71,23 @@ int rebuild_name_index();
 // dot-name beside it); a start that finds the mark rebuilds the index.
 void mark_name_index_changing(bool changing);
 
+// Looks at the data file's length again (the BBS appends records while the program runs);
+// data_length and the data source follow it. The length; -1 when it cannot be measured
+// (the length known stays).
+long refresh_data_length();
+
 // Whether an area index offset lies inside the data file; one past it is reported (the area
 // then has nothing to read there).
 bool offset_in_data_file(int area, std::uint32_t offset);
 
-// Reports a record that cannot be read whole ("data file read error" with the reason).
-void report_bad_record(ReadResult result, long offset);
+// Reports a record that cannot be read whole: "data file read error at <offset>", the file,
+// the record (its name and area when its head could be read) and the reason. `head` is the
+// record as read_record left it.
+void report_bad_record(ReadResult result, long offset, const std::string& file,
+                       const FileRecord& head);
+// The same report, then the run ends with exit code -1: nothing is written or re-indexed
+// over data that could not be read, and every HOLD file stays for the next run.
+[[noreturn]] void stop_on_bad_record(ReadResult result, long offset, const std::string& file,
+                                     const FileRecord& head);
 
 }  // namespace tk::db

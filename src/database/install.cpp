@@ -95,6 +95,11 @@ void install_new_set(const std::vector<std::string>& hold_files) {
     host::AtomicFileWriter out;
     if (!out.open(marker_path(), host::FileMode::binary) || !out.write(marker) || !out.commit()) {
         report_message(MSG_WRITE_ERROR, {marker_path().c_str()});
+        // Without the marker the new set never counts: it goes now rather than at the next
+        // start. A marker in place (only its folder's sync failed) keeps it for that start.
+        if (!host::dos_exists(marker_path()))
+            for (const char* extension : {"da$", "ad$", "nd$"})
+                host::dos_delete(files_database().path(extension));
         program_exit(EXIT_DATABASE_FATAL);
     }
     finish(hold_files);

@@ -1,6 +1,8 @@
 #include "database/reindex.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,15 @@ constexpr std::size_t FLUSH_AT = 256 * 1024;
 // Buffers the engine gets for the new index while it is built (returned afterwards).
 constexpr int EXTRA_INDEX_BUFFERS = 59;
 
+// Ends a re-index that cannot be completed: the new set's files go, the old set and every
+// HOLD file stay as they are, and the run ends with exit code -1 (which does not re-index).
+[[noreturn]] void abandon_new_set() {
+    const FilesDatabase& db = files_database();
+    for (const char* extension : {"da$", "ad$", "nd$"})
+        host::dos_delete(db.path(extension));
+    program_exit(EXIT_DATABASE_FATAL);
+}
+
 // A new file written front to back through a buffer.
 class NewFile {
   public:
@@ -43,7 +54,7 @@ class NewFile {
         if (host::raw_write(handle_, buffer_.data(), buffer_.size()) !=
             static_cast<long>(buffer_.size())) {
             show_error_text(failure_);
-            program_exit(EXIT_DATABASE_FATAL);
+            abandon_new_set();
         }
         written_ += static_cast<long>(buffer_.size());
         buffer_.clear();
@@ -53,7 +64,7 @@ class NewFile {
         flush();
         if (host::raw_sync(handle_) != 0) {
             show_error_text(failure_);
-            program_exit(EXIT_DATABASE_FATAL);
+            abandon_new_set();
         }
     }
 
@@ -76,11 +87,19 @@ struct Reindex {
                                                                      : 0;
     }
 
+    // A record that cannot be read whole: nothing is installed over it.
+    [[noreturn]] void damaged(ReadResult res, long offset, const std::string& file,
+                              const FileRecord& head) {
+        report_bad_record(res, offset, file, head);
+        abandon_new_set();
+    }
+
     void write(FileRecord& r) {
         r.link = 0;
         const long at = data.position();
         data.append(prepare_record(r, at, &build));
-        index_written_record(r, at, build.names);
+        // An index that lacks an entry would be installed for good: the re-index stops.
+        if (!index_written_record(r, at, build.names)) abandon_new_set();
     }
 
     void copy_chain(long offset) {
@@ -90,24 +109,54 @@ struct Reindex {
             long next_offset = 0;
             ReadResult res = read_record(*db.data_source, offset, r, next_offset);
             if (res == ReadResult::end) return;
-            if (res != ReadResult::ok) return report_bad_record(res, offset);
+            if (res != ReadResult::ok) damaged(res, offset, db.path("dat"), r);
             const long next = link_of(r);
             if (!r.has(REC_END)) write(r);
             offset = next;
         }
     }
 
-    void copy_records(ByteSource& source, long offset, int area, bool follow_links) {
+    // `file` names the source in reports.
+    // A held area's records in the data file from `since` on, reached from its block the way
+    // loading reaches its chain: the ones appended after the HOLD file was made from it.
+    void copy_appended(int area, long since) {
+        const AreaIndexRecord* ax = db.area_index.find(area);
+        if (!ax || static_cast<long>(ax->first) >= old_length) return;
+        FileRecord r;
+        long offset = static_cast<long>(ax->first), pending = 0;
+        while (pending == 0) {
+            long next = 0;
+            const ReadResult res = read_record(*db.data_source, offset, r, next);
+            if (res == ReadResult::end) return;
+            if (res != ReadResult::ok) damaged(res, offset, db.path("dat"), r);
+            if (r.area != static_cast<std::int16_t>(area)) return;
+            pending = link_of(r);
+            offset = next;
+        }
+        ChainGuard guard(old_length);
+        while (pending != 0 && guard.fresh(pending)) {
+            long next = 0;
+            const ReadResult res = read_record(*db.data_source, pending, r, next);
+            if (res == ReadResult::end) return;
+            if (res != ReadResult::ok) damaged(res, pending, db.path("dat"), r);
+            const long at = pending;
+            pending = link_of(r);
+            if (at >= since && !r.has(REC_END)) {
+                r.area = static_cast<std::int16_t>(area);
+                write(r);
+            }
+        }
+    }
+
+    void copy_records(ByteSource& source, const std::string& file, long offset, int area,
+                      bool follow_links) {
         FileRecord r;
         long pending = 0;
         for (;;) {
             long next = 0;
             ReadResult res = read_record(source, offset, r, next);
             if (res == ReadResult::end) break;
-            if (res != ReadResult::ok) {
-                report_bad_record(res, offset);
-                break;
-            }
+            if (res != ReadResult::ok) damaged(res, offset, file, r);
             offset = next;
             if (r.area != area) break;
             if (follow_links && pending == 0) pending = link_of(r);
@@ -123,7 +172,7 @@ struct Reindex {
 
 [[noreturn]] void cannot_create(const std::string& path) {
     report_message(MSG_UNABLE_TO_CREATE_FILE, {path.c_str()});
-    program_exit(EXIT_DATABASE_FATAL);
+    abandon_new_set();
 }
 
 int create_new(const std::string& path) {
@@ -140,12 +189,11 @@ void reindex_at_exit() {
     reindex();
 }
 
-void reindex() {
-    FilesDatabase& db = files_database();
-    screen_print("please wait while the files database is re-indexed");
-    open_sysfile();
-    if (load_area_index() == 0) program_exit(EXIT_DATABASE_FATAL);
+namespace {
 
+// Writes the complete new set under its "$" names, from the data file as long as it is now;
+// the HOLD files it took up.
+std::vector<std::string> write_new_set(FilesDatabase& db) {
     const std::string data_path = db.path("da$");
     const std::string index_path = db.path("ad$");
     const std::string names_path = db.path("nd$");
@@ -156,7 +204,7 @@ void reindex() {
     if (!names) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {names_path.c_str()});
         cb_print_failure();
-        program_exit(EXIT_DATABASE_FATAL);
+        abandon_new_set();
     }
     const int extra = cbaddbufs(EXTRA_INDEX_BUFFERS);
 
@@ -180,13 +228,19 @@ void reindex() {
             const std::string hold = hold_file_name(number);
             int handle = host::raw_open(hold.c_str(), host::RAW_READ);
             if (handle < 0) {
-                error_line(" Can't Open HOLD file", hold.c_str(), 0);
-                program_exit(EXIT_DATABASE_FATAL);
+                const std::string why =
+                    std::string(" Can't Open HOLD file (") + std::strerror(errno) + ")";
+                error_line(why.c_str(), hold.c_str(), 0);
+                abandon_new_set();
             }
             FileSource source(handle);
-            run.copy_records(source, 0, number, false);
+            run.copy_records(source, hold, 0, number, false);
             host::raw_close(handle);
             hold_files.push_back(hold);
+            // What the BBS appended to the area's chain since its records were read.
+            const auto loaded = db.loaded_at.find(static_cast<std::uint16_t>(number));
+            run.copy_appended(number,
+                              loaded != db.loaded_at.end() ? loaded->second : db.opened_length);
         } else {
             const AreaIndexRecord* old = db.area_index.find(number);
             if (!old) {
@@ -194,7 +248,8 @@ void reindex() {
                 program_exit(EXIT_DATABASE_FATAL);
             }
             if (offset_in_data_file(number, old->first))
-                run.copy_records(*db.data_source, static_cast<long>(old->first), number, true);
+                run.copy_records(*db.data_source, db.path("dat"), static_cast<long>(old->first),
+                                 number, true);
         }
         if (data.position() == static_cast<long>(run.build.built.first)) {
             FileRecord placeholder;
@@ -207,7 +262,10 @@ void reindex() {
         run.build.built.privilege = area.privilege;
         run.build.built.locks = area.locks;
         area_index.append(encode_area_index_record(run.build.built));
-        if (cbflush(names) < 0) cb_print_failure();
+        if (cbflush(names) < 0) {
+            cb_print_failure();
+            abandon_new_set();
+        }
         data.flush();
         area_index.flush();
     }
@@ -222,12 +280,42 @@ void reindex() {
     host::raw_close(index_handle);
     if (cbclose(names) < 0) {
         cb_print_failure();
-        program_exit(EXIT_DATABASE_FATAL);
+        abandon_new_set();
     }
     if (extra) cbrmbufs(extra);
     if (sync_file(names_path) != 0) {
         show_error_text("write index");
-        program_exit(EXIT_DATABASE_FATAL);
+        abandon_new_set();
+    }
+    return hold_files;
+}
+
+// How often the new set is written again because the data file grew meanwhile.
+constexpr int REINDEX_TRIES = 3;
+
+}  // namespace
+
+void reindex() {
+    FilesDatabase& db = files_database();
+    screen_print("please wait while the files database is re-indexed");
+    open_sysfile();
+    if (load_area_index() == 0) program_exit(EXIT_DATABASE_FATAL);
+
+    std::vector<std::string> hold_files;
+    for (int attempt = 1;; ++attempt) {
+        const long length = refresh_data_length();
+        hold_files = write_new_set(db);
+        // Records the BBS appended while the set was written would be lost with the old
+        // data file: the set is written again with them.
+        if (host::raw_length(db.data) == length) break;
+        for (const char* extension : {"da$", "ad$", "nd$"})
+            host::dos_delete(db.path(extension));
+        if (attempt == REINDEX_TRIES) {
+            message_line(
+                "the data file is still being added to: the database is re-indexed by "
+                "the next run");
+            program_exit(EXIT_DATABASE_FATAL);
+        }
     }
     // The old files are closed before they get their backup names.
     if (db.names) cbclose(db.names);

@@ -36,14 +36,21 @@ std::string prepare_record(FileRecord& r, long position, IndexBuild* index) {
     return encode_record(r);
 }
 
-void index_written_record(const FileRecord& r, long position, TreeHandle* names) {
-    if (!names || !r.has(REC_FILE)) return;
+bool index_written_record(const FileRecord& r, long position, TreeHandle* names) {
+    if (!names || !r.has(REC_FILE)) return true;
     std::string key = r.name.substr(0, RECORD_NAME_MAX);
-    if (key.empty()) return;
+    if (key.empty()) return true;
+    bool ok = true;
     if (cbinsert(names, key.data(), static_cast<std::int16_t>(key.size()),
-                 static_cast<std::int32_t>(position), 1) < 0)
+                 static_cast<std::int32_t>(position), 1) < 0) {
         cb_print_failure();
-    if (++files_database().insertions % 100 == 0 && cbflush(names) < 0) cb_print_failure();
+        ok = false;
+    }
+    if (++files_database().insertions % 100 == 0 && cbflush(names) < 0) {
+        cb_print_failure();
+        ok = false;
+    }
+    return ok;
 }
 
 }  // namespace tk::db

@@ -11,6 +11,7 @@
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/folder_cache.h"
+#include "host/folder_lock.h"
 #include "host/keyboard.h"
 #include "host/pc_screen.h"
 #include "runtime/exit_hooks.h"
@@ -34,6 +35,7 @@ void reset_process_state() {
     close_sysfile();
     db::reset_files_database();
     cbexit();  // the engine a files database started
+    host::release_folder_locks();
     bt::block_cache_limit(bt::kDefaultBlockCacheBytes);
     host::reset_keyboard();
     exit_hooks() = ExitHooks{};

@@ -28,6 +28,8 @@
 //                                    (cbexit); the cache's limit (bt::block_cache_limit).
 //   keyboard               host      Keys queued for it, terminal bytes not yet decoded, the end
 //                                    of input and its handler (host::reset_keyboard).
+//   folder locks           host      The folders this process holds locked, one writer per
+//                                    folder across runs (host::release_folder_locks).
 //   folder cache           host      Folder listings kept for the run, so that a folder is read
 //                                    once (host::folder_cache).
 //   the clock              host      The moment the run takes as now, when one is fixed

@@ -27,9 +27,13 @@ class MemorySource : public ByteSource {
     std::string_view bytes_;
 };
 
-// An open file handle (host/raw_file.h); the handle stays the caller's.
+// An open file handle (host/raw_file.h); the handle stays the caller's. Reads go through a
+// window of the file read in one call, so that the small reads of walking an archive's
+// headers cost a call per window, not per header.
 class FileSource : public ByteSource {
   public:
+    static constexpr std::size_t kWindow = std::size_t{64} << 10;
+
     explicit FileSource(int handle);
     std::int64_t size() const override { return size_; }
     std::string read_at(std::int64_t offset, std::size_t count) const override;
@@ -37,6 +41,8 @@ class FileSource : public ByteSource {
   private:
     int handle_;
     std::int64_t size_;
+    mutable std::string window_;  // bytes of the file from window_at_ on
+    mutable std::int64_t window_at_ = 0;
 };
 
 }  // namespace tk

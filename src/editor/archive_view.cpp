@@ -1,6 +1,7 @@
 #include "editor/archive_view.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "areas/area.h"
@@ -156,7 +157,8 @@ int list_with(const std::string& path, const char* format, Walker walker, Headin
         if (failure == OpenFailure::cannot_read)
             show_error_text("  Cannot read archive");
         else
-            error_line("Couldn't open file", path.c_str(), 0);
+            error_line((std::string("Couldn't open file (") + std::strerror(errno) + ")").c_str(),
+                       path.c_str(), 0);
         return -1;
     }
     const FileSource src(file.handle());

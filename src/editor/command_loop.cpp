@@ -2,6 +2,8 @@
 #include "editor/editor_session.h"
 #include "editor/merge_descriptions.h"
 
+#include <optional>
+
 #include "areas/area.h"
 #include "editor/archive_date.h"
 #include "editor/archive_view.h"
@@ -23,6 +25,7 @@
 #include "editor/sort_lines.h"
 #include "editor/text_view.h"
 #include "host/dos_case.h"
+#include "host/folder_cache.h"
 #include "host/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
@@ -161,6 +164,10 @@ constexpr Command COMMANDS[] = {
 };
 
 After dispatch(EditorSession& session, int key) {
+    // The shell hands the folders to the operator, who may change anything in them; every
+    // other command sees its own changes to them without reading them again.
+    std::optional<host::FolderCache::Command> one_command;
+    if (key != '!') one_command.emplace(host::folder_cache());
     for (const Command& c : COMMANDS)
         if (c.key == key) return c.action(session);
     return After::stay;

@@ -6,8 +6,6 @@
 
 namespace tk {
 
-struct EditorSession;
-
 // Runs the loop; when it returns the listing has been released.
 void edit_area(EditorSession& session);
 

@@ -172,6 +172,22 @@ void keep_as_missing(EditorSession& session, int index) {
     line.file_date = 0;
 }
 
+// A file renamed into the destination that could not be listed there goes back where its
+// line says; when that fails, or when it replaced a file there (whose entry now lists it),
+// it stays and its line here shows it gone. Either way the prompt row says which.
+void undo_move(EditorSession& session, const std::string& from, const std::string& to, int index,
+               bool replaced) {
+    const std::string name = session.listing.line_at(index).name;
+    if (!replaced && host::dos_rename(to, from) == 0) {
+        errno = 0;
+        error_line(name.c_str(), "is back in its folder: the destination could not list it", 0);
+        return;
+    }
+    keep_as_missing(session, index);
+    errno = 0;
+    error_line(to.c_str(), "stays there: it could not be listed or put back", 0);
+}
+
 // Renames the file into the destination folder, replacing the destination when the
 // operator agreed. 0 done, 1 failed (reported), EXDEV when the folders turned out to be
 // on different filesystems.
@@ -187,10 +203,21 @@ int rename_into(const std::string& from, const std::string& to, bool replace) {
 // cross filesystems).
 int copy_and_transfer(EditorSession& session, AreaAppender& destination, int index,
                       const std::string& from, const std::string& to, bool asked = false) {
+    const bool was_there =
+        destination.existing_file(session.listing.line_at(index).name).has_value();
     if (copy_file_asking(from, to, session.listing.line_at(index), &destination, !asked) == -1)
         return 1;
     destination.file_arrived(session.listing.line_at(index).name);
-    if (!append_line(session, destination, index)) return 1;
+    if (!append_line(session, destination, index)) {
+        // The copy is listed nowhere: it goes again (a file it replaced keeps its entry
+        // there); the file stays where its line says.
+        if (!was_there && moving(session) && host::dos_delete(to) == 0) {
+            errno = 0;
+            error_line(session.listing.line_at(index).name.c_str(),
+                       "stays in its folder: the destination could not list it", 0);
+        }
+        return 1;
+    }
     if (!moving(session)) return 0;
     if (host::dos_delete(from) != 0) {
         report_message(MSG_UNABLE_TO_DELETE, {from.c_str()});
@@ -306,7 +333,7 @@ int transfer_file(EditorSession& session, AreaAppender& destination, int index) 
         if (rc != 0) return 1;
         destination.file_arrived(line.name);
         if (!append_line(session, destination, index)) {
-            keep_as_missing(session, index);
+            undo_move(session, from, to, index, answer == 'Y');
             return 1;
         }
         session.listing.delete_lines(index, 1);

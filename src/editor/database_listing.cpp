@@ -46,6 +46,10 @@ int add_line(Area& area, const ListingLine& line) {
     return db::add_record_to_area(area, record_from_line(line));
 }
 
+int change_path(const Area& area, const ListingLine& line, const std::string& new_path) {
+    return db::change_record_path(area, line.name, line.alternate_path, new_path);
+}
+
 }  // namespace
 
 ListingLine line_from_record(const db::FileRecord& r) {
@@ -90,7 +94,8 @@ db::FileRecord record_from_line(const ListingLine& line) {
 }
 
 DatabaseListings files_database_listings() {
-    return DatabaseListings{.load = load, .save = save, .add_line = add_line};
+    return DatabaseListings{
+        .load = load, .save = save, .add_line = add_line, .change_path = change_path};
 }
 
 }  // namespace tk

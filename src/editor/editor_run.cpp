@@ -11,12 +11,40 @@
 #include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "editor/listing.h"
+#include "host/folder_lock.h"
+#include "host/folder_names.h"
+#include "host/paths.h"
 #include "runtime/exit_codes.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 
 namespace tk {
+
+namespace {
+
+// One editor per FILES.BBS folder: the folder of the area's FILES.BBS stays locked from the
+// area's load until another area is loaded (or the run ends). A second run waits for it,
+// then ends with -1 before it has read or written the listing.
+void lock_files_bbs_folder(EditorSession& session, const Area& area) {
+    std::string& locked = session.locked_folder;
+    if (!locked.empty()) host::unlock_folder(locked);
+    locked.clear();
+    const host::PathParts parts = host::split_path(area.files_bbs);
+    std::string folder(parts.dir.empty() ? std::string_view(area.directory) : parts.dir);
+    if (folder.empty()) return;
+    const host::FolderLock got = host::lock_folder(folder, host::folder_lock_wait_ms(), [&] {
+        message_line(("waiting for another run editing " + area.files_bbs).c_str());
+    });
+    if (got == host::FolderLock::busy) {
+        message_line((area.files_bbs + " still in use: nothing changed").c_str());
+        program_exit(EXIT_DATABASE_FATAL);
+    }
+    if (got == host::FolderLock::taken) locked = folder;
+}
+
+}  // namespace
 
 bool load_area(EditorSession& session, int number) {
     Area* area = find_area(number);
@@ -28,10 +56,15 @@ bool load_area(EditorSession& session, int number) {
     ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help, .files_bbs_seen = {}};
     run_state().current_area = static_cast<std::int16_t>(area->number);
     if (!area->has(AREA_CHECKED)) check_area(*area);
+    // Copies into this folder that a killed run left half-made (the check read the folder).
+    if (!area->directory.empty())
+        if (const auto folder = host::host_path(area->directory))
+            host::remove_leftovers_in(*folder);
     // The database holds the area's entries whether or not its directory is there.
     if (files_database_in_use())
         return session.database.load && session.database.load(session, *area) == 1;
     if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit
+    lock_files_bbs_folder(session, *area);
     return read_files_bbs(session, *area) == 1;
 }
 

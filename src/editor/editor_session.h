@@ -3,6 +3,7 @@
 // on it, the listing, where things go on the screen, and how listings of the files
 // database are loaded and saved.
 #pragma once
+#include <string>
 
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
@@ -21,6 +22,10 @@ struct DatabaseListings {
     int (*load)(EditorSession& session, Area& area) = nullptr;
     int (*save)(EditorSession& session, Area& area) = nullptr;
     int (*add_line)(Area& area, const ListingLine& line) = nullptr;
+    // The stored record of `line` takes the alternate path `new_path` at once (the area's
+    // HOLD file is written): 1 done, 0 failed (reported), -1 no stored record names it.
+    int (*change_path)(const Area& area, const ListingLine& line,
+                       const std::string& new_path) = nullptr;
 };
 
 struct EditorSession {
@@ -28,6 +33,9 @@ struct EditorSession {
     Listing listing;
     EditorMetrics metrics;
     DatabaseListings database;
+    // The folder of the area's FILES.BBS that this run holds locked (empty: none), from the
+    // area's load until another area is loaded.
+    std::string locked_folder;
 };
 
 }  // namespace tk

@@ -25,6 +25,10 @@ struct FilesBbsSeen {
     std::size_t hash = 0;    // of those bytes
     bool ends_in_lf = true;  // the last byte read was a line feed (or nothing was read)
     host::FileIdentity identity;
+    // When the bytes were read (wall clock, nanoseconds; 0: they were not read from the
+    // file, as after a save): a file whose times lay well before this and are still the
+    // same need not be read again to be compared.
+    long long read_at_ns = 0;
 };
 
 struct EditorState {
@@ -41,6 +45,8 @@ struct EditorState {
     FilesBbsSeen files_bbs_seen;
     // How often a copy or move opened a destination FILES.BBS (for tests and benchmarks).
     long destination_opens = 0;
+    // How often a save compared FILES.BBS by its times alone (for tests and benchmarks).
+    long files_bbs_compared_by_times = 0;
 };
 
 // The listings are kept in the files database (BBS versions "1.20" and "1.70").

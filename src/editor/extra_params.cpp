@@ -8,6 +8,7 @@
 #include "areas/area.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
+#include "editor/command_loop.h"
 #include "editor/copy_move.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
@@ -19,6 +20,7 @@
 #include "editor/raw_directory.h"
 #include "host/dir_search.h"
 #include "host/dos_case.h"
+#include "host/file_replace.h"
 #include "host/paths.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
@@ -34,7 +36,7 @@ namespace {
 
 constexpr std::uint8_t VALUE_ATTR = 0x0E;
 constexpr std::size_t ALT_PATH_STORED_MAX = 255;
-constexpr int ITEM_LOCKS = 4, ITEM_UPLOADER = 5, ITEM_UPLOAD_DATE = 6;
+constexpr int ITEM_LOCKS = 4, ITEM_UPLOADER = 5, ITEM_UPLOAD_DATE = 6, ITEM_UPLOAD_TIME = 7;
 constexpr std::size_t ITEM_FIRST_EDITABLE = 3, ITEM_ALT_PATH = 9, ITEM_LAST_EDITABLE = 12;
 
 bool is_separator(char c) {
@@ -136,9 +138,9 @@ class ExtraParams {
              [this] { return edit_locks(); }, nullptr},
             {"uploader", ITEM_EDIT, &uploader_, 256, VALUE_TEXT, MSG_HELP_UPLOADER, {}, nullptr},
             {"date uploaded", ITEM_EDIT, &upload_date_, 11, VALUE_TEXT, MSG_HELP_UPLOAD_DATE,
-             [this] { return check_date_text(upload_date_), 0; }, nullptr},
+             [this] { return checked_upload_date(), 0; }, nullptr},
             {"time uploaded", ITEM_EDIT, &upload_time_, 11, VALUE_TEXT, MSG_HELP_UPLOAD_TIME,
-             [this] { return check_time_text(upload_time_), 0; }, nullptr},
+             [this] { return checked_upload_time(), 0; }, nullptr},
             {"download cntr",
              ITEM_EDIT,
              &line_.downloads,
@@ -273,6 +275,28 @@ class ExtraParams {
         return 0;
     }
 
+    // A date or time that is no real one is refused: the field shows the stored value
+    // again and the prompt row says why.
+    void refuse_value(int index, std::string& value, const std::string& stored, const char* what) {
+        const std::string typed = value;
+        value = stored;
+        show_value(index, value, colour_code(VALUE_ATTR));
+        set_errno_clear();
+        error_line(typed.c_str(), what, 0);
+    }
+    void checked_upload_date() {
+        check_date_text(upload_date_);
+        if (!valid_date_text(upload_date_))
+            refuse_value(ITEM_UPLOAD_DATE, upload_date_, upload_date_start_,
+                         "is no date: the stored date is kept");
+    }
+    void checked_upload_time() {
+        check_time_text(upload_time_);
+        if (!valid_time_text(upload_time_))
+            refuse_value(ITEM_UPLOAD_TIME, upload_time_, upload_time_start_,
+                         "is no time: the stored time is kept");
+    }
+
     std::string file_date_text_now() const { return upload_date_text(line_.file_date); }
 
     static std::string today_date_text() {
@@ -381,14 +405,18 @@ class ExtraParams {
             if (!line_.has(LINE_MISSING)) {
                 const int answer = ask(MSG_MOVE_MISSING_FILE, 'c', run_state().prompt_row, 40, 1);
                 clear_prompt_rows();
-                if (answer != 'N' && !move_file(s, d)) return;
+                if (answer != 'N' && !move_file(s, d, t)) return;
             }
         } else if (!line_.has(LINE_MISSING)) {
             const int answer = ask(MSG_DELETE_IN_CURRENT, 'c', run_state().prompt_row, 70, 1);
             display().move_clear_eol(run_state().prompt_row, 0);
-            if (answer != 'N' && host::dos_delete(s) != 0) {
-                report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
-                return;
+            if (answer != 'N') {
+                // The record names the other copy before this one goes.
+                if (record_follows(t) == 0) {
+                    alt_path_ = o;
+                    return;
+                }
+                if (host::dos_delete(s) != 0) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
             }
         }
         line_.alternate_path = t;
@@ -406,20 +434,33 @@ class ExtraParams {
         return false;
     }
 
-    // On one filesystem by rename, else by copy and delete. False when it failed (reported).
-    bool move_file(const std::string& s, const std::string& d) {
+    // The stored record of the line takes `new_path` now (the area's HOLD file is written),
+    // so that it names the place where the file lies: 1 done, 0 failed (reported), -1 no
+    // stored record names the file (a line not saved yet).
+    int record_follows(const std::string& new_path) {
+        const auto change = session_.database.change_path;
+        return change ? change(area_, line_, new_path) : -1;
+    }
+
+    // The file and its stored record move as one change: the file gets its new name (a link
+    // on one filesystem, else a copy), the record names it there, and only then does the old
+    // name go. At every moment the record names a place where the file lies. False when it
+    // failed (reported); the file is then where it was and the record unchanged.
+    bool move_file(const std::string& s, const std::string& d, const std::string& new_path) {
         if (host::same_drive(s, d)) {
-            if (host::dos_rename(s, d) != 0) {
+            if (host::dos_link_or_copy(s, d) != 0) {
                 report_message(MSG_UNABLE_TO_RENAME, {s.c_str(), d.c_str()});
                 return false;
             }
-            return true;
-        }
-        if (copy_file(s, d, line_) != 0) return false;
-        if (host::dos_delete(s) != 0) {
-            report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
+        } else if (copy_file(s, d, line_) != 0) {
             return false;
         }
+        if (record_follows(new_path) == 0) {
+            host::dos_delete(d);
+            return false;
+        }
+        // The record names the new place already: a copy left behind is only a spare.
+        if (host::dos_delete(s) != 0) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
         return true;
     }
 

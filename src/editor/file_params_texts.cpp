@@ -116,6 +116,22 @@ std::uint16_t read_time_text(const std::string& text) {
     return static_cast<std::uint16_t>(((h & 0x1F) << 11) | ((m & 0x3F) << 5) | ((s / 2) & 0x1F));
 }
 
+bool valid_date_text(const std::string& text) {
+    const std::string digits = digits_of(text);
+    if (digits.empty()) return true;
+    const Ymd d = in_date_order(digits);
+    static constexpr unsigned DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d.month < 1 || d.month > 12 || d.year > 99) return false;
+    const unsigned days = d.month == 2 && d.year % 4 == 0 ? 29 : DAYS[d.month - 1];
+    return d.day >= 1 && d.day <= days;
+}
+
+bool valid_time_text(const std::string& text) {
+    const std::string digits = digits_of(text);
+    const unsigned h = two_digits(digits, 0), m = two_digits(digits, 2), s = two_digits(digits, 4);
+    return h <= 23 && m <= 59 && s <= 59;
+}
+
 void check_date_text(std::string& text) {
     std::string digits = digits_of(text);
     if (digits.size() == 4)

@@ -37,4 +37,10 @@ void check_date_text(std::string& text);
 // rewritten as hh:mm:ss with the time separator.
 void check_time_text(std::string& text);
 
+// Whether read_date_text gives a real date for the text (month 1-12, a day the month has),
+// or read_time_text a real time (hours to 23, minutes and seconds to 59). A text without
+// digits counts as valid: it reads as 0, which the record takes as "not set".
+bool valid_date_text(const std::string& text);
+bool valid_time_text(const std::string& text);
+
 }  // namespace tk

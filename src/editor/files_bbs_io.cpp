@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -23,7 +24,9 @@
 #include "editor/listing_loader.h"
 #include "host/directory_index.h"
 #include "host/dos_case.h"
+#include "host/file_append.h"
 #include "host/file_replace.h"
+#include "host/folder_cache.h"
 #include "host/folder_names.h"
 #include "host/path_confine.h"
 #include "host/paths.h"
@@ -61,6 +64,12 @@ void show_orphan_search(EditorSession& session, const host::DirectoryIndex& dir)
     const std::string first_backup =
         area ? backup_name(host::split_path(area->files_bbs).name) : "FILES.BAK";
     add_orphans(session.listing, dir, first_backup);
+}
+
+long long wall_clock_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // Keeps what the file holds now that the listing stands for it.
@@ -238,7 +247,28 @@ struct OnDisk {
     FilesBbsChange change;
 };
 
+// The file is as read when device, inode, size and both times are the ones the read saw,
+// and its status changed long enough before the read that a change within the same tick
+// of the filesystem's clock could not have left its times as they were.
+bool unchanged_since_read(const std::string& path, const FilesBbsSeen& seen,
+                          host::FileIdentity& now) {
+    if (!seen.known || seen.read_at_ns == 0 || !seen.identity.exists) return false;
+    now = host::identity_of(path);
+    if (now != seen.identity || now.ctime_ns != seen.identity.ctime_ns) return false;
+    // Whole seconds: a coarse clock, which needs longer to be sure of.
+    const long long settle = seen.identity.ctime_ns % 1'000'000'000 == 0
+                                 ? host::FolderCache::kCoarseSettleNanoseconds
+                                 : host::FolderCache::kFineSettleNanoseconds;
+    return seen.read_at_ns - seen.identity.ctime_ns >= settle;
+}
+
 void look_at_disk(EditorSession& session, const std::string& path, OnDisk& disk) {
+    disk.bytes.clear();
+    if (unchanged_since_read(path, session.editor.files_bbs_seen, disk.identity)) {
+        disk.change = {};
+        ++session.editor.files_bbs_compared_by_times;
+        return;
+    }
     const bool readable = host::read_whole_file(path, disk.bytes, disk.identity);
     disk.change = compare_with_seen(session.editor.files_bbs_seen, readable, disk.bytes);
 }
@@ -273,6 +303,35 @@ bool write_blocks(host::AtomicFileWriter& out, std::string_view bytes) {
     return true;
 }
 
+// The same file (device and inode), whatever its size and time.
+bool same_file(const host::FileIdentity& a, const host::FileIdentity& b) {
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+// Lines another program appended to the file that was read (`disk`) after that read, up to
+// the moment the new FILES.BBS took its name: added to the new one, except entries the
+// listing has. `written` is what the new file holds. The number of lines kept.
+int keep_late_appends(EditorSession& session, const Area& area, const std::string& host_path,
+                      const host::HeldFile& old, const OnDisk& disk,
+                      const std::unordered_set<std::string>& names, const std::string& written) {
+    std::string tail;
+    if (!old.read_from(static_cast<long long>(disk.bytes.size()), tail) || tail.empty()) return 0;
+    const std::string now = disk.bytes + tail;
+    const FilesBbsChange change =
+        compare_with_seen(seen_files_bbs(disk.bytes, disk.identity), true, now);
+    if (change.kind != DiskChange::appended) return 0;
+    int kept = 0;
+    const std::string lines = kept_lines(change.added, names, kept);
+    if (lines.empty()) return 0;
+    host::AppendFile out;
+    if (!out.open(area.files_bbs) || !out.append(lines) || !out.close()) {
+        report_message(MSG_WRITE_ERROR, {area.files_bbs.c_str()});
+        return 0;
+    }
+    remember_files_bbs(session, written + lines, host::identity_of(host_path));
+    return kept;
+}
+
 // Asks whether another program's change to FILES.BBS is to be overwritten.
 bool overwrite_asked() {
     const int prompt = run_state().prompt_row;
@@ -280,6 +339,12 @@ bool overwrite_asked() {
         ask_text("FILES.BBS was changed by another program! Overwrite it? N", 'c', prompt, 60, 1);
     display().move_clear_eol(prompt, 0);
     return answer == 'Y';
+}
+
+// " Can't Open FILES.BBS" with the system's reason, ahead of the path so that a long path
+// cannot push it off the row.
+std::string cant_open_text() {
+    return std::string(" Can't Open FILES.BBS (") + std::strerror(errno) + ")";
 }
 
 // The system's error text after `text`.
@@ -314,9 +379,11 @@ int read_files_bbs(EditorSession& session, Area& area) {
         return 0;
     }
     errno = ENOENT;
+    const long long read_at = wall_clock_ns();
     if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
         read_lines(session, bytes, dir);
         remember_files_bbs(session, bytes, identity);
+        session.editor.files_bbs_seen.read_at_ns = read_at;
     } else if (identity.exists) {
         // A file that cannot be read to its end must never be saved over.
         report_message(MSG_READ_ERROR, {area.files_bbs.c_str()});
@@ -355,9 +422,16 @@ int write_files_bbs(EditorSession& session, Area& area) {
     const char* path = area.files_bbs.c_str();
     SavePlace place;
     if (!find_save_place(area, place)) {
-        error_line(place.outside ? " Not saved: FILES.BBS links off the drive map,"
-                                 : " Can't Open FILES.BBS",
-                   path, 0);
+        if (place.outside)
+            error_line(" Not saved: FILES.BBS links off the drive map,", path, 0);
+        else
+            error_line(cant_open_text().c_str(), path, 0);
+        return 0;
+    }
+    // The sysop's read-only mark (no write permission bit, DOS's read-only attribute) is
+    // kept: the file is not replaced, whoever runs the program.
+    if (host::is_read_only_file(place.path)) {
+        error_line(" Not saved: FILES.BBS is read-only,", path, 0);
         return 0;
     }
     remove_leftovers(place);
@@ -366,6 +440,11 @@ int write_files_bbs(EditorSession& session, Area& area) {
     for (int tries = 1;; ++tries) {
         OnDisk disk;
         look_at_disk(session, place.path, disk);
+        // The file just read stays open: what the BBS appends to it until the new file has
+        // taken its name is read from it afterwards and kept.
+        host::HeldFile read_from;
+        const bool held = disk.identity.exists && read_from.open(place.path) &&
+                          same_file(read_from.identity(), disk.identity);
         if (disk.change.kind == DiskChange::other && !overwrite) {
             if (!overwrite_asked()) {
                 error_line(" Not saved: FILES.BBS left as another program changed it,", path, 0);
@@ -380,7 +459,7 @@ int write_files_bbs(EditorSession& session, Area& area) {
 
         host::AtomicFileWriter out;
         if (!out.open_host(place.path, host::FileMode::binary)) {
-            error_line(" Can't Open FILES.BBS", path, 0);
+            error_line(cant_open_text().c_str(), path, 0);
             return 0;
         }
         if (!write_blocks(out, listing_text) || !write_blocks(out, added) || !out.finish()) {
@@ -402,8 +481,12 @@ int write_files_bbs(EditorSession& session, Area& area) {
             if (replaced) rotated = backup;
         }
 
-        // Another look, as late as can be: a change now starts the save again.
-        if (host::identity_of(place.path) != disk.identity && !overwrite) {
+        // Another look, as late as can be: a change now starts the save again, unless the file
+        // read only grew (the BBS appending), which the kept file gives afterwards.
+        const host::FileIdentity late = host::identity_of(place.path);
+        const bool only_grew =
+            held && same_file(late, disk.identity) && late.size > disk.identity.size;
+        if (late != disk.identity && !overwrite && !only_grew) {
             if (tries < SAVE_TRIES) continue;
             if (!overwrite_asked()) {
                 error_line(" Not saved: FILES.BBS left as another program changed it,", path, 0);
@@ -423,6 +506,9 @@ int write_files_bbs(EditorSession& session, Area& area) {
             report_message(MSG_WRITE_ERROR, {path});
             return 0;
         }
+        if (held)
+            kept += keep_late_appends(session, area, place.path, read_from, disk,
+                                      saved_names(lines), listing_text + added);
         lines.clear_changed();
         if (!rotated.empty()) {
             const std::string note = " Every backup name taken: replaced the oldest,";

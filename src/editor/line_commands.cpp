@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "areas/area.h"
 #include "config/settings.h"
@@ -194,15 +196,60 @@ void kill_tagged(EditorSession& session, bool ask_how) {
         display().move_clear_eol(run_state().prompt_row, 0);
         how = answer == 'G' ? 'Y' : 'N';
     }
-    for (int i = 0; i < session.listing.count();) {
-        int removed_before = 0;
-        if (session.listing.line_at(i).has(LINE_TAGGED) &&
-            delete_line(session, i, how, &removed_before) == 0) {
-            i -= removed_before;
-            continue;
+    // One pass: the lines that go are marked and taken out together at the end, and the
+    // lines naming each file are found through one index of the listing, made at the first
+    // file deleted.
+    Listing& l = session.listing;
+    std::vector<char> gone(static_cast<std::size_t>(l.count()), 0);
+    std::unordered_map<std::string, std::vector<int>> lines_of_file;
+    bool indexed = false;
+    bool any_gone = false;
+    for (int i = 0; i < l.count(); ++i) {
+        if (gone[static_cast<std::size_t>(i)]) continue;
+        ListingLine& line = l.line_at(i);
+        if (!line.has(LINE_TAGGED)) continue;
+        if (line.file_present()) {
+            if (how == 'N' && !confirm(session, line, MSG_DELETE_THIS_FILE)) continue;
+            if (!delete_file(session, line)) continue;
+            if (!indexed) {
+                indexed = true;
+                for (int j = 0; j < l.count(); ++j) {
+                    const ListingLine& other = l.line_at(j);
+                    if (other.file_present())
+                        lines_of_file[line_file_path(other, *session.editor.area)].push_back(j);
+                }
+            }
+            // Wildcard matches of the file go (they are never written); its other entries
+            // are missing now, as after Z.
+            auto same = lines_of_file.find(line_file_path(l.line_at(i), *session.editor.area));
+            if (same != lines_of_file.end()) {
+                for (int j : same->second) {
+                    ListingLine& other = l.line_at(j);
+                    if (j == i || gone[static_cast<std::size_t>(j)] || !other.file_present())
+                        continue;
+                    if (other.has(LINE_MATCH)) {
+                        gone[static_cast<std::size_t>(j)] = 1;
+                        continue;
+                    }
+                    other.flags |= LINE_MISSING;
+                    other.size = 0;
+                    other.file_date = 0;
+                }
+            }
+        } else {
+            if (line.has(LINE_WILDCARD)) {
+                int next = i + 1;
+                while (next < l.count() && gone[static_cast<std::size_t>(next)])
+                    ++next;
+                if (next < l.count() && l.line_at(next).has(LINE_MATCH)) continue;
+            }
+            if (how == 'N' && !confirm(session, l.line_at(i), MSG_DELETE_THIS_LINE)) continue;
         }
-        ++i;
+        l.mark_changed();
+        gone[static_cast<std::size_t>(i)] = 1;
+        any_gone = true;
     }
+    if (any_gone || indexed) l.remove_lines(gone);
     session.editor.current = remembered;
     recentre(session);
 }

@@ -45,6 +45,14 @@ int Listing::delete_lines(int first, int n) {
     return 0;
 }
 
+void Listing::remove_lines(const std::vector<char>& gone) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (i >= gone.size() || !gone[i]) lines_[kept++] = std::move(lines_[i]);
+    lines_.resize(kept);
+    cached_ = -1;
+}
+
 std::unique_ptr<ListingLine> Listing::detach_line(int index) {
     if (index < 0 || index >= count()) return nullptr;
     auto line = std::move(lines_[index]);

@@ -35,6 +35,9 @@ class Listing {
     // Removes `count` lines from `first` on; the line after them becomes the cached one.
     // -1 when the listing is empty or the range is outside it.
     int delete_lines(int first, int count);
+    // Removes every line whose entry in `gone` (one per line) is non-zero, keeping the
+    // order of the rest; the head becomes the cached line.
+    void remove_lines(const std::vector<char>& gone);
     // Takes a line out of the listing, and puts one in at an index (0 ... count()).
     std::unique_ptr<ListingLine> detach_line(int index);
     void attach_line(int index, std::unique_ptr<ListingLine> line);

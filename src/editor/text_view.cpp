@@ -1,5 +1,7 @@
 #include "editor/text_view.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -78,8 +80,15 @@ void view_text(EditorSession& session) {
     {
         ListingBreak brk;
         host::TextReader in;
-        if (path.empty() || !in.open(path) || !caller_may_reach_open(in.descriptor())) {
-            error_line("Can't open ", path.empty() ? line.name.c_str() : path.c_str(), 0);
+        bool opened = !path.empty() && in.open(path);
+        if (opened && !caller_may_reach_open(in.descriptor())) {
+            opened = false;
+            errno = EACCES;
+        }
+        if (!opened) {
+            if (path.empty()) errno = EINVAL;
+            const std::string why = std::string("Can't open (") + std::strerror(errno) + ")";
+            error_line(why.c_str(), path.empty() ? line.name.c_str() : path.c_str(), 0);
         } else {
             screen_print("%s", colour_code(0x03).c_str());
             if (show_file(in, brk) > 0) wait_enter();

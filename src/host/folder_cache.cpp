@@ -79,8 +79,59 @@ bool before(const FolderName& a, const FolderName& b) {
 
 }  // namespace
 
+bool FoldedNames::Before::operator()(const FolderName& a, const FolderName& b) const {
+    return before(a, b);
+}
+
+bool FoldedNames::in_sorted(const FolderName& entry) const {
+    return std::binary_search(names_.begin(), names_.end(), entry, before);
+}
+
+void FoldedNames::merge_changes() const {
+    if (added_.empty() && removed_.empty()) return;
+    std::vector<FolderName> merged;
+    merged.reserve(names_.size() + added_.size());
+    auto extra = added_.begin();
+    for (FolderName& n : names_) {
+        if (!removed_.empty() && removed_.count(n.name)) continue;
+        while (extra != added_.end() && before(*extra, n))
+            merged.push_back(*extra++);
+        merged.push_back(std::move(n));
+    }
+    while (extra != added_.end())
+        merged.push_back(*extra++);
+    names_ = std::move(merged);
+    added_.clear();
+    removed_.clear();
+}
+
+const std::vector<FolderName>& FoldedNames::all() const {
+    merge_changes();
+    return names_;
+}
+
+std::optional<std::string> FoldedNames::pick(std::string_view name, bool prefer_exact) const {
+    const std::string fold = upper_ascii(name);
+    const std::string* first = nullptr;
+    auto at = std::lower_bound(names_.begin(), names_.end(), fold,
+                               [](const FolderName& n, std::string_view f) { return n.fold < f; });
+    for (; at != names_.end() && at->fold == fold; ++at) {
+        if (!removed_.empty() && removed_.count(at->name)) continue;
+        if (prefer_exact && at->name == name) return at->name;
+        if (!first) first = &at->name;
+    }
+    for (auto it = added_.lower_bound(FolderName{fold, std::string()});
+         it != added_.end() && it->fold == fold; ++it) {
+        if (prefer_exact && it->name == name) return it->name;
+        if (!first || it->name < *first) first = &it->name;
+    }
+    if (!first) return std::nullopt;
+    return *first;
+}
+
 std::pair<FoldedNames::const_iterator, FoldedNames::const_iterator> FoldedNames::with_fold(
     std::string_view fold) const {
+    merge_changes();
     auto first =
         std::lower_bound(names_.begin(), names_.end(), fold,
                          [](const FolderName& n, std::string_view f) { return n.fold < f; });
@@ -92,14 +143,14 @@ std::pair<FoldedNames::const_iterator, FoldedNames::const_iterator> FoldedNames:
 
 void FoldedNames::add(std::string_view name) {
     FolderName entry{upper_ascii(name), std::string(name)};
-    auto at = std::lower_bound(names_.begin(), names_.end(), entry, before);
-    if (at == names_.end() || at->name != entry.name) names_.insert(at, std::move(entry));
+    if (removed_.erase(entry.name) != 0 || in_sorted(entry)) return;
+    added_.insert(std::move(entry));
 }
 
 void FoldedNames::remove(std::string_view name) {
     FolderName entry{upper_ascii(name), std::string(name)};
-    auto at = std::lower_bound(names_.begin(), names_.end(), entry, before);
-    if (at != names_.end() && at->name == entry.name) names_.erase(at);
+    if (added_.erase(entry) != 0) return;
+    if (in_sorted(entry)) removed_.insert(std::move(entry.name));
 }
 
 void FoldedNames::assign(std::vector<FolderName> names) {
@@ -109,6 +160,8 @@ void FoldedNames::assign(std::vector<FolderName> names) {
         order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return before(names[a], names[b]); });
+    added_.clear();
+    removed_.clear();
     names_.clear();
     names_.reserve(names.size());
     for (std::uint32_t i : order)
@@ -145,10 +198,12 @@ FolderCache::Folder* FolderCache::settled_folder(const std::string& dir, struct 
     stat_ok = ::stat(dir_arg(dir), &st) == 0;
     if (!stat_ok || !S_ISDIR(st.st_mode)) return nullptr;
     auto it = folders_.find(Key{st.st_dev, st.st_ino});
-    if (it != folders_.end() &&
-        settled(st.st_mtim, it->second.mtime, it->second.read_at, it->second.settle_ns))
-        return &it->second;
-    return nullptr;
+    if (it == folders_.end()) return nullptr;
+    Folder& f = it->second;
+    if (command_depth_ > 0 && f.trusted_in == command_) return &f;
+    if (!settled(st.st_mtim, f.mtime, f.read_at, f.settle_ns)) return nullptr;
+    if (command_depth_ > 0) f.trusted_in = command_;
+    return &f;
 }
 
 const FoldedNames* FolderCache::names(const std::string& dir) {
@@ -171,15 +226,14 @@ const FoldedNames* FolderCache::names(const std::string& dir) {
     }
     Folder& slot = folders_[key];
     slot = std::move(fresh);
+    if (command_depth_ > 0) slot.trusted_in = command_;
     return &slot.names;
 }
 
 std::optional<std::string> FolderCache::find(const std::string& dir, std::string_view component) {
     const FoldedNames* all = names(dir);
     if (!all) return std::nullopt;
-    auto [first, last] = all->with_fold(upper_ascii(component));
-    if (first == last) return std::nullopt;
-    return first->name;
+    return all->pick(component, false);
 }
 
 FolderCache::Known FolderCache::lookup_known(const std::string& dir, std::string_view component) {
@@ -187,11 +241,7 @@ FolderCache::Known FolderCache::lookup_known(const std::string& dir, std::string
     bool stat_ok = false;
     const Folder* f = settled_folder(dir, st, stat_ok);
     if (!f) return {};
-    auto [first, last] = f->names.with_fold(upper_ascii(component));
-    if (first == last) return {true, std::nullopt};
-    for (auto it = first; it != last; ++it)
-        if (it->name == component) return {true, std::string(component)};
-    return {true, first->name};
+    return {true, f->names.pick(component)};
 }
 
 FolderCache::Folder* FolderCache::known(const std::string& dir) {
@@ -222,6 +272,14 @@ void FolderCache::renamed(std::string_view from, std::string_view to) {
 void FolderCache::clear() {
     folders_.clear();
     reads_ = 0;
+}
+
+FolderCache::Command::Command(FolderCache& cache) : cache_(cache) {
+    if (cache_.command_depth_++ == 0) ++cache_.command_;
+}
+
+FolderCache::Command::~Command() {
+    --cache_.command_depth_;
 }
 
 FolderCache& folder_cache() {

@@ -11,6 +11,12 @@
 // the names kept, so they are seen even where the folder's time does not move at once; they
 // never make the folder's new time count as seen, so a change another program makes at the
 // same moment is not hidden.
+//
+// Within one command (a `FolderCache::Command` in scope) a folder that was read, or found
+// unchanged, is trusted for the rest of the command: the program's own changes move its
+// time, but they are entered into the names kept, so the folder is not read again for each
+// of them. The first look after the command sees the moved time and reads it once, so a
+// change another program made meanwhile is seen by the next command at the latest.
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,13 +41,21 @@ struct FolderName {
     std::string name;
 };
 
+// Names added and removed since the last read wait beside the sorted names (each step
+// costs a logarithm of the folder's size, not a shift of it) and are merged in once, by the
+// first call that wants the whole list.
 class FoldedNames {
   public:
     using const_iterator = std::vector<FolderName>::const_iterator;
 
     // The names whose fold is `fold` (upper case), in byte order.
     std::pair<const_iterator, const_iterator> with_fold(std::string_view fold) const;
-    const std::vector<FolderName>& all() const { return names_; }
+    const std::vector<FolderName>& all() const;
+
+    // The name a lookup of `name` takes: `name` itself when present, else the first in byte
+    // order of the names equal to it without regard to case; empty when there is none.
+    // With `prefer_exact` false, always the first in byte order.
+    std::optional<std::string> pick(std::string_view name, bool prefer_exact = true) const;
 
     void add(std::string_view name);  // kept in order; a name present stays once
     void remove(std::string_view name);
@@ -48,7 +63,15 @@ class FoldedNames {
     void assign(std::vector<FolderName> names);
 
   private:
-    std::vector<FolderName> names_;
+    struct Before {
+        bool operator()(const FolderName& a, const FolderName& b) const;
+    };
+    bool in_sorted(const FolderName& entry) const;
+    void merge_changes() const;
+
+    mutable std::vector<FolderName> names_;
+    mutable std::set<FolderName, Before> added_;  // not in names_
+    mutable std::set<std::string> removed_;       // in names_
 };
 
 class FolderCache {
@@ -84,6 +107,19 @@ class FolderCache {
     // Forgets every folder.
     void clear();
 
+    // One command of the program: while one is in scope (they may nest), a folder read or
+    // found unchanged is not read again, its names kept up by the program's own changes.
+    class Command {
+      public:
+        explicit Command(FolderCache& cache);
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+      private:
+        FolderCache& cache_;
+    };
+
     // How many folder reads were made (for tests and benchmarks).
     unsigned long long reads() const { return reads_; }
 
@@ -97,6 +133,7 @@ class FolderCache {
         timespec mtime{};    // of the folder as seen at the read
         timespec read_at{};  // wall clock when the read began
         long settle_ns = kCoarseSettleNanoseconds;
+        unsigned long long trusted_in = 0;  // the command it was read or checked in
         FoldedNames names;
     };
     bool read(const std::string& dir, Folder& into, Key& key);
@@ -107,6 +144,8 @@ class FolderCache {
 
     std::map<Key, Folder> folders_;
     unsigned long long reads_ = 0;
+    unsigned long long command_ = 0;  // the command in scope, counted from 1
+    int command_depth_ = 0;
 };
 
 // The cache every host path lookup and directory search of the run uses.

@@ -34,9 +34,12 @@ long long ns_of(const timespec& t) {
 }
 
 FileIdentity identity_from(const struct stat& st) {
-    return FileIdentity{true, static_cast<unsigned long long>(st.st_dev),
+    return FileIdentity{true,
+                        static_cast<unsigned long long>(st.st_dev),
                         static_cast<unsigned long long>(st.st_ino),
-                        static_cast<long long>(st.st_size), ns_of(st.st_mtim)};
+                        static_cast<long long>(st.st_size),
+                        ns_of(st.st_mtim),
+                        ns_of(st.st_ctim)};
 }
 
 }  // namespace
@@ -69,11 +72,8 @@ bool FolderNames::read(std::string_view host_dir) {
 }
 
 std::optional<std::string> FolderNames::find(std::string_view name) const {
-    auto [first, last] = names_.with_fold(upper_ascii(name));
-    if (first == last) return std::nullopt;
-    for (auto it = first; it != last; ++it)
-        if (it->name == name) return it->name;
-    return first->name;  // the first in byte order of those equal without regard to case
+    // The exact name, else the first in byte order of those equal without regard to case.
+    return names_.pick(name);
 }
 
 std::string FolderNames::path_of(std::string_view name) const {
@@ -112,6 +112,45 @@ FileIdentity identity_of(const std::string& host_path) {
     struct stat st;
     if (::stat(host_path.c_str(), &st) != 0) return FileIdentity{};
     return identity_from(st);
+}
+
+HeldFile::~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool HeldFile::open(const std::string& host_path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+FileIdentity HeldFile::identity() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return FileIdentity{};
+    return identity_from(st);
+}
+
+bool HeldFile::read_from(long long offset, std::string& out) const {
+    out.clear();
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+bool is_read_only_file(const std::string& host_path) {
+    struct stat st;
+    return ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id) {
@@ -164,6 +203,13 @@ bool next_text_line(std::string_view& rest, std::string_view& line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     rest.remove_prefix(lf + 1);
     return true;
+}
+
+int remove_leftovers_in(std::string_view host_dir) {
+    FolderNames folder;
+    if (!folder.read(host_dir)) return 0;
+    return remove_stale_temporaries(
+        folder, [](std::string_view) { return true; }, LEFTOVER_AGE_SECONDS);
 }
 
 }  // namespace tk::host

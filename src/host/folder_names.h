@@ -48,18 +48,56 @@ int remove_stale_temporaries(const FolderNames& folder,
                              const std::function<bool(std::string_view)>& target,
                              int min_age_seconds);
 
+// How old a temporary file of another process must be before it counts as left over.
+constexpr int LEFTOVER_AGE_SECONDS = 300;
+
+// Removes the stale temporary files of every target in the host folder `host_dir` (the
+// writers' own name pattern, nothing else), from the names the folder cache holds: a folder
+// the run has read already is not read again. The number removed.
+int remove_leftovers_in(std::string_view host_dir);
+
 // Identity and state of a file as the program saw it: equal values mean nobody replaced,
 // wrote or touched it in between (to the resolution of the filesystem's times). A second
-// name given to the file (a backup link) leaves it equal.
+// name given to the file (a backup link) leaves it equal. The status change time is kept
+// beside, for a caller that wants a touch of the times seen too; it takes no part in the
+// comparison, as a second name moves it.
 struct FileIdentity {
     bool exists = false;
     unsigned long long device = 0, inode = 0;
     long long size = 0;
     long long mtime_ns = 0;
-    bool operator==(const FileIdentity&) const = default;
+    long long ctime_ns = 0;
+    bool operator==(const FileIdentity& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               mtime_ns == o.mtime_ns;
+    }
 };
 
 FileIdentity identity_of(const std::string& host_path);
+
+// A file kept open by its descriptor: what another program appends to it can still be read
+// after another file has taken its name.
+class HeldFile {
+  public:
+    HeldFile() = default;
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Opens the file at `host_path` for reading; false when it cannot be.
+    bool open(const std::string& host_path);
+    // The open file's identity now (not existing when none is open).
+    FileIdentity identity() const;
+    // Its bytes from `offset` to the end as it is now; false with errno set on a failed read.
+    bool read_from(long long offset, std::string& out) const;
+
+  private:
+    int fd_ = -1;
+};
+
+// A regular file at `host_path` without any write permission bit: the sysop's read-only mark
+// (DOS's read-only attribute), which holds whoever runs the program.
+bool is_read_only_file(const std::string& host_path);
 
 // Reads the whole file at `host_path` in large blocks; `id` from the same descriptor after
 // the read. False with errno set (ENOENT for a missing file) when it cannot be opened or a

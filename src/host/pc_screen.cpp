@@ -72,8 +72,12 @@ void begin_alternate_screen() {
     pc_screen().begin_alternate_screen();
 }
 
-void leave_pc_screen() {
-    if (PcScreen* s = existing_screen()) s->leave();
+bool leave_pc_screen() {
+    PcScreen* s = existing_screen();
+    if (!s) return false;
+    const bool hidden = s->on_alternate_screen();
+    s->leave();
+    return hidden;
 }
 
 }  // namespace tk::host

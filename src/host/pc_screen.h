@@ -61,6 +61,8 @@ class PcScreen {
     // An editor run: the picture is drawn on the terminal's alternate screen, where it has
     // one, so that the shell's screen comes back when the run ends (no-op without a terminal).
     virtual void begin_alternate_screen() {}
+    // The picture is on the alternate screen: leave() takes it off the terminal.
+    virtual bool on_alternate_screen() const { return false; }
 
     // The characters of one row as text (CP437 bytes), for tests and diagnostics.
     std::string row_text(int row) const;
@@ -75,8 +77,9 @@ PcScreen* install_pc_screen(PcScreen* screen);
 void flush_pc_screen();
 // PcScreen::begin_alternate_screen on the screen of this run (created when there is none).
 void begin_alternate_screen();
-// PcScreen::leave on the screen of this run when there is one (creates none).
-void leave_pc_screen();
+// PcScreen::leave on the screen of this run when there is one (creates none). True when
+// that took the picture off the terminal (it was on the alternate screen).
+bool leave_pc_screen();
 
 // Forgets the installed screen and drops the run's own one: the next pc_screen() makes it anew.
 void reset_pc_screen();

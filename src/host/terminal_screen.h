@@ -37,6 +37,7 @@ class TerminalScreen : public GridScreen {
     // Puts the terminal's cursor at the start of the line below the last row with
     // something on it (the picture stays as it is); later output is a plain stream.
     void leave() override;
+    bool on_alternate_screen() const override { return on_alternate_ && !stream_; }
     // Draws on the terminal's alternate screen from the next flush on, when it has one.
     void begin_alternate_screen() override;
 

@@ -10,6 +10,8 @@ struct WriteFault {
     long long remaining = 0;
     int error = ENOSPC;
     bool kill = false;
+    bool once = false;
+    bool happened = false;
 };
 WriteFault& fault() {
     static WriteFault f;
@@ -22,10 +24,21 @@ void fail_writes_after(long long bytes, int error) {
     f.armed = true;
     f.remaining = bytes < 0 ? 0 : bytes;
     f.error = error;
+    f.kill = false;
+    f.once = false;
+    f.happened = false;
 }
 
 void kill_after_writes(long long bytes) {
     fault() = WriteFault{true, bytes < 0 ? 0 : bytes, ENOSPC, true};
+}
+
+void fail_one_write_after(long long bytes, int error) {
+    fault() = WriteFault{true, bytes < 0 ? 0 : bytes, error, false, true, false};
+}
+
+bool write_failure_happened() {
+    return fault().happened;
 }
 
 void after_short_write() {
@@ -44,6 +57,8 @@ std::size_t writable_bytes(std::size_t count) {
     }
     std::size_t allowed = static_cast<std::size_t>(f.remaining);
     f.remaining = 0;
+    f.happened = true;
+    if (f.once) f.armed = false;
     errno = f.error;
     return allowed;
 }

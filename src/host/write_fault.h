@@ -20,6 +20,11 @@ void fail_writes_after(long long bytes, int error = ENOSPC);
 // As above, but the process is killed (SIGKILL) once the allowance is used up, right after
 // the part of the write that still fitted: a crash in the middle of a write.
 void kill_after_writes(long long bytes);
+// As fail_writes_after, but only the one write that goes past the allowance fails (what of it
+// fitted is written); later writes succeed again: a passing I/O error.
+void fail_one_write_after(long long bytes, int error = EIO);
+// Whether an armed failure has been used since it was armed.
+bool write_failure_happened();
 // Called by the writers after a short write that writable_bytes allowed; kills the process
 // when kill_after_writes armed it.
 void after_short_write();

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 
+#include "host/folder_names.h"
 #include "host/link_target.h"
+#include "host/paths.h"
 
 namespace tk::listgen {
 
@@ -20,6 +22,8 @@ bool TextFileSink::open(std::string_view dos_path) {
     in_place_ = false;
     const auto target = host::link_target(dos_path);
     if (!target) return false;
+    // Lists a killed run left half-written beside it go first.
+    host::remove_leftovers_in(host::split_path(*target).dir);
     if (replacement_.open(*target, host::FileMode::text)) return true;
     const int error = errno;
     if (!folder_not_writable(error)) return false;

@@ -12,6 +12,9 @@ struct ExitHooks {
     void (*reindex_held_areas)() = nullptr;
     // Sends one text through the message line: the caller, the log file or the screen.
     void (*report_line)(const char* text) = nullptr;
+    // Writes again, below the screen picture, the messages the screen showed after the last
+    // key was read (the picture that held them went with the alternate screen).
+    void (*replay_unseen_messages)() = nullptr;
     // Purges and releases the FOSSIL link when running remote, watchdog off.
     void (*release_fossil)() = nullptr;
     // Puts back the screen's line count of start when a line mode was applied (not called

@@ -87,7 +87,7 @@ void program_exit(int code) {
             case STEP_CURSOR_ON:
                 run(h.cursor_on);
                 // From here on the screen's text goes below its picture, as lines.
-                host::leave_pc_screen();
+                if (host::leave_pc_screen()) run(h.replay_unseen_messages);
                 break;
             case STEP_REINDEX:
                 if (code != EXIT_DATABASE_FATAL) run(h.reindex_held_areas);

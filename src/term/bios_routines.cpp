@@ -1,5 +1,6 @@
 // The video BIOS routines: every character is written at the hardware cursor, which is
 // moved before and after it.
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/routines.h"
 
@@ -77,7 +78,9 @@ void clear_screen() {
 }
 
 int get_key() {
-    return local_devices().read_key();
+    const int key = local_devices().read_key();
+    messages_seen();
+    return key;
 }
 
 int key_ready() {

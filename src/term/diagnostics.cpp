@@ -65,6 +65,12 @@ DiagnosticsContext& diagnostics() {
 void install_exit_reports() {
     exit_hooks().report_line = message_line;
     exit_hooks().exit_text = msg_exit_text;
+    exit_hooks().replay_unseen_messages = [] {
+        std::vector<std::string> unseen;
+        unseen.swap(diagnostics().unseen_messages);
+        for (const std::string& text : unseen)
+            screen_print("%s\n", text.c_str());
+    };
 }
 
 void message_line(const char* text) {
@@ -79,6 +85,7 @@ void message_line(const char* text) {
         // The log stream is standard output (no log file open, as in an editor run): that is
         // where the screen writes too, so the line goes through the screen, in its order.
         screen_print("%s\n", text);
+        diagnostics().unseen_messages.emplace_back(text);
     }
 }
 

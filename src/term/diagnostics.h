@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "text/msg_args.h"
 
@@ -23,6 +24,9 @@ struct DiagnosticsContext {
     // Clock and pause for timed waits; null means the steady clock and a real sleep.
     std::int64_t (*now_ms)() = nullptr;
     void (*sleep_ms)(int ms) = nullptr;
+    // Message lines the screen showed after the last key was read: nobody may have seen
+    // them yet when the run ends.
+    std::vector<std::string> unseen_messages;
 };
 
 DiagnosticsContext& diagnostics();
@@ -33,6 +37,11 @@ inline constexpr char BELL_TEXT[] = "\x07";
 // Gives the exit routine its reports: the message line that reports a code and the
 // standard-error text of the code from the catalogue.
 void install_exit_reports();
+
+// A key was read: the messages on the screen had their chance to be seen.
+inline void messages_seen() {
+    diagnostics().unseen_messages.clear();
+}
 
 // One line to the remote caller (remote with carrier), else the log stream (a log file is
 // named), else the screen.

@@ -225,10 +225,11 @@ class MenuRun {
                     return list_mode(m_) ? 0 : -1;
                 default: {
                     int hot = -1;
+                    // An item that can never be current is never chosen by its hot key.
                     for (int i = 0; i < m_.item_count; ++i) {
                         const MenuItem& it = items_[i];
-                        if ((it.flags & ITEM_HOT_KEY) && !(it.flags & ITEM_SHOWN_ONLY) &&
-                            !it.label.empty() && key < 256 &&
+                        if ((it.flags & ITEM_HOT_KEY) && selectable(it) && !it.label.empty() &&
+                            key < 256 &&
                             host::lower_key(static_cast<unsigned char>(it.label[0])) == key)
                             hot = i;
                     }
@@ -254,7 +255,7 @@ class MenuRun {
     }
 
     int previous() const {
-        if (current_ == first_selectable()) return m_.item_count - 1;
+        if (current_ <= first_selectable()) return m_.item_count - 1;
         int i = current_ - 1;
         while (i > 0 && !selectable(items_[i]))
             --i;

@@ -9,6 +9,7 @@
 #include "host/env.h"
 #include "host/key_decoder.h"
 #include "host/keyboard.h"
+#include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"
 #include "term/fossil_state.h"
@@ -86,7 +87,10 @@ int get_key() {
             return host::KEY_ESC;  // only when the run is already ending for the lost carrier
         }
         const LocalDevices& devices = local_devices();
-        if (s.local.keyboard && devices.key_waiting()) return devices.read_key();
+        if (s.local.keyboard && devices.key_waiting()) {
+            messages_seen();
+            return devices.read_key();
+        }
         int wait_ms = KEY_WAIT_MS;
         if (!s.caller_bytes.empty() || take_caller_byte(s)) {
             host::DecodedKey d = host::decode_caller_key(s.caller_bytes, false);

@@ -247,6 +247,39 @@ TEST_F(BlockCacheTest, AWaitingWriteThatFailsFailsTheFlushAndIsTriedAgain) {
     lbffreepool(pool);
 }
 
+TEST_F(BlockCacheTest, AFailedGatheredWriteKeepsEveryBlockOfItsRunWaiting) {
+    // Blocks 2, 3 and 4 wait side by side (one write), block 6 on its own. The disk fills
+    // part-way through the run: the flush fails, and every block of the run is written
+    // by the next flush, as is block 6.
+    std::string p = make_file("blocks.dat");
+    BufferPool* pool = lbfpool(64, 4);
+    BufferedFile* f = lbfopen(p.c_str(), pool);
+    for (std::int32_t b : {2, 3, 4, 6}) {
+        std::uint8_t* d = lbfget(f, b);
+        std::fill(d + 8, d + 64, static_cast<std::uint8_t>(0x50 + b));
+        ASSERT_EQ(lbfput(f, d, 0), 1);
+    }
+    cycle_pool(f, {0, 1, 5, 7});
+    {
+        host::WriteFailureScope full(64 + 10);
+        EXPECT_EQ(lbfflush(f), -1);
+        EXPECT_EQ(lbf_result(), LBF_IO);
+    }
+    for (std::int32_t b : {2, 3, 4, 6})
+        EXPECT_EQ(read_byte(f, b), 0x50 + b) << b;
+    cycle_pool(f, {0, 1, 5, 7});
+    EXPECT_EQ(lbfflush(f), 1);
+    const std::string bytes = file_bytes(p);
+    for (std::int32_t b = 0; b < 8; ++b) {
+        const bool changed = b == 2 || b == 3 || b == 4 || b == 6;
+        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(b) * 64 + 8, 56),
+                  std::string(56, static_cast<char>(changed ? 0x50 + b : b)))
+            << b;
+    }
+    EXPECT_EQ(lbfclose(f), 1);
+    lbffreepool(pool);
+}
+
 TEST_F(BlockCacheTest, AFoundSoundNodeStaysSoOnlyInTheCopyOfItsOwnBytes) {
     std::string p = make_file("blocks.dat");
     BufferPool* pool = lbfpool(64, 4);

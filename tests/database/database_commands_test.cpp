@@ -150,23 +150,57 @@ TEST_F(DatabaseEditing, AMoveIntoAHeldAreaGoesToItsHoldFileAndTheLineLeaves) {
     EXPECT_EQ(file("filesbbs.ndx"), ndx);
 }
 
-TEST_F(DatabaseEditing, AMovedFileTheDestinationCannotListStaysThereAndItsLineShowsMissing) {
+TEST_F(DatabaseEditing, AMovedFileTheDestinationCannotListGoesBackAndItsLineStays) {
     begin();
     far_entry_in_area_1();
     ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
     const std::string hold3 = file("FA00003.TMP"), hold1 = file("FA00001.TMP");
-    term->capture_at_key(6);  // ESC after the move
+    term->capture_at_key(7);  // ESC after the move
     {
         host::WriteFailureScope full(0);  // the HOLD file of area 3 cannot be written
-        edit(1, "ma\r3\r\x1bq");          // changed: ESC asks, Q leaves without saving
+        // Enter after the report that the file is back; ESC asks, Q leaves without saving.
+        edit(1, "ma\r3\r\r\x1bq");
     }
     EXPECT_EQ(file("FA00003.TMP"), hold3);
     EXPECT_EQ(file("FA00001.TMP"), hold1);
-    EXPECT_EQ(dir.read("FILES/GAMES/FAR.ZIP"), "far bytes");  // an orphan of area 3 now
-    const std::string line = term->captured_row(2);           // the first line of the listing
+    EXPECT_FALSE(exists("FILES/GAMES/FAR.ZIP"));
+    EXPECT_EQ(dir.read("FILES/FAR/FAR.ZIP"), "far bytes");  // back where its record says
+    const std::string line = term->captured_row(2);         // the first line of the listing
     EXPECT_NE(line.find("FAR.ZIP"), std::string::npos) << line;
-    EXPECT_NE(line.find("MISSING"), std::string::npos) << line;
+    EXPECT_EQ(line.find("MISSING"), std::string::npos) << line;
     EXPECT_NE(line.find("Far away"), std::string::npos) << line;
+}
+
+// A move across filesystems whose destination cannot list the file: the copy made there
+// goes again, the source stays where its line and record say.
+TEST_F(DatabaseEditing, ACopyTheDestinationCannotListGoesAgain) {
+    char shm_template[] = "/dev/shm/tk-dbmove-XXXXXX";
+    if (!fs::is_directory("/dev/shm") || !::mkdtemp(shm_template))
+        GTEST_SKIP() << "no second filesystem (/dev/shm) here";
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{shm_template};
+    struct stat shm {
+    }, here{};
+    if (::stat(cleanup.dir.c_str(), &shm) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+        shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same filesystem as " << dir.path();
+    ScopedEnv drives2{"TARN_KEL_DRIVES", "C=" + dir.path() + ";D=" + cleanup.dir};
+    begin();
+    far_entry_in_area_1("D:\\FAR", cleanup.dir + "/FAR");
+    static DatabaseListings real;
+    real = session.database;
+    session.database.add_line = [](Area&, const ListingLine&) { return 0; };  // refused
+    run_state().list_mode = false;  // the report waits for Enter
+    term->capture_at_key(6);
+    edit(1, "ma\r3\r\rq");
+    session.database = real;
+    const int prompt = run_state().prompt_row;
+    EXPECT_NE(term->captured_row(prompt).find("stays in its folder"), std::string::npos)
+        << term->captured_row(prompt);
+    EXPECT_FALSE(exists("FILES/GAMES/FAR.ZIP"));
+    EXPECT_TRUE(fs::exists(cleanup.dir + "/FAR/FAR.ZIP"));
 }
 
 TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {

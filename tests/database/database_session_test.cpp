@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -334,6 +335,73 @@ TEST(DatabaseSession, ExtraParametersMoveAFileToANewAlternateDirectory) {
     }
     EXPECT_EQ(found, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/FA00001.TMP"));
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// X moves the file and its record as one change: leaving the area without saving it, or the
+// run being killed right after the move, leaves the record naming the file's new place.
+TEST(DatabaseSession, AMoveByXIsKeptWhenTheAreaIsNotSavedOrTheRunIsKilled) {
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "not saved");
+        test::ScratchDir dir;
+        sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
+        test::ScopedEnv drives{"TARN_KEL_DRIVES", "C=" + dir.path()};
+        {
+            test::ProgramRun s(test::run_on_bbs(dir.path()));
+            ASSERT_TRUE(s.started());
+            ASSERT_TRUE(s.open_area("1")) << s.shown();
+            for (int i = 0; i < 6; ++i)  // TARNKEL.ZIP
+                s.type(kDown);
+            s.type("x");
+            ASSERT_TRUE(s.wait_for("extra file parameters")) << s.shown();
+            for (int i = 0; i < 6; ++i)  // from "privilege" to "alt path"
+                s.type(kDown);
+            s.type("\r\x19\\files\\newalt\r");
+            ASSERT_TRUE(s.wait_for("Create one?")) << s.shown();
+            s.type("Y");
+            ASSERT_TRUE(s.wait_for("No such file or directory")) << s.shown();
+            s.type("\r\r");
+            ASSERT_TRUE(s.wait_for("Move it?")) << s.shown();
+            s.type("Y");
+            ASSERT_TRUE(s.wait_for("C:\\Files\\Newalt")) << s.shown();
+            if (kill) {
+                s.signal(SIGKILL);
+                const int status = s.wait_end(10);
+                ASSERT_TRUE(WIFSIGNALED(status)) << s.shown();
+            } else {
+                s.type("q");
+                ASSERT_TRUE(s.wait_for(")Don't save")) << s.shown();
+                s.type("\x1b");
+                ASSERT_TRUE(s.wait_for("Quit or Save")) << s.shown();
+                s.type("q");
+                ASSERT_TRUE(s.wait_for("(Q = Quit)")) << s.shown();
+                s.type("q\r");
+                const int status = s.wait_end(20);
+                ASSERT_TRUE(WIFEXITED(status)) << s.shown();
+                EXPECT_EQ(WEXITSTATUS(status), 0) << s.shown();
+            }
+        }
+        ASSERT_TRUE(std::filesystem::is_regular_file(dir.path() + "/FILES/Newalt/TARNKEL.ZIP"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/FILES/UPLOADS/TARNKEL.ZIP"));
+        // The stored record names the new place: in the HOLD file of the killed run, in the
+        // data file after the end of the other run's re-index.
+        const bool held = std::filesystem::exists(dir.path() + "/FA00001.TMP");
+        EXPECT_EQ(held, kill);
+        int found = 0;
+        for (const std::string& r :
+             test::split_records(dir.read(held ? "FA00001.TMP" : "filesbbs.dat"))) {
+            if (r.compare(2, 12, std::string("TARNKEL.ZIP\0", 12)) != 0) continue;
+            ++found;
+            const std::size_t description = static_cast<unsigned char>(r[36]);
+            EXPECT_EQ(r.substr(64 + description, 15), "C:\\Files\\Newalt");
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "database/database_fixture.h"
 #include "database/stored_layout.h"
@@ -22,6 +23,7 @@
 #include "editor/listing.h"
 #include "host/folder_names.h"
 #include "host/keyboard.h"
+#include "host/write_fault.h"
 #include "term/display.h"
 #include "test_support/fake_terminal.h"
 #include "text/dates.h"
@@ -194,6 +196,27 @@ TEST(UploadTexts, DateChecksAndReadingBack) {
     EXPECT_EQ(privilege_name(0x51), "Asst");
 }
 
+// An impossible upload date or time is refused: the field keeps the stored value and the
+// prompt row says why; nothing is marked changed.
+TEST_F(ExtraParams, AnImpossibleUploadDateOrTimeIsRefused) {
+    const std::uint16_t date = line().upload_date, time = line().upload_time;
+    for (const auto& [down, text, why] :
+         {std::tuple{3, "13-45-91", "is no date"}, std::tuple{3, "02-30-92", "is no date"},
+          std::tuple{4, "25:00:00", "is no time"}, std::tuple{4, "12:61", "is no time"}}) {
+        term->capture_at_key(down + 2 + static_cast<int>(std::strlen(text)) + 2);
+        form(down, typed(text, {ENTER, 'q'}));
+        EXPECT_NE(term->captured_row(23).find(why), std::string::npos)
+            << text << ": " << term->captured_row(23);
+        EXPECT_EQ(line().upload_date, date) << text;
+        EXPECT_EQ(line().upload_time, time) << text;
+        EXPECT_FALSE(session.listing.changed()) << text;
+    }
+    for (const auto& [text, valid] :
+         {std::pair{"02-29-92", true}, std::pair{"02-29-00", true}, std::pair{"02-29-91", false},
+          std::pair{"00-10-91", false}, std::pair{"01-00-91", false}, std::pair{"", true}})
+        EXPECT_EQ(valid_date_text(text), valid) << text;
+}
+
 TEST_F(ExtraParams, AnAlternatePathThatIsTheAreasDirectoryIsRefused) {
     std::filesystem::create_directory_symlink(dir.path() + "/FILES/UPLOADS",
                                               dir.path() + "/FILES/LINKED");
@@ -242,6 +265,40 @@ TEST_F(ExtraParams, AnAlternatePathLongerThanTheRecordHoldsIsRefused) {
     }
 }
 
+// The move and the stored record are one change: the HOLD file names the new place as soon
+// as the file lies there, whether or not the listing is saved; a record that cannot be
+// written leaves the file where it was.
+TEST_F(ExtraParams, AMovedFilesRecordNamesItsNewPlaceAtOnce) {
+    std::filesystem::create_directories(dir.path() + "/FILES/ALT");
+    const std::vector<db::FileRecord> stored = records(1, false);
+    {
+        host::WriteFailureScope full(0);
+        form(6, typed("C:\\FILES\\ALT", {ENTER, 'Y', ENTER, 'q'}));
+    }
+    EXPECT_EQ(line().alternate_path, "");
+    EXPECT_TRUE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
+    EXPECT_FALSE(exists("FILES/ALT/TARNKEL.ZIP"));
+    EXPECT_FALSE(exists("FA00001.TMP"));
+
+    form(6, typed("C:\\FILES\\ALT", {ENTER, 'Y', 'q'}));
+    EXPECT_EQ(line().alternate_path, "C:\\Files\\Alt");
+    EXPECT_FALSE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
+    EXPECT_TRUE(exists("FILES/ALT/TARNKEL.ZIP"));
+    // Not saved: the HOLD file has the stored records, this one with its new place.
+    EXPECT_EQ(hold_record("TARNKEL.ZIP").substr(64 + line().description.size(), 12),
+              "C:\\Files\\Alt");
+    const std::vector<db::FileRecord> held = records(1, false);
+    ASSERT_EQ(held.size(), stored.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i].alternate_path, held[i].name == "TARNKEL.ZIP" ? "C:\\Files\\Alt" : "")
+            << held[i].name;
+    // And back to the area's own folder.
+    form(6, typed("", {ENTER, 'Y', 'q'}));
+    EXPECT_EQ(line().alternate_path, "");
+    EXPECT_TRUE(exists("FILES/UPLOADS/TARNKEL.ZIP"));
+    EXPECT_EQ(records(1, false)[TARNKEL].alternate_path, "");
+}
+
 TEST_F(ExtraParams, AFileInBothDirectoriesIsDeletedInTheOldOneOnlyWhenAsked) {
     std::filesystem::create_directories(dir.path() + "/FILES/ALT");
     dir.write("FILES/ALT/TARNKEL.ZIP", "copy");
@@ -278,6 +335,7 @@ TEST_F(ExtraParams, AMoveToAnotherFilesystemCopiesAndDeletes) {
     host::FileIdentity id;
     EXPECT_TRUE(host::read_whole_file(shm + "/ALT/TARNKEL.ZIP", moved, id));
     EXPECT_EQ(moved, bytes);
+    EXPECT_EQ(records(1, false)[TARNKEL].alternate_path, "D:\\Alt");  // stored at once
 }
 
 TEST_F(ExtraParams, EveryValueGoesIntoTheHoldFileRecord) {

@@ -82,3 +82,37 @@ TEST(EditorSession, UploadAddedWhileTheAreaIsOpenSurvivesTheSave) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// Two editors on one area: the second waits for the folder of the first's FILES.BBS, then
+// ends with 255 without having read or written it; another area it may edit meanwhile.
+TEST(EditorSession, ASecondEditorOfAnAreaWaitsAndChangesNothing) {
+    test::ScratchDir dir;
+    sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));
+    const std::string files_bbs = "FILES/UPLOADS/FILES.BBS";
+    const std::string original = dir.read(files_bbs);
+
+    test::ProgramRun first(test::run_on_bbs(dir.path()));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.open_area("1")) << first.shown();
+
+    test::RunOptions options = test::run_on_bbs(dir.path());
+    options.env.push_back({"TARN_KEL_LOCK_WAIT", "1"});
+    test::ProgramRun second(options);
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(second.wait_for("Which Area?")) << second.shown();
+    second.type("1\r");
+    const int status = second.wait_end(10);
+    ASSERT_TRUE(WIFEXITED(status)) << second.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 255) << second.shown();
+    EXPECT_NE(second.shown().find("FILES.BBS still in use: nothing changed"), std::string::npos)
+        << second.shown();
+    EXPECT_EQ(dir.read(files_bbs), original);
+
+    EXPECT_EQ(first.save_and_end(), 0) << first.shown();
+}
+
+}  // namespace
+}  // namespace tk

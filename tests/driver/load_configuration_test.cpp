@@ -6,12 +6,15 @@
 #include <filesystem>
 
 #include "areas/area.h"
+#include "areas/area_readers.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
 #include "host/paths.h"
+#include "host/write_fault.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"
 #include "sample-bbs/sample_records.h"
+#include "test_support/child_run.h"
 #include "test_support/config_state.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
@@ -87,6 +90,34 @@ TEST_P(EveryVersion, FirstStartBuildsTheCacheAndTheNextReadsIt) {
     if (version != "1.03") {
         EXPECT_EQ(start(), "");
     }
+}
+
+// An area from the cache whose folder is gone now is checked again: it is reported and
+// unusable, as it would be without the cache. A cache that cannot be written stays whole.
+TEST_P(EveryVersion, ACachedAreaWhoseFolderIsGoneIsUnusableAndAFailedCacheWriteKeepsTheOld) {
+    sample::write_sample_bbs(dir.path(), sample::standard_sample(GetParam()));
+    start();
+    fs::remove_all(host("C:\\FILES\\UPLOADS"));
+    start();
+    const std::string cache = dir.read("Tarn-Kel.prm");
+    Area* uploads = find_area(1);
+    ASSERT_NE(uploads, nullptr);
+    if (!uploads->has(AREA_CHECKED)) {
+        EXPECT_TRUE(uploads->has(AREA_DIR_EXISTS));  // as the cache has it
+        EXPECT_EQ(check_area(*uploads), 1);
+    }
+    EXPECT_FALSE(uploads->has(AREA_DIR_EXISTS));
+    EXPECT_FALSE(uploads->has(AREA_FILES_BBS));
+    EXPECT_TRUE(uploads->directory.empty());
+
+    make_newer("C:\\Tarn-Kel.cfg");
+    test::ChildResult r = test::run_child([&] {
+        host::fail_writes_after(0);
+        start();
+        std::_Exit(0);
+    });
+    EXPECT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(dir.read("Tarn-Kel.prm"), cache);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion, ::testing::Values("1.03", "1.10", "1.20", "1.70"));

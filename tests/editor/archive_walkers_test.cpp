@@ -11,6 +11,8 @@
 #include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
 #include "host/little_endian.h"
+#include "host/raw_file.h"
+#include "test_support/scratch_dir.h"
 
 namespace tk::test {
 namespace {
@@ -205,6 +207,40 @@ TEST(ArchiveWalkers, CutInsideTheSecondHeaderListsTheFirstMember) {
             EXPECT_EQ(s.date, TWO[0].date) << f.name;
         }
     }
+}
+
+TEST(FileSource, ReadsThroughItsWindowAsStraightFromTheFile) {
+    // A file of a window and a half: reads inside the window, across its end, longer than
+    // it, at the end of the file and past it, backwards, give the same bytes as the file.
+    ScratchDir dir;
+    std::string bytes;
+    for (std::size_t i = 0; i < FileSource::kWindow * 3 / 2; ++i)
+        bytes += static_cast<char>((i * 7 + i / 251) & 0xFF);
+    dir.write("a.zip", bytes);
+    const int handle = host::raw_open((dir.path() + "/a.zip").c_str(), host::RAW_READ);
+    ASSERT_GE(handle, 0);
+    const FileSource file(handle);
+    const MemorySource memory(bytes);
+    const std::int64_t w = static_cast<std::int64_t>(FileSource::kWindow);
+    const struct {
+        std::int64_t offset;
+        std::size_t count;
+    } reads[] = {{0, 30},
+                 {10, 100},
+                 {w - 10, 30},
+                 {w - 10, 5},
+                 {5, FileSource::kWindow + 9},
+                 {w + 100, 50000},
+                 {3 * w / 2 - 4, 30},
+                 {3 * w / 2, 10},
+                 {3 * w / 2 + 9, 1},
+                 {-1, 4},
+                 {20, 0},
+                 {40, 10}};
+    for (const auto& r : reads)
+        EXPECT_EQ(file.read_at(r.offset, r.count), memory.read_at(r.offset, r.count))
+            << r.offset << " " << r.count;
+    host::raw_close(handle);
 }
 
 }  // namespace

@@ -217,19 +217,20 @@ TEST_F(CopyMove, OverwriteThatFailsHalfWayLeavesTheOldDestination) {
             << "left behind: " << e.path();
 }
 
-TEST_F(CopyMove, AppendThatFailsIsCutBackAndTheLineStays) {
+TEST_F(CopyMove, AMoveWhoseDestinationEntryFailsPutsTheFileBack) {
     {
         host::WriteFailureScope disk_full(5);
-        term_.capture_at_key(7);  // the ESC that leaves
+        term_.capture_at_key(7);  // the Enter after the write error: the undo's report
         edit(
-            "ma\r2\r\r"
-            "\x1bq");  // Enter for the write error; leave without saving
+            "ma\r2\r\r\r"
+            "\x1bq");  // Enter for the write error and the report; leave without saving
     }
+    EXPECT_NE(term_.captured_rows(20, 24).find("FOO.ZIP is back in its folder"), std::string::npos)
+        << term_.captured_rows(20, 24);
     EXPECT_EQ(read_bytes(other_->files_bbs), "OLD.ZIP      Old\r\n");
-    // The file went over, but its line and description stay here (shown missing).
-    EXPECT_TRUE(fs::exists(other("FOO.ZIP")));
-    EXPECT_NE(term_.captured_row(2).find("FOO.ZIP           MISSING      Foo"), std::string::npos)
-        << term_.captured_row(2);
+    // The file is back where its line, unchanged, says.
+    EXPECT_FALSE(fs::exists(other("FOO.ZIP")));
+    EXPECT_TRUE(fs::exists(path("FOO.ZIP")));
 }
 
 TEST_F(CopyMove, TaggedMoveOpensTheDestinationOnceAndListsEachNameOnce) {

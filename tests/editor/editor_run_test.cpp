@@ -54,10 +54,10 @@ TEST_F(EditorRun, FixedArea) {
 TEST_F(EditorRun, AreaWhoseDirectoryIsGoneIsNotEdited) {
     area_->directory = dir_ + "/GONE";
     area_->files_bbs = dir_ + "/GONE/FILES.BBS";
-    area_->flags = AREA_DIR_EXISTS;
+    area_->flags = AREA_DIR_EXISTS;  // as a cache written before the folder went has it
     run_state().current_area = 1;
-    term_.type("n");  // the offer to create its FILES.BBS is declined
-    EXPECT_EQ(run_editor(), 0);
+    EXPECT_EQ(run_editor(), 0);  // no offer to create a FILES.BBS there
+    EXPECT_TRUE(area_->directory.empty());
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/GONE"));
 }
 

@@ -4,10 +4,15 @@
 // just before it puts the new file in place.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
+#include "editor/editor_state.h"
 #include "editor/files_bbs_io.h"
 #include "host/call_fault.h"
 
@@ -91,6 +96,40 @@ TEST_F(FilesBbsOutsideChange, OtherChangeIsOverwrittenOnlyWhenTheOperatorSaysSo)
     }
 }
 
+TEST_F(FilesBbsOutsideChange, ASettledFileIsComparedByItsTimesAndAnyRewriteIsStillSeen) {
+    // The file's status last changed well before the read (a tenth of a second where the
+    // filesystem's times have nanoseconds, three seconds where they are whole seconds).
+    const auto settle = [&] {
+        struct stat st;
+        ASSERT_EQ(::stat(path("FILES.BBS").c_str(), &st), 0);
+        std::this_thread::sleep_for(st.st_ctim.tv_nsec != 0 ? std::chrono::milliseconds(150)
+                                                            : std::chrono::milliseconds(3100));
+    };
+    files_bbs("FOO.ZIP      Foo\n");
+    settle();
+    ASSERT_EQ(load(), 1);
+    session.listing.add_comment_line(-1, "  mine");
+    session.listing.mark_changed();
+    const long by_times = session.editor.files_bbs_compared_by_times;
+    EXPECT_EQ(write_files_bbs(session, *area_), 1);
+    EXPECT_EQ(session.editor.files_bbs_compared_by_times, by_times + 1);
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), "  mine\r\nFOO.ZIP      Foo\r\n");
+
+    // Another program writes as many bytes and leaves the same modification time: the status
+    // change time shows it, the file is read and compared, and the operator is asked.
+    area_->flags &= ~AREA_BACKUP_MADE;
+    files_bbs("FOO.ZIP      Foo\n");
+    settle();
+    ASSERT_EQ(load(), 1);
+    scratch_.write("UPLOADS/FILES.BBS", "BAR.ZIP      Bar\r\n");
+    session.listing.add_comment_line(-1, "  mine");
+    session.listing.mark_changed();
+    term_.type("n\r");
+    EXPECT_EQ(write_files_bbs(session, *area_), 0);
+    EXPECT_EQ(session.editor.files_bbs_compared_by_times, by_times + 1);
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), "BAR.ZIP      Bar\r\n");
+}
+
 // The BBS appends just while the new file is being put in place: the second look sees it and
 // the save starts again with the new line.
 TEST_F(FilesBbsOutsideChange, ChangeDuringTheSaveIsSeenByTheLastLook) {
@@ -107,6 +146,42 @@ TEST_F(FilesBbsOutsideChange, ChangeDuringTheSaveIsSeenByTheLastLook) {
     EXPECT_EQ(files_bbs_on_disk(), "  mine\nFOO.ZIP      Foo\nLATE.ZIP  Late\n");
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"),
               "FOO.ZIP      Foo\r\nLATE.ZIP  Late\r\n");  // the backup is the file on disk
+}
+
+// The BBS appends an upload at every step of the save (and once more after it): no question
+// is asked and every appended line is in FILES.BBS afterwards, once.
+std::string appended_to;
+int uploads = 0;
+void upload_now(int, host::HostCall) {
+    std::ofstream out(appended_to, std::ios::binary | std::ios::app);
+    out << "UP" << uploads++ << ".ZIP  Upload\r\n";
+}
+
+TEST_F(FilesBbsOutsideChange, UploadsAppendedAtEveryStepOfTheSaveAreAllKept) {
+    files_bbs("FOO.ZIP      Foo\n");
+    ASSERT_EQ(load(), 1);
+    session.listing.add_comment_line(-1, "  mine");
+    session.listing.mark_changed();
+    appended_to = path("FILES.BBS");
+    uploads = 0;
+    host::clear_host_call_fault();
+    host::observe_host_calls(upload_now);
+    term_.type("\r");  // the note about the kept lines
+    term_.capture_at_key(1);
+    const int saved = write_files_bbs(session, *area_);
+    host::observe_host_calls(nullptr);
+    upload_now(0, host::HostCall::write);  // one more, after the save
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(term_.captured_rows(0, 24).find("Overwrite it?"), std::string::npos);
+    ASSERT_GT(uploads, 3);
+    const std::string on_disk = files_bbs_on_disk();
+    EXPECT_EQ(on_disk.rfind("  mine\nFOO.ZIP      Foo\n", 0), 0u) << on_disk;
+    for (int i = 0; i < uploads; ++i) {
+        const std::string line = "UP" + std::to_string(i) + ".ZIP  Upload\n";
+        const std::size_t at = on_disk.find(line);
+        EXPECT_NE(at, std::string::npos) << line << on_disk;
+        EXPECT_EQ(on_disk.find(line, at + 1), std::string::npos) << line << on_disk;
+    }
 }
 
 }  // namespace

@@ -113,6 +113,22 @@ TEST_F(FilesBbsWrite, FailedSaveOnQuitStaysInTheEditor) {
     EXPECT_FALSE(exists("FILES.BAK"));
 }
 
+// A FILES.BBS without a write permission bit (DOS's read-only attribute) is not replaced,
+// root or not: the save says so and the listing stays changed, in the editor.
+TEST_F(FilesBbsWrite, AReadOnlyFilesBbsIsNotReplaced) {
+    files_bbs(ORIGINAL);
+    const std::string before = scratch_.read("UPLOADS/FILES.BBS");
+    ::chmod(area_->files_bbs.c_str(), 0444);
+    // Insert, Q refused (Enter after the report), ESC asks about the changes: Q discards.
+    term_.capture_at_key(3);
+    edit("iq\r\x1bq");
+    ::chmod(area_->files_bbs.c_str(), 0644);
+    EXPECT_NE(term_.captured_rows(0, 24).find("FILES.BBS is read-only"), std::string::npos)
+        << term_.captured_rows(0, 24);
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);
+    EXPECT_FALSE(exists("FILES.BAK"));
+}
+
 TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
     files_bbs(ORIGINAL);
     const std::string before = scratch_.read("UPLOADS/FILES.BBS");
@@ -133,6 +149,9 @@ TEST_F(FilesBbsWrite, UnwritableDirectoryIsReported) {
     for (int r = 0; r < 25; ++r)
         shown = shown || term_.captured_row(r).rfind(" Can't Open FILES.BBS ", 0) == 0;
     EXPECT_TRUE(shown) << term_.captured_row(23);
+    // With the system's reason.
+    EXPECT_NE(term_.captured_rows(0, 24).find("FILES.BBS (Permission denied) "), std::string::npos)
+        << term_.captured_rows(0, 24);
     EXPECT_EQ(term_.grid().bells(), 1);
     EXPECT_TRUE(session.listing.changed());
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), before);

@@ -8,6 +8,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/files_bbs_io.h"
 #include "host/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
@@ -211,6 +212,32 @@ TEST_F(LineCommands, DeletingAFileTakesItsWildcardMatchesAlong) {
     EXPECT_FALSE(exists("README.TXT"));
     EXPECT_FALSE(exists("Z.ZIP"));
     EXPECT_EQ(readme_lines(), 0) << lines();
+}
+
+TEST_F(LineCommands, KillingAFileListedTwiceAndMatched) {
+    // Lines tagged in each listing; the file A.TXT is deleted once, at its first tagged
+    // entry: its match goes, its other entry is missing and, tagged, goes as a line. A
+    // wildcard entry still followed by its match stays; one whose match went goes too.
+    struct Case {
+        const char* listing;
+        std::vector<int> tagged;
+        const char* saved;
+    } cases[] = {
+        {"*.TXT Texts\nA.TXT One\nA.TXT Two\n", {0, 2, 3}, "*.TXT        Texts\n"},
+        {"A.TXT One\n*.TXT Texts\n", {0, 1}, ""},
+        {"A.TXT One\nA.TXT Two\n", {0}, "A.TXT        Two\n"},
+    };
+    for (const Case& c : cases) {
+        file("A.TXT");
+        files_bbs(c.listing);
+        ASSERT_EQ(load(), 1);
+        for (int i : c.tagged)
+            session.listing.line_at(i).flags |= LINE_TAGGED;
+        kill_tagged(session, false);
+        EXPECT_FALSE(exists("A.TXT")) << c.listing;
+        ASSERT_EQ(write_files_bbs(session, *area_), 1) << c.listing;
+        EXPECT_EQ(files_bbs_on_disk(), c.saved) << c.listing << lines();
+    }
 }
 
 TEST_F(LineCommands, CommandsRefusedWithoutTheirRight) {

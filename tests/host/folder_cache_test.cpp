@@ -7,6 +7,7 @@
 #include <sys/vfs.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "host/dir_search.h"
@@ -133,6 +134,63 @@ TEST_F(FolderCacheTest, OwnChangesAreSeenWithoutReadingAgain) {
         EXPECT_TRUE(n.name.find(".tk") == std::string::npos || n.name == ".FILES.BBS.tk1-0")
             << n.name;
     EXPECT_EQ(reads(), start);
+}
+
+TEST_F(FolderCacheTest, WithinACommandOwnChangesNeedNoReadAndTheNextCommandLooksAgain) {
+    for (int i = 0; i < 20; ++i)
+        dir.write("area/f" + std::to_string(i) + ".zip", "x");
+    age();
+    {
+        FolderCache::Command command(folder_cache());
+        EXPECT_EQ(host_path("C:\\AREA\\F0.ZIP"), in_area("f0.zip"));
+        const auto start = reads();
+        // Each delete moves the folder's time; the names kept follow the deletes.
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(dos_delete("C:\\AREA\\F" + std::to_string(i) + ".ZIP"), 0) << i;
+        ASSERT_EQ(dos_rename("C:\\AREA\\README.TXT", "C:\\AREA\\Notes.Txt"), 0);
+        EXPECT_EQ(host_path("C:\\AREA\\F3.ZIP"), in_area("F3.ZIP"));
+        EXPECT_EQ(host_path("C:\\AREA\\NOTES.TXT"), in_area("Notes.Txt"));
+        EXPECT_EQ(reads(), start);
+        dir.write("area/theirs.zip", "upload");  // another program, during the command
+    }
+    // The next command reads the folder once: the other program's file is there, and the
+    // program's own changes are still as made.
+    FolderCache::Command next(folder_cache());
+    const auto start = reads();
+    EXPECT_EQ(host_path("C:\\AREA\\THEIRS.ZIP"), in_area("theirs.zip"));
+    EXPECT_EQ(host_path("C:\\AREA\\NOTES.TXT"), in_area("Notes.Txt"));
+    EXPECT_EQ(host_path("C:\\AREA\\F7.ZIP"), in_area("F7.ZIP"));
+    EXPECT_EQ(reads() - start, 1u);
+}
+
+TEST(FoldedNames, ChangesAfterTheReadAreSeenByLookupsAndInTheWholeList) {
+    FoldedNames names;
+    names.assign({{"B.ZIP", "b.zip"}, {"A.ZIP", "A.zip"}, {"A.ZIP", "a.ZIP"}, {"C", "c"}});
+    names.add("A.ZIP");  // sorts first of the A.ZIPs
+    names.remove("A.zip");
+    names.remove("c");
+    names.add("c");  // back again
+    names.add("d.txt");
+    names.remove("d.txt");
+    names.add("0");
+    struct Case {
+        const char* name;
+        std::optional<std::string> exact_first, first;
+    } cases[] = {
+        {"a.zip", "A.ZIP", "A.ZIP"}, {"a.ZIP", "a.ZIP", "A.ZIP"},
+        {"A.zip", "A.ZIP", "A.ZIP"}, {"C", "c", "c"},
+        {"D.TXT", {}, {}},           {"0", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(names.pick(c.name), c.exact_first) << c.name;
+        EXPECT_EQ(names.pick(c.name, false), c.first) << c.name;
+    }
+    std::string all;
+    for (const FolderName& n : names.all())
+        all += n.name + " ";
+    EXPECT_EQ(all, "0 A.ZIP a.ZIP b.zip c ");
+    auto [first, last] = names.with_fold("A.ZIP");
+    EXPECT_EQ(last - first, 2);
 }
 
 TEST_F(FolderCacheTest, OwnChangeDoesNotHideAnotherAtTheSameMoment) {

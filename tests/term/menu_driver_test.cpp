@@ -123,6 +123,27 @@ TEST(MenuDriver, UpGoesToTheLastItemEvenWhenItCannotBeCurrent) {
     EXPECT_EQ(g.run(), 0);
 }
 
+// A hot key on an item that can never be current does not make it current, and Up from
+// there (or from any item at or above the first that can be) wraps to the last item: the
+// highlight never leaves the form.
+TEST(MenuDriver, AHotKeyOnAnItemThatCannotBeCurrentIsIgnored) {
+    std::string a = "a", b = "b";
+    for (const std::uint8_t first :
+         {std::uint8_t(ITEM_TEXT | ITEM_HOT_KEY), std::uint8_t(ITEM_SHOWN_ONLY | ITEM_HOT_KEY)}) {
+        FakeTerminal term;
+        std::vector<MenuItem> items = {
+            {"Help", first, &a, 4, VALUE_TEXT, 0, {}, nullptr},
+            {"other", ITEM_EDIT, &b, 4, VALUE_TEXT, 0, {}, nullptr},
+        };
+        Menu menu;
+        menu.item_count = 2;
+        menu.title_message = TITLE;
+        term.key('h').key(host::KEY_UP).key(host::KEY_UP).key('h').key(host::KEY_UP).key(ESC);
+        EXPECT_EQ(run_menu(&menu, items.data(), 0), -1);
+        EXPECT_FALSE(term.keys_left());
+    }
+}
+
 TEST(MenuDriver, HotKeysRunTheirItemTheLastOfSeveralWins) {
     FakeTerminal term;
     Form f;

@@ -14,6 +14,7 @@
 #include "host/call_fault.h"
 #include "host/clock.h"
 #include "host/folder_cache.h"
+#include "host/folder_lock.h"
 #include "host/keyboard.h"
 #include "host/write_fault.h"
 #include "runtime/exit_hooks.h"
@@ -49,6 +50,7 @@ void reset_run_configuration() {
     close_sysfile();
     db::reset_files_database();
     cbexit();  // the engine a files database started
+    host::release_folder_locks();
     host::clear_injected_keys();
 }
 
