@@ -1,5 +1,4 @@
 #include "editor/command_loop.h"
-#include "editor/editor_session.h"
 #include "editor/merge_descriptions.h"
 
 #include <optional>
