@@ -115,7 +115,7 @@ class FindWalk : public EditorFixture {
     };
 
     // Walks `groups` (the matches, one group per file found for a name search, one group for
-    // a text search) as the rules say, drawing each answer from `rng`.
+    // a text search) the way F walks its matches, drawing each answer from `rng`.
     static Model walk(const std::vector<std::vector<int>>& groups, std::mt19937& rng) {
         Model m;
         auto answer = [&](int line) {
