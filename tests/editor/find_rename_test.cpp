@@ -87,8 +87,8 @@ TEST_F(FindText, NamePatternFindsListedFilesOfTheDirectory) {
 // accepted.
 class FindWalk : public EditorFixture {
   protected:
-    // The lines asked about, in order, and what the prompt row showed while a timed
-    // message waited.
+    // The lines asked about, in order, and what the screen showed while a timed message
+    // waited.
     static inline std::vector<int> asked;
     static inline std::vector<std::string> waited;
     static inline FakeTerminal* term = nullptr;
@@ -103,7 +103,13 @@ class FindWalk : public EditorFixture {
                 asked.push_back(editor().current);
             return read_key();
         };
-        diagnostics().sleep_ms = [](int) { waited.push_back(term->row(run_state().prompt_row)); };
+        // The whole screen: a message naming a long folder wraps below the prompt row.
+        diagnostics().sleep_ms = [](int) {
+            std::string shown;
+            for (int r = 0; r <= screen().last_row; ++r)
+                shown += term->row(r) + "\n";
+            waited.push_back(shown);
+        };
     }
     void TearDown() override { local_devices().read_key = read_key; }
 
@@ -198,7 +204,7 @@ TEST_F(FindWalk, RandomListingsAndAnswersFollowTheModel) {
         } else {
             ASSERT_FALSE(waited.empty());
             const std::string end = by_name ? " No more matches for " : " No match found for:  ZIP";
-            EXPECT_EQ(waited.front().rfind(end, 0), 0u) << waited.front();
+            EXPECT_NE(waited.front().find("\n" + end), std::string::npos) << waited.front();
         }
     }
 }
