@@ -87,8 +87,8 @@ TEST_F(FindText, NamePatternFindsListedFilesOfTheDirectory) {
 // accepted.
 class FindWalk : public EditorFixture {
   protected:
-    // The lines asked about, in order, and what the prompt row showed while a timed
-    // message waited.
+    // The lines asked about, in order, and what the screen showed while a timed message
+    // waited.
     static inline std::vector<int> asked;
     static inline std::vector<std::string> waited;
     static inline FakeTerminal* term = nullptr;
@@ -105,7 +105,13 @@ class FindWalk : public EditorFixture {
                 asked.push_back(edited->editor.current);
             return read_key();
         };
-        diagnostics().sleep_ms = [](int) { waited.push_back(term->row(run_state().prompt_row)); };
+        // The whole screen: a message naming a long folder wraps below the prompt row.
+        diagnostics().sleep_ms = [](int) {
+            std::string shown;
+            for (int r = 0; r <= screen().last_row; ++r)
+                shown += term->row(r) + "\n";
+            waited.push_back(shown);
+        };
     }
     void TearDown() override { local_devices().read_key = read_key; }
 
@@ -117,7 +123,7 @@ class FindWalk : public EditorFixture {
     };
 
     // Walks `groups` (the matches, one group per file found for a name search, one group for
-    // a text search) as the rules say, drawing each answer from `rng`.
+    // a text search) the way F walks its matches, drawing each answer from `rng`.
     static Model walk(const std::vector<std::vector<int>>& groups, std::mt19937& rng) {
         Model m;
         auto answer = [&](int line) {
@@ -200,7 +206,7 @@ TEST_F(FindWalk, RandomListingsAndAnswersFollowTheModel) {
         } else {
             ASSERT_FALSE(waited.empty());
             const std::string end = by_name ? " No more matches for " : " No match found for:  ZIP";
-            EXPECT_EQ(waited.front().rfind(end, 0), 0u) << waited.front();
+            EXPECT_NE(waited.front().find("\n" + end), std::string::npos) << waited.front();
         }
     }
 }
