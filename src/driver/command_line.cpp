@@ -69,8 +69,8 @@ void handle_long_options(int argc, char** argv) {
         }
         if (arg == "--version") {
             std::printf("tarn-kel (Tarn-Kel) 0.%d\n", PROGRAM_VERSION);
-            std::printf("TARN File Area Manager v0.%d, Linux edition, source %s\n",
-                        PROGRAM_VERSION, TK_GIT_DESCRIPTION);
+            std::printf("TARN File Area Manager v0.%d, Linux edition, source %s\n", PROGRAM_VERSION,
+                        TK_GIT_DESCRIPTION);
             std::fflush(stdout);
             std::exit(EXIT_NORMAL);
         }
