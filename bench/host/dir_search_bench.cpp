@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dir_search.h"
-#include "host/directory_index.h"
+#include "host/files/dir_search.h"
+#include "host/files/directory_index.h"
 
 namespace {
 

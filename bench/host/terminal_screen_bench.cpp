@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/terminal_screen.h"
+#include "host/screen/terminal_screen.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "areas/area_readers.h"
 #include "areas/sysfile.h"
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 #include "term/headless_display.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "editor/files_bbs_change.h"
+#include "editor/listing/files_bbs_change.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/files_bbs_format.h"
-#include "editor/listing_loader.h"
-#include "host/directory_index.h"
+#include "editor/listing/files_bbs_format.h"
+#include "editor/listing/listing_loader.h"
+#include "host/files/directory_index.h"
 
 namespace {
 

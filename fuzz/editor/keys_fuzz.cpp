@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/dialogs.h"
-#include "host/headless_screen.h"
+#include "host/screen/headless_screen.h"
 #include "term/display.h"
 #include "term/line_editor.h"
 #include "term/local_devices.h"

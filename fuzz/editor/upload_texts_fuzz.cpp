@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/file_params_texts.h"
+#include "editor/commands/file_params_texts.h"
 #include "text/dates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/key_decoder.h"
+#include "host/screen/key_decoder.h"
 
 namespace {
 

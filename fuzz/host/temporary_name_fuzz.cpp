@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/folder_names.h"
+#include "host/files/folder_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view name(reinterpret_cast<const char*>(data), size);

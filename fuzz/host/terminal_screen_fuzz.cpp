@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/plain_screen.h"
-#include "host/terminal_caps.h"
-#include "host/terminal_screen.h"
+#include "host/screen/plain_screen.h"
+#include "host/screen/terminal_caps.h"
+#include "host/screen/terminal_screen.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/folder_names.h"
-#include "host/text_file.h"
+#include "host/files/folder_names.h"
+#include "host/files/text_file.h"
 
 namespace {
 

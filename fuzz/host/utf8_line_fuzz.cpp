@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "host/utf8_line.h"
+#include "host/link/utf8_line.h"
 
 namespace {
 

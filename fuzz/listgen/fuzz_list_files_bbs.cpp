@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/directory_index.h"
+#include "host/files/directory_index.h"
 #include "listgen/files_bbs_reader.h"
 #include "listgen/list_generator.h"
 

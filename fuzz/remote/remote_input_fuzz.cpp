@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/link.h"
+#include "host/link/link.h"
 
 namespace {
 

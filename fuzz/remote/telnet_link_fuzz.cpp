@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/link.h"
-#include "host/telnet.h"
+#include "host/link/link.h"
+#include "host/link/telnet.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_screen.h"
+#include "host/screen/headless_screen.h"
 #include "term/display.h"
 #include "term/local_devices.h"
 #include "term/menu_driver.h"

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "config/param_cache.h"
+#include "host/files/raw_file.h"
+#include "host/files/text_file.h"
 #include "host/little_endian.h"
-#include "host/raw_file.h"
-#include "host/text_file.h"
 #include "runtime/program_exit.h"
 #include "term/display.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "areas/area.h"
-#include "host/text_file.h"
+#include "host/files/text_file.h"
 
 namespace tk {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "host/files/raw_file.h"
 #include "host/little_endian.h"
-#include "host/raw_file.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 
 namespace tk::bt {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "btree/block_cache.h"
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 
 namespace tk {
 

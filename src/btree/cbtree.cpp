@@ -7,7 +7,7 @@
 #include "btree/engine_state.h"
 #include "btree/insert.h"
 #include "btree/little_endian.h"
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 
 namespace tk {
 

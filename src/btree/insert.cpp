@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "btree/node.h"
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 
 namespace tk::bt {
 

@@ -4,9 +4,9 @@
 
 #include "config/settings.h"
 #include "host/env.h"
-#include "host/file_io.h"
+#include "host/files/file_io.h"
+#include "host/files/paths.h"
 #include "host/little_endian.h"
-#include "host/paths.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "host/paths.h"
+#include "host/files/paths.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 

@@ -1,6 +1,6 @@
 #include "config/privileges.h"
 
-#include "host/dos_case.h"
+#include "host/files/dos_case.h"
 
 namespace tk {
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "config/privileges.h"
-#include "host/dos_case.h"
+#include "host/files/dos_case.h"
 
 namespace tk {
 

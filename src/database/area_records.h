@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/file_record.h"
-#include "host/directory_index.h"
+#include "host/files/directory_index.h"
 
 namespace tk {
 struct Area;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/raw_file.h"
 #include "host/little_endian.h"
-#include "host/raw_file.h"
 
 namespace tk::db {
 

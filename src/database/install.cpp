@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "database/files_database.h"
-#include "host/file_io.h"
-#include "host/file_replace.h"
-#include "host/paths.h"
-#include "host/raw_file.h"
-#include "host/text_file.h"
+#include "host/files/file_io.h"
+#include "host/files/file_replace.h"
+#include "host/files/paths.h"
+#include "host/files/raw_file.h"
+#include "host/files/text_file.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"

@@ -9,10 +9,10 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_session.h"
 #include "editor/editor_state.h"
-#include "editor/file_paths.h"
-#include "editor/listing.h"
-#include "host/dos_case.h"
-#include "host/raw_file.h"
+#include "editor/listing/file_paths.h"
+#include "editor/listing/listing.h"
+#include "host/files/dos_case.h"
+#include "host/files/raw_file.h"
 #include "term/diagnostics.h"
 
 namespace tk {

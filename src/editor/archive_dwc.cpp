@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "editor/archive_walkers.h"
-#include "host/dos_case.h"
+#include "host/files/dos_case.h"
 #include "host/little_endian.h"
 
 namespace tk {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 
 namespace tk {
 

@@ -2,7 +2,7 @@
 // offset (at 24); each entry gives the next one's offset (at 6) and its data's (at 10),
 // which is 0 in the entry that ends the chain.
 #include "editor/archive_walkers.h"
-#include "host/dos_case.h"
+#include "host/files/dos_case.h"
 #include "host/little_endian.h"
 
 namespace tk {

@@ -7,9 +7,9 @@
 
 #include "config/settings.h"
 #include "editor/editor_session.h"
-#include "editor/listing.h"
-#include "host/dos_case.h"
-#include "host/keyboard.h"
+#include "editor/listing/listing.h"
+#include "host/files/dos_case.h"
+#include "host/screen/keyboard.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"

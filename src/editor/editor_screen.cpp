@@ -10,7 +10,7 @@
 #include "editor/editor_metrics.h"
 #include "editor/editor_session.h"
 #include "editor/editor_state.h"
-#include "editor/listing.h"
+#include "editor/listing/listing.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 #include "term/screen_text.h"

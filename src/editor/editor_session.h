@@ -7,7 +7,7 @@
 
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
-#include "editor/listing.h"
+#include "editor/listing/listing.h"
 
 namespace tk {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "config/settings.h"
-#include "host/folder_names.h"
+#include "host/files/folder_names.h"
 
 namespace tk {
 

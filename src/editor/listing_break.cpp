@@ -1,6 +1,6 @@
 #include "editor/listing_break.h"
 
-#include "host/console.h"
+#include "host/screen/console.h"
 
 namespace tk {
 

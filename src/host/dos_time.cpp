@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/clock.h"
-#include "host/paths.h"
+#include "host/files/paths.h"
 
 namespace tk::host {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/paths.h"
-#include "host/text_file.h"
+#include "host/files/paths.h"
+#include "host/files/text_file.h"
 
 namespace tk::listgen {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "areas/area.h"
-#include "host/directory_index.h"
-#include "host/text_file.h"
+#include "host/files/directory_index.h"
+#include "host/files/text_file.h"
 #include "listgen/list_generator.h"
 
 namespace tk::listgen {

@@ -6,7 +6,7 @@
 #include "areas/area_readers.h"
 #include "config/settings.h"
 #include "host/clock.h"
-#include "host/text_file.h"
+#include "host/files/text_file.h"
 #include "listgen/files_bbs_reader.h"
 #include "listgen/list_files.h"
 #include "listgen/list_texts.h"

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "host/folder_names.h"
-#include "host/link_target.h"
-#include "host/paths.h"
+#include "host/files/folder_names.h"
+#include "host/files/link_target.h"
+#include "host/files/paths.h"
 
 namespace tk::listgen {
 

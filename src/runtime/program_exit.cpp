@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/console.h"
-#include "host/paths.h"
-#include "host/pc_screen.h"
+#include "host/files/paths.h"
+#include "host/screen/console.h"
+#include "host/screen/pc_screen.h"
 #include "runtime/exit_hooks.h"
 #include "runtime/run_state.h"
 

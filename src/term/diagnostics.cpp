@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "host/console.h"
+#include "host/screen/console.h"
 #include "runtime/exit_hooks.h"
 #include "runtime/run_state.h"
 #include "term/display.h"

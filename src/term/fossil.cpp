@@ -1,7 +1,7 @@
 // The FOSSIL functions on the link of this run.
 #include "term/fossil.h"
 
-#include "host/headless_screen.h"
+#include "host/screen/headless_screen.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/link.h"
+#include "host/link/link.h"
 #include "runtime/exit_codes.h"
 
 namespace tk {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "host/link.h"
-#include "host/pc_screen.h"
+#include "host/link/link.h"
+#include "host/screen/pc_screen.h"
 #include "term/fossil.h"
 
 namespace tk {

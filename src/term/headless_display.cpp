@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/headless_screen.h"
+#include "host/screen/headless_screen.h"
 #include "term/display.h"
 #include "term/local_devices.h"
 

@@ -1,8 +1,8 @@
 // Binds the display to the host layer. Kept apart so that code driving its own devices
 // (tests, fuzzers) does not need the host's terminal.
-#include "host/console.h"
-#include "host/keyboard.h"
-#include "host/pc_screen.h"
+#include "host/screen/console.h"
+#include "host/screen/keyboard.h"
+#include "host/screen/pc_screen.h"
 #include "term/display.h"
 
 namespace tk {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/keyboard.h"
+#include "host/screen/keyboard.h"
 #include "term/display.h"
 #include "term/screen_text.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "host/pc_screen.h"
+#include "host/screen/pc_screen.h"
 
 namespace tk {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/dos_case.h"
-#include "host/keyboard.h"
+#include "host/files/dos_case.h"
+#include "host/screen/keyboard.h"
 #include "runtime/version.h"
 #include "term/display.h"
 #include "term/line_editor.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "host/console.h"
 #include "host/env.h"
-#include "host/key_decoder.h"
-#include "host/keyboard.h"
+#include "host/screen/console.h"
+#include "host/screen/key_decoder.h"
+#include "host/screen/keyboard.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "host/dos_case.h"
+#include "host/files/dos_case.h"
 #include "text/assertion.h"
 
 namespace tk {

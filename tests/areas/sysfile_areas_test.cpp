@@ -3,8 +3,8 @@
 
 #include "areas/area_readers.h"
 #include "config/settings.h"
+#include "host/files/raw_file.h"
 #include "host/little_endian.h"
-#include "host/raw_file.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/config_state.h"

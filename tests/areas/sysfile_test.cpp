@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/files/raw_file.h"
 #include "host/little_endian.h"
-#include "host/raw_file.h"
 #include "sample-bbs/sample_records.h"
 #include "test_support/scratch_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include "btree/btree_fixture.h"
 #include "btree/buffered_file.h"
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 #include "host/write_fault.h"
 #include "test_support/btree_file_names.h"
 

@@ -1,13 +1,13 @@
 // The editor's seam to the files database: an area loaded into the listing (with its
 // orphans), saved back as a HOLD file, and a line added to another area as a copy or move.
-#include "editor/database_listing.h"
+#include "editor/listing/database_listing.h"
 
 #include <gtest/gtest.h>
 
 #include "database/database_fixture.h"
 #include "editor/command_loop.h"
 #include "editor/editor_run.h"
-#include "editor/listing.h"
+#include "editor/listing/listing.h"
 
 namespace tk::test {
 namespace {

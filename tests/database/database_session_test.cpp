@@ -17,7 +17,7 @@
 #include "btree/cbtree.h"
 #include "database/database_fixture.h"
 #include "database/stored_layout.h"
-#include "host/dir_search.h"
+#include "host/files/dir_search.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/btree_checker.h"
 #include "test_support/host_env.h"

@@ -1,7 +1,7 @@
 // The X form on entries of a 1.20 sample BBS: privilege names, locks, uploader, upload date
 // and time, downloads and the alternate path that moves the file; saving carries the values
 // into the area's HOLD file.
-#include "editor/extra_params.h"
+#include "editor/commands/extra_params.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,13 +16,13 @@
 #include "database/database_fixture.h"
 #include "database/stored_layout.h"
 #include "editor/command_loop.h"
+#include "editor/commands/file_params_texts.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_run.h"
 #include "editor/editor_state.h"
-#include "editor/file_params_texts.h"
-#include "editor/listing.h"
-#include "host/folder_names.h"
-#include "host/keyboard.h"
+#include "editor/listing/listing.h"
+#include "host/files/folder_names.h"
+#include "host/screen/keyboard.h"
 #include "host/write_fault.h"
 #include "term/display.h"
 #include "test_support/fake_terminal.h"

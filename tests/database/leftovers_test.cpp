@@ -12,7 +12,7 @@
 #include "database/database_fixture.h"
 #include "editor/editor_run.h"
 #include "host/clock.h"
-#include "host/folder_names.h"
+#include "host/files/folder_names.h"
 
 namespace tk::test {
 namespace {

@@ -1,14 +1,14 @@
 // Alt-M on an area of the files database: FILES.BBS gives descriptions to entries without one
 // and to orphans, which are adopted with them when the operator may adopt.
-#include "editor/merge_descriptions.h"
+#include "editor/commands/merge_descriptions.h"
 
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
 #include "database/database_fixture.h"
-#include "editor/database_listing.h"
 #include "editor/editor_run.h"
-#include "editor/listing.h"
+#include "editor/listing/database_listing.h"
+#include "editor/listing/listing.h"
 
 namespace tk::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "areas/area_readers.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
-#include "host/paths.h"
+#include "host/files/paths.h"
 #include "host/write_fault.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "host/headless_screen.h"
+#include "host/screen/headless_screen.h"
 #include "runtime/exit_hooks.h"
 #include "term/display.h"
 #include "test_support/child_run.h"

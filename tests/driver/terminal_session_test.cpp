@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/paths.h"
+#include "host/files/paths.h"
 #include "test_support/child_run.h"
 #include "test_support/program_run.h"
 

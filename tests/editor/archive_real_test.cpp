@@ -15,7 +15,7 @@
 #include "editor/archive_tools.h"
 #include "editor/archive_walkers.h"
 #include "host/dos_time.h"
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
 

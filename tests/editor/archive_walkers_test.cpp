@@ -10,8 +10,8 @@
 
 #include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
+#include "host/files/raw_file.h"
 #include "host/little_endian.h"
-#include "host/raw_file.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk::test {

@@ -2,7 +2,7 @@
 // reaches the disk (files, their times, both FILES.BBS), what stays in the listing, the
 // overwrite question, failures that must leave the old destination whole, and the area
 // right.
-#include "editor/copy_move.h"
+#include "editor/commands/copy_move.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -5,7 +5,7 @@
 
 #include "editor/area_picker.h"
 #include "editor/editor_fixture.h"
-#include "host/keyboard.h"
+#include "host/screen/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"

@@ -1,5 +1,5 @@
 // The prompt setting the DOS shell gets, and its refusal without a local console.
-#include "editor/dos_shell.h"
+#include "editor/commands/dos_shell.h"
 
 #include <gtest/gtest.h>
 

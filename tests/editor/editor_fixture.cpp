@@ -6,7 +6,7 @@
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "editor/files_bbs_io.h"
+#include "editor/listing/files_bbs_io.h"
 #include "host/dos_time.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"

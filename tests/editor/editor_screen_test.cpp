@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/commands/line_commands.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_state.h"
-#include "editor/line_commands.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 

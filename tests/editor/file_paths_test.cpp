@@ -1,11 +1,11 @@
 // Where a line's file is: a record's alternate path without a drive letter stays on the
 // area's drive, or below the folder of an area outside the drive map.
-#include "editor/file_paths.h"
+#include "editor/listing/file_paths.h"
 
 #include <gtest/gtest.h>
 
 #include "areas/area.h"
-#include "editor/listing_line.h"
+#include "editor/listing/listing_line.h"
 
 namespace tk {
 namespace {

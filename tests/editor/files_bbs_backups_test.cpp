@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/editor_fixture.h"
-#include "editor/files_bbs_io.h"
+#include "editor/listing/files_bbs_io.h"
 
 namespace tk::test {
 namespace {

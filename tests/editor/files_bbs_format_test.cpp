@@ -1,4 +1,4 @@
-#include "editor/files_bbs_format.h"
+#include "editor/listing/files_bbs_format.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editor/editor_fixture.h"
-#include "editor/files_bbs_io.h"
-#include "host/file_append.h"
+#include "editor/listing/files_bbs_io.h"
+#include "host/files/file_append.h"
 #include "test_support/host_env.h"
 
 namespace tk::test {

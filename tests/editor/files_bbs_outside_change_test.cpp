@@ -13,7 +13,7 @@
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
-#include "editor/files_bbs_io.h"
+#include "editor/listing/files_bbs_io.h"
 #include "host/call_fault.h"
 
 namespace tk::test {

@@ -4,7 +4,7 @@
 
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
-#include "editor/files_bbs_io.h"
+#include "editor/listing/files_bbs_io.h"
 
 namespace tk::test {
 namespace {

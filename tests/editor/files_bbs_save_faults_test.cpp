@@ -17,7 +17,7 @@
 
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
-#include "editor/files_bbs_io.h"
+#include "editor/listing/files_bbs_io.h"
 #include "host/call_fault.h"
 #include "test_support/child_run.h"
 #include "test_support/permission_bits.h"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "editor/editor_fixture.h"
-#include "editor/files_bbs_io.h"
+#include "editor/listing/files_bbs_io.h"
 #include "test_support/host_env.h"
 
 namespace tk::test {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "editor/editor_fixture.h"
-#include "editor/files_bbs_io.h"
+#include "editor/listing/files_bbs_io.h"
 #include "host/write_fault.h"
 #include "test_support/permission_bits.h"
 

@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "editor/commands/rename_entry.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
-#include "editor/rename_entry.h"
-#include "host/dos_case.h"
+#include "host/files/dos_case.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"

@@ -1,15 +1,15 @@
 // The command loop and the line commands, run on a fixture area with scripted keys: what
 // each command does to the listing, the files and FILES.BBS, and what it refuses.
-#include "editor/line_commands.h"
+#include "editor/commands/line_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/description_edit.h"
+#include "editor/commands/description_edit.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "editor/files_bbs_io.h"
-#include "host/keyboard.h"
+#include "editor/listing/files_bbs_io.h"
+#include "host/screen/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 

@@ -9,7 +9,7 @@
 #include "editor/dialogs.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
-#include "editor/listing.h"
+#include "editor/listing/listing.h"
 
 namespace tk::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/listing.h"
+#include "editor/listing/listing.h"
 
 #include <gtest/gtest.h>
 

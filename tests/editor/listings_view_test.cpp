@@ -8,10 +8,10 @@
 #include <string>
 
 #include "editor/command_loop.h"
+#include "editor/commands/raw_directory.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/listing_break.h"
-#include "editor/raw_directory.h"
 #include "host/clock.h"
 #include "host/dos_time.h"
 #include "test_support/host_env.h"

@@ -1,7 +1,7 @@
 // The S command and its sort: the exact result of the block-exchanging passes (line
 // indices shift when blocks of different sizes swap), the fast sort where it gives the
 // same result, the date orders around wildcard entries, and the questions.
-#include "editor/sort_lines.h"
+#include "editor/commands/sort_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/editor_fixture.h"
-#include "editor/listing_line.h"
+#include "editor/listing/listing_line.h"
 
 namespace tk::test {
 namespace {

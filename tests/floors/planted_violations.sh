@@ -33,11 +33,11 @@ echo '#include <sys/stat.h>' >>"$scratch/src/host/clock.cpp"
 expect pass "a system header in angle brackets"
 
 fresh_copy
-echo '#include "editor/listing.h"' >>"$scratch/src/host/clock.cpp"
+echo '#include "editor/listing/listing.h"' >>"$scratch/src/host/clock.cpp"
 expect fail "a quoted include of a floor above"
 
 fresh_copy
-echo '#include <editor/listing.h>' >>"$scratch/src/host/clock.cpp"
+echo '#include <editor/listing/listing.h>' >>"$scratch/src/host/clock.cpp"
 expect fail "an angle include of a floor above"
 
 fresh_copy

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/console.h"
-#include "host/keyboard.h"
-#include "host/terminal_screen.h"
+#include "host/screen/console.h"
+#include "host/screen/keyboard.h"
+#include "host/screen/terminal_screen.h"
 #include "test_support/child_run.h"
 #include "test_support/terminal_settings.h"
 

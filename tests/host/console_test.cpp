@@ -1,4 +1,4 @@
-#include "host/console.h"
+#include "host/screen/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/cp437.h"
-#include "host/keyboard.h"
+#include "host/screen/keyboard.h"
 #include "test_support/child_run.h"
 
 namespace tk::host {

@@ -1,4 +1,4 @@
-#include "host/dir_search.h"
+#include "host/files/dir_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/directory_index.h"
 #include "host/dos_time.h"
+#include "host/files/directory_index.h"
 #include "test_support/host_env.h"
 #include "test_support/permission_bits.h"
 #include "test_support/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "host/dos_case.h"
+#include "host/files/dos_case.h"
 
 #include <gtest/gtest.h>
 

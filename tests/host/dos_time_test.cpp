@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "host/file_replace.h"
+#include "host/files/file_replace.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

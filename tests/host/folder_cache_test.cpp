@@ -1,4 +1,4 @@
-#include "host/folder_cache.h"
+#include "host/files/folder_cache.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "host/dir_search.h"
-#include "host/paths.h"
-#include "host/raw_file.h"
-#include "host/text_file.h"
+#include "host/files/dir_search.h"
+#include "host/files/paths.h"
+#include "host/files/raw_file.h"
+#include "host/files/text_file.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
 

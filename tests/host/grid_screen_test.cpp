@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/headless_screen.h"
+#include "host/screen/headless_screen.h"
 
 namespace tk::host {
 namespace {

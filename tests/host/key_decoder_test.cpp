@@ -1,11 +1,11 @@
-#include "host/key_decoder.h"
+#include "host/screen/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/keyboard.h"
+#include "host/screen/keyboard.h"
 
 namespace tk::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/path_confine.h"
+#include "host/files/path_confine.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/paths.h"
+#include "host/files/paths.h"
 #include "test_support/host_env.h"
 #include "test_support/scratch_dir.h"
 

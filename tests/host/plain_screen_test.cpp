@@ -1,4 +1,4 @@
-#include "host/plain_screen.h"
+#include "host/screen/plain_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/raw_file.h"
+#include "host/files/raw_file.h"
 
 #include <gtest/gtest.h>
 

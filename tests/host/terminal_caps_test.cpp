@@ -1,15 +1,15 @@
 // What the terminfo entries of common terminals give the renderer (colour depth, line
 // characters, cursor addressing, the alternate screen), the SGR of each depth and the glyphs
 // of each way of drawing lines, and the key sequences learnt from an entry.
-#include "host/terminal_caps.h"
+#include "host/screen/terminal_caps.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/key_decoder.h"
-#include "host/keyboard.h"
-#include "host/terminal_screen.h"
+#include "host/screen/key_decoder.h"
+#include "host/screen/keyboard.h"
+#include "host/screen/terminal_screen.h"
 
 namespace tk::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/terminal_screen.h"
+#include "host/screen/terminal_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A caller's line in UTF-8: CP437 text out as UTF-8 with controls, ANSI and AVATAR numbers
 // unchanged; typed UTF-8 in as CP437, also split over reads, with what CP437 lacks as '?'
 // and bytes that are not UTF-8 kept as they came; and both ways through a door link.
-#include "host/utf8_line.h"
+#include "host/link/utf8_line.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "host/link.h"
+#include "host/link/link.h"
 
 namespace tk::host {
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/link.h"
+#include "host/link/link.h"
 #include "remote/caller_terminal.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/program_run.h"

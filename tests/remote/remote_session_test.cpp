@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/keyboard.h"
+#include "host/screen/keyboard.h"
 #include "remote/remote_fixture.h"
 #include "term/wait_enter.h"
 

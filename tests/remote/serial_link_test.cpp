@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/link.h"
+#include "host/link/link.h"
 #include "remote/remote_fixture.h"
 
 namespace tk::test {

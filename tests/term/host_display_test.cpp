@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "host/console.h"
-#include "host/headless_screen.h"
-#include "host/keyboard.h"
+#include "host/screen/console.h"
+#include "host/screen/headless_screen.h"
+#include "host/screen/keyboard.h"
 #include "term/display.h"
 
 namespace tk {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/keyboard.h"
+#include "host/screen/keyboard.h"
 #include "term/display.h"
 #include "test_support/fake_terminal.h"
 

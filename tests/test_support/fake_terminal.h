@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/headless_screen.h"
+#include "host/screen/headless_screen.h"
 
 namespace tk::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/link.h"
+#include "host/link/link.h"
 
 namespace tk::test {
 

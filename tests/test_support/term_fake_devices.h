@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/pc_screen.h"
+#include "host/screen/pc_screen.h"
 #include "term/local_devices.h"
 
 namespace tk::test {

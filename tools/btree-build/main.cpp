@@ -19,8 +19,8 @@
 
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
-#include "host/file_replace.h"
-#include "host/paths.h"
+#include "host/files/file_replace.h"
+#include "host/files/paths.h"
 
 namespace {
 

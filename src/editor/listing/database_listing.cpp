@@ -1,0 +1,101 @@
+#include "editor/listing/database_listing.h"
+
+#include <vector>
+
+#include "areas/area.h"
+#include "database/area_records.h"
+#include "editor/command_loop.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_session.h"
+#include "editor/listing/files_bbs_io.h"
+#include "editor/listing/listing.h"
+
+namespace tk {
+
+namespace {
+
+int load(EditorSession& session, Area& area) {
+    std::vector<db::FileRecord> records;
+    // One read of the directory serves the records' sizes and dates and the orphan search.
+    const host::DirectoryIndex dir = read_directory_index(area);
+    db::LoadOptions options;
+    options.area_directory = &dir;
+    if (db::load_area_records(area, records, options) != 1) return 0;
+    Listing& lines = session.listing;
+    for (db::FileRecord& r : records)
+        lines.append_line() = line_from_record(r);
+    find_orphans(session, dir);
+    lines.clear_changed();
+    go_top(session);
+    return 1;
+}
+
+int save(EditorSession& session, Area& area) {
+    Listing& lines = session.listing;
+    if (!lines.changed()) return 1;
+    std::vector<db::FileRecord> records;
+    records.reserve(static_cast<std::size_t>(lines.count()));
+    for (int i = 0; i < lines.count(); ++i)
+        records.push_back(record_from_line(lines.line_at(i)));
+    if (db::save_area_records(area, records) != 1) return 0;
+    lines.clear_changed();
+    return 1;
+}
+
+int add_line(Area& area, const ListingLine& line) {
+    return db::add_record_to_area(area, record_from_line(line));
+}
+
+int change_path(const Area& area, const ListingLine& line, const std::string& new_path) {
+    return db::change_record_path(area, line.name, line.alternate_path, new_path);
+}
+
+}  // namespace
+
+ListingLine line_from_record(const db::FileRecord& r) {
+    ListingLine line;
+    line.area = r.area;
+    line.name = r.name;
+    line.privilege = r.privilege;
+    line.size = static_cast<std::int32_t>(r.size);
+    line.file_date = r.file_date;
+    line.file_time = r.file_time;
+    line.flags = r.flags;
+    // A wildcard entry is kept without the file bit (db::WILDCARD_ENTRY_FLAGS); in the
+    // listing it is an entry like the FILES.BBS one, which the commands treat as a file.
+    if (line.has(LINE_WILDCARD)) line.flags |= LINE_FILE;
+    line.locks = r.locks;
+    line.upload_date = r.upload_date;
+    line.upload_time = r.upload_time;
+    line.downloads = static_cast<std::uint16_t>(r.downloads);
+    line.description = r.description;
+    line.uploader = r.uploader;
+    line.alternate_path = r.alternate_path;
+    return line;
+}
+
+db::FileRecord record_from_line(const ListingLine& line) {
+    db::FileRecord r;
+    r.area = line.area;
+    r.name = line.name.substr(0, db::RECORD_NAME_MAX);
+    r.privilege = line.privilege;
+    r.size = static_cast<std::uint32_t>(line.size);
+    r.file_date = line.file_date;
+    r.file_time = line.file_time;
+    r.flags = line.flags;
+    r.locks = line.locks;
+    r.upload_date = line.upload_date;
+    r.upload_time = line.upload_time;
+    r.downloads = static_cast<std::int16_t>(line.downloads);
+    r.description = line.description;
+    r.uploader = line.uploader;
+    r.alternate_path = line.alternate_path;
+    return r;
+}
+
+DatabaseListings files_database_listings() {
+    return DatabaseListings{
+        .load = load, .save = save, .add_line = add_line, .change_path = change_path};
+}
+
+}  // namespace tk

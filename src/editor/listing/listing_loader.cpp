@@ -1,0 +1,89 @@
+#include "editor/listing/listing_loader.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "editor/listing/files_bbs_format.h"
+#include "host/files/dos_case.h"
+#include "host/files/paths.h"
+
+namespace tk {
+
+namespace {
+
+void take_entry(ListingLine& line, const host::DirEntry& e) {
+    line.size = static_cast<std::int32_t>(e.size);
+    line.file_date = e.date;
+}
+
+}  // namespace
+
+void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::DirectoryIndex& dir,
+                        std::size_t trim_width) {
+    ParsedLine parsed = parse_files_bbs_line(cleaned, trim_width);
+    ListingLine& line = listing.append_line();
+    line.flags = parsed.flags;
+    line.description = std::move(parsed.text);
+    if (!line.is_file()) return;
+    line.name = std::move(parsed.name);
+
+    // A name that is too long for a file, or that reaches outside the directory, is kept
+    // as it stands but never looked up: it shows as missing.
+    line.flags = LINE_FILE | LINE_MISSING;
+    if (line.name.size() > LINE_NAME_WIDTH || !host::is_plain_name(line.name)) return;
+    if (!has_wildcard(line.name)) {
+        if (const host::DirEntry* e = dir.find(line.name)) {
+            line.flags = LINE_FILE;
+            take_entry(line, *e);
+        }
+        return;
+    }
+    auto matches = dir.matching(line.name);
+    if (matches.empty()) return;
+    line.flags = LINE_FILE | LINE_MISSING | LINE_WILDCARD;
+    const std::string description = line.description;
+    for (const host::DirEntry* e : matches) {
+        ListingLine& match = listing.append_line();
+        match.flags = LINE_FILE | LINE_MATCH;
+        match.name = e->name;
+        match.description = description;
+        take_entry(match, *e);
+    }
+}
+
+bool is_reserved_name(std::string_view name) {
+    return name == "FILES.BBS" || name == "FILES.BAK" || name == "LFILE.DAT" || name == "DIR.BAK" ||
+           name == "DIR.BBS";
+}
+
+namespace {
+
+bool is_backup_of(std::string_view name, std::string_view first_backup) {
+    if (first_backup.empty() || name.size() != first_backup.size()) return false;
+    const char last = name.back();
+    const bool counter = (last >= '0' && last <= '9') || host::is_alpha(last);
+    return counter && host::equal_ignore_case(name.substr(0, name.size() - 1),
+                                              first_backup.substr(0, first_backup.size() - 1));
+}
+
+}  // namespace
+
+void add_orphans(Listing& listing, const host::DirectoryIndex& dir, std::string_view first_backup) {
+    std::unordered_set<std::string_view> listed;
+    const int n = listing.count();
+    for (int i = 0; i < n; ++i) {
+        const ListingLine& line = listing.line_at(i);
+        if (line.is_file()) listed.insert(line.name);
+    }
+    for (const host::DirEntry& e : dir.entries()) {
+        if (is_reserved_name(e.name) || is_backup_of(e.name, first_backup) || listed.count(e.name))
+            continue;
+        ListingLine& line = listing.append_line();
+        line.flags = LINE_FILE | LINE_ORPHAN;
+        line.name = e.name;
+        line.description = "ORPHAN";
+        take_entry(line, e);
+    }
+}
+
+}  // namespace tk
