@@ -29,7 +29,10 @@ FilesBbsChange compare_with_seen(const FilesBbsSeen& seen, bool readable, std::s
     if (!seen.known) return {};
     if (!readable || now.size() < seen.bytes || hash_of(now.substr(0, seen.bytes)) != seen.hash)
         return {DiskChange::other, {}};
-    std::string_view added = now.substr(seen.bytes);
+    return appended_after_seen(seen, now.substr(seen.bytes));
+}
+
+FilesBbsChange appended_after_seen(const FilesBbsSeen& seen, std::string_view added) {
     if (added.empty()) return {};
     if (!seen.ends_in_lf) {
         // What was read ended inside a line: only a line end makes the rest new lines.

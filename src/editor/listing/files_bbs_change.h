@@ -25,6 +25,8 @@ struct FilesBbsChange {
 // was seen. Nothing seen counts as no change. Bytes added to a last line that had no line
 // end are a change of that line, not an appended line.
 FilesBbsChange compare_with_seen(const FilesBbsSeen& seen, bool readable, std::string_view now);
+// The same for a file known to hold what was seen, followed by `added`.
+FilesBbsChange appended_after_seen(const FilesBbsSeen& seen, std::string_view added);
 
 // The appended lines as they are, each ended by CR LF, except entries for a name in
 // `names` (the saved listing has them already). `kept` is the number of lines kept.

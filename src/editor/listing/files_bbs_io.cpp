@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -242,9 +243,10 @@ bool make_backup(const Area& area, SavePlace& place, std::string& tried, bool& r
 
 // What is on disk now, and how it stands to what the listing was read from.
 struct OnDisk {
-    std::string bytes;
+    std::string bytes;  // empty when the file's times showed it as read (`as_seen`)
     host::FileIdentity identity;
     FilesBbsChange change;
+    std::optional<FilesBbsSeen> as_seen;  // the file holds just what this saw
 };
 
 // The file is as read when device, inode, size and both times are the ones the read saw,
@@ -264,8 +266,10 @@ bool unchanged_since_read(const std::string& path, const FilesBbsSeen& seen,
 
 void look_at_disk(EditorSession& session, const std::string& path, OnDisk& disk) {
     disk.bytes.clear();
+    disk.as_seen.reset();
     if (unchanged_since_read(path, session.editor.files_bbs_seen, disk.identity)) {
         disk.change = {};
+        disk.as_seen = session.editor.files_bbs_seen;
         ++session.editor.files_bbs_compared_by_times;
         return;
     }
@@ -314,11 +318,19 @@ bool same_file(const host::FileIdentity& a, const host::FileIdentity& b) {
 int keep_late_appends(EditorSession& session, const Area& area, const std::string& host_path,
                       const host::HeldFile& old, const OnDisk& disk,
                       const std::unordered_set<std::string>& names, const std::string& written) {
+    // Where the look at the disk ended: its bytes, or what the load saw when the file's
+    // times showed it unchanged (then nothing was read again).
+    const std::size_t looked = disk.as_seen ? disk.as_seen->bytes : disk.bytes.size();
     std::string tail;
-    if (!old.read_from(static_cast<long long>(disk.bytes.size()), tail) || tail.empty()) return 0;
-    const std::string now = disk.bytes + tail;
-    const FilesBbsChange change =
-        compare_with_seen(seen_files_bbs(disk.bytes, disk.identity), true, now);
+    if (!old.read_from(static_cast<long long>(looked), tail) || tail.empty()) return 0;
+    std::string now;
+    FilesBbsChange change;
+    if (disk.as_seen) {
+        change = appended_after_seen(*disk.as_seen, tail);
+    } else {
+        now = disk.bytes + tail;
+        change = compare_with_seen(seen_files_bbs(disk.bytes, disk.identity), true, now);
+    }
     if (change.kind != DiskChange::appended) return 0;
     int kept = 0;
     const std::string lines = kept_lines(change.added, names, kept);
