@@ -50,6 +50,7 @@ TEST_F(ArchiveDate, NewestMemberOfEachFormat) {
         {"T0.LZH", lharc_layout(MEMBERS, 0)},
         {"T1.LZH", lharc_layout(MEMBERS, 1)},
         {"T2.LZH", lharc_layout(MEMBERS, 2)},
+        {"T.DWC", dwc_layout(MEMBERS)},  // after LHARC finds no header
         // The main header's date (2020) is not a member's.
         {"T.ARJ", arj_layout(MEMBERS, false, dos_date(2020, 1, 1), dos_time(8, 0))},
         {"U.ARJ", arj_layout(MEMBERS, true, dos_date(2020, 1, 1), dos_time(8, 0))},
@@ -81,7 +82,6 @@ TEST_F(ArchiveDate, NothingChangesWithoutAMember) {
         {"PLAIN.TXT", "Plain text that begins with P"},
         {"ZEBRA.TXT", "Zebra crossing: no archive but long enough for a ZOO header"},
         {"EMPTY.ZIP", zip_layout({})},
-        {"T.DWC", dwc_layout(MEMBERS)},  // read as LHARC
         {"NOTHING.BIN", ""},
     };
     for (const Case& c : cases) {

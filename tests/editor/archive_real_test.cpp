@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/walkers.h"
 #include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
 #include "editor/archive_tools.h"
-#include "editor/archive_walkers.h"
 #include "host/dos_time.h"
 #include "host/raw_file.h"
 #include "test_support/host_env.h"

@@ -1,6 +1,6 @@
 // The archive walkers on archives laid out byte by byte: ZOO and DWC (no archiver makes
 // them here), the bounds every walk keeps, and damaged archives cut inside a header.
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 
 #include <gtest/gtest.h>
 
@@ -197,12 +197,20 @@ TEST(ArchiveWalkers, CutInsideTheSecondHeaderListsTheFirstMember) {
         ASSERT_EQ(walked(f.walker, whole).names, "FIRST.TXT,SECOND.TXT,FIRST.TXT") << f.name;
         // A ZOO entry does not depend on its data; the others end where their data does.
         const std::size_t end = std::string(f.name) == "ZOO" ? starts[1] + 56 : starts[2];
+        // An LHARC header that is whole is listed even when its data is cut: from some cut
+        // on, inside the second member, the second member is listed too.
+        const bool lharc = std::string(f.name).rfind("LHARC", 0) == 0;
+        bool second_listed = false;
         for (std::size_t cut = starts[1]; cut < end; ++cut) {
             const std::string bytes = whole.substr(0, cut);
-            EXPECT_EQ(walked(f.walker, bytes).names, "FIRST.TXT") << f.name << " cut at " << cut;
+            const std::string names = walked(f.walker, bytes).names;
+            if (lharc && names == "FIRST.TXT,SECOND.TXT") second_listed = true;
+            EXPECT_EQ(names, second_listed ? "FIRST.TXT,SECOND.TXT" : "FIRST.TXT")
+                << f.name << " cut at " << cut;
+            EXPECT_EQ(second_listed, lharc && cut >= end - 20) << f.name << " cut at " << cut;
             host::DosStamp s;
             ASSERT_TRUE(newest_member_stamp(MemorySource(bytes), s)) << f.name;
-            EXPECT_EQ(s.date, TWO[0].date) << f.name;
+            EXPECT_EQ(s.date, second_listed ? TWO[1].date : TWO[0].date) << f.name;
         }
     }
 }

@@ -1,7 +1,7 @@
 // ARC and PAK: each entry is a marker byte 0x1A, a method byte and a 27-byte header
 // (name 13, compressed size 4, date 2, time 2, CRC 2, length 4), then the data. A method
 // of 0, or above the highest one known, ends the archive.
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 #include "host/little_endian.h"
 
 namespace tk {

@@ -7,7 +7,7 @@
 //
 // The first header is the archive's main header (file type 2). Archives made on Unix
 // (host system 2) hold Unix times in the time stamp field.
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 #include "host/little_endian.h"
 
 namespace tk {

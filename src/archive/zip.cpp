@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 #include "host/little_endian.h"
 
 namespace tk {

@@ -1,7 +1,7 @@
 // ZOO: a 34-byte archive header beginning "ZOO" that gives the first directory entry's
 // offset (at 24); each entry gives the next one's offset (at 6) and its data's (at 10),
 // which is 0 in the entry that ends the chain.
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 #include "host/dos_case.h"
 #include "host/little_endian.h"
 

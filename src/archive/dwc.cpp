@@ -5,7 +5,7 @@
 // the CRC (32).
 #include <algorithm>
 
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 #include "host/dos_case.h"
 #include "host/little_endian.h"
 
