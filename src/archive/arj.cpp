@@ -43,7 +43,7 @@ Walk walk_arj(const ByteSource& src, MemberVisitor& visitor) {
         m.method = method_text(get_u8(b, 7));
         m.is_member = !(first && get_u8(b, 8) == TYPE_MAIN);
         if (host_os == HOST_UNIX)
-            archive_detail::unix_to_dos(get_u32(b, 10), m.date, m.time);
+            archive_detail::unix_to_member(get_u32(b, 10), m);
         else {
             m.time = get_u16(b, 10);
             m.date = get_u16(b, 12);

@@ -58,7 +58,7 @@ Walk walk_dwc(const ByteSource& src, MemberVisitor& visitor) {
         ArchiveMember m;
         m.name = archive_detail::field_name(std::string_view(e).substr(0, 13));
         m.length = get_u32(e, 13);
-        archive_detail::unix_to_dos(get_u32(e, 17), m.date, m.time);
+        archive_detail::unix_to_member(get_u32(e, 17), m);
         m.size = get_u32(e, 21);
         m.method = method_text(get_u8(e, 29));
         m.crc = get_u16(e, 32);

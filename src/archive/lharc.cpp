@@ -49,8 +49,12 @@ void extended(int type, std::string_view data, std::string& name, std::string& f
     if (type == TYPE_FOLDER) folder = folder_name(data);
 }
 
+// The name shown: the folder and the name joined, no separator at the end (a folder entry
+// of level 0 has one in its name).
 void set_name(ArchiveMember& m, const std::string& name, const std::string& folder) {
-    const std::string joined = folder.empty() ? name : name.empty() ? folder : folder + "\\" + name;
+    std::string joined = folder.empty() ? name : name.empty() ? folder : folder + "\\" + name;
+    while (joined.size() > 1 && (joined.back() == '\\' || joined.back() == '/'))
+        joined.pop_back();
     m.name = archive_detail::field_name(joined);
 }
 

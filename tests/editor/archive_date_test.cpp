@@ -65,6 +65,16 @@ TEST_F(ArchiveDate, NewestMemberOfEachFormat) {
     }
 }
 
+// ^B counts every member V lists: a PAK member of method 11 ("Distilled") and those after it.
+TEST_F(ArchiveDate, DistilledMembersCount) {
+    std::vector<LayoutMember> members = MEMBERS;
+    members[0].method = 11;
+    members[0].date = dos_date(1993, 1, 1);
+    members[1].date = dos_date(1994, 2, 2);
+    date_archive("T.PAK", arc_layout(members));
+    EXPECT_EQ(on_disk("T.PAK").date, dos_date(1994, 2, 2));
+}
+
 TEST_F(ArchiveDate, LaterDateWinsOverLaterTime) {
     std::vector<LayoutMember> members = MEMBERS;
     members[1].date = dos_date(1991, 5, 2);

@@ -70,7 +70,7 @@ TEST_F(ViewArchive, ZipListingWithHeadingMemberLinesAndTotals) {
     EXPECT_EQ(term_.captured_row(2),
               "Filename        Length   Method     Size   Ratio    Date      Time    CRC");
     EXPECT_EQ(term_.captured_row(4),
-              "TWELVE12.TXT      1000  Unknown       400    60%  05-01-91  10:00:00  1234");
+              "TWELVE12.TXT      1000  Deflated      400    60%  05-01-91  10:00:00  1234");
     EXPECT_EQ(term_.captured_row(5), "TWENTY_CHARS_NAME.TX");
     EXPECT_EQ(term_.captured_row(6),
               "                    20   Stored        20     0%  05-01-91  12:30:02  BEEF");
