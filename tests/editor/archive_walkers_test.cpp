@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
 #include "host/little_endian.h"
+#include "host/raw_file.h"
+#include "test_support/scratch_dir.h"
 
 namespace tk::test {
 namespace {
@@ -315,6 +318,34 @@ TEST(ArchiveWalkers, DwcKeepsTheOddSecond) {
     const Names n = walked(walk_dwc, bytes);
     EXPECT_EQ(n.last.second, 3);
     EXPECT_EQ(n.last.time, dos_time(12, 30, 2));
+}
+
+}  // namespace
+}  // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+// A read that comes up short inside the file's length (the file cut while it is read) is a
+// failure, not the end of the archive: no archive date comes of it.
+TEST(ArchiveSource, AShortReadInsideTheFileFails) {
+    ScratchDir dir;
+    dir.write("T.ZIP", zip_layout(TWO));
+    const std::string path = dir.path() + "/T.ZIP";
+    const int handle = host::raw_open(path.c_str(), host::RAW_READ);
+    ASSERT_GE(handle, 0);
+    const FileSource src(handle);
+    EXPECT_EQ(src.read_at(0, 4), "PK\x03\x04");
+    std::filesystem::resize_file(path, 40);
+    host::DosStamp s;
+    EXPECT_FALSE(newest_member_stamp(src, s));
+    EXPECT_TRUE(src.failed());
+    EXPECT_EQ(src.read_at(30, 20), "") << "a short read gives no bytes";
+    host::raw_close(handle);
+    // A read past the end is no failure.
+    const MemorySource memory("PK");
+    EXPECT_EQ(memory.read_at(1, 10), "K");
+    EXPECT_FALSE(memory.failed());
 }
 
 }  // namespace
