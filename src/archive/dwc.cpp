@@ -1,8 +1,8 @@
 // DWC: the directory is at the end of the file. A 27-byte trailer ending in "DWC" gives
 // its own size (the word at 0, 27), the directory entry's size (byte 2) and the number of
 // entries (word at 20); the entries lie right before it. An entry holds the name (13), the
-// original size (at 13), a Unix time (17), the compressed size (21), the method (29) and
-// the CRC (32).
+// original size (at 13), a Unix time (17), the compressed size (21), the data's offset (25),
+// the method (29) and the CRC (32).
 #include <algorithm>
 
 #include "archive/walkers.h"
@@ -62,6 +62,7 @@ Walk walk_dwc(const ByteSource& src, MemberVisitor& visitor) {
         m.size = get_u32(e, 21);
         m.method = method_text(get_u8(e, 29));
         m.crc = get_u16(e, 32);
+        if (get_u8(e, 29) == 0 && m.size == m.length) m.stored_at = get_u32(e, 25);
         if (!visitor.member(m)) break;
     }
     return Walk::done;

@@ -32,6 +32,12 @@ struct ArchiveMember {
     // False where the format gives no method, compressed size or CRC per member (the
     // formats read through libarchive): those columns stay blank.
     bool sized = true;
+    // Where the member's data begins, its data kept as it is (no compression) and not
+    // encrypted, for the readers of ARC, ZOO, ARJ and DWC (read for FILE_ID.DIZ); -1 otherwise.
+    std::int64_t stored_at = -1;
+    bool encrypted = false;
+    // The member lies in a folder of the archive (ARJ shows the name without it).
+    bool nested = false;
     // False for a header that is not a member (an ARJ archive's main header): it is not
     // listed and takes no part in the archive date, but counts for paging.
     bool is_member = true;

@@ -8,6 +8,7 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
+#include "editor/adopt_description.h"
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
@@ -118,7 +119,7 @@ void toggle_line(ListingLine& line) {
     else if (line.has(LINE_MATCH))
         line.flags &= ~LINE_MATCH;
     else
-        line.description = "** No Description **";
+        line.description = adopted_description(line);
     listing().mark_changed();
 }
 

@@ -1,0 +1,164 @@
+#include "archive/description.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "archive/dispatch.h"
+#include "archive/libarchive_feed.h"
+#include "archive/walkers.h"
+#include "host/dos_case.h"
+
+namespace tk {
+
+namespace {
+
+using Result = ArchiveDescription::Result;
+
+// 2 for FILE_ID.DIZ, 1 for DESC.SDI at the root, 0 for any other name.
+int description_rank(const std::string& name, bool nested) {
+    if (nested || name.find_first_of("/\\") != std::string::npos) return 0;
+    std::string upper;
+    for (char c : name)
+        upper += static_cast<char>(host::upper_key(static_cast<unsigned char>(c)));
+    return upper == "FILE_ID.DIZ" ? 2 : upper == "DESC.SDI" ? 1 : 0;
+}
+
+ArchiveDescription failed(const std::string& member, const char* why) {
+    ArchiveDescription d;
+    d.result = Result::failed;
+    d.member = member;
+    d.why = why;
+    return d;
+}
+
+// Reads the whole data of the current entry, at most DESCRIPTION_MEMBER_MAX bytes.
+bool read_entry(struct archive* a, std::string& bytes) {
+    bytes.clear();
+    char buffer[8192];
+    for (;;) {
+        const la_ssize_t got = archive_read_data(a, buffer, sizeof buffer);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > DESCRIPTION_MEMBER_MAX) return false;
+    }
+}
+
+ArchiveDescription through_libarchive(const ByteSource& src, std::size_t longest) {
+    archive_detail::Feed feed;
+    feed.src = &src;
+    const archive_detail::LibArchive a =
+        archive_detail::open_libarchive(feed, archive_detail::Readers::with_zip_lha);
+    if (!a) return {};
+    ArchiveDescription best;
+    int best_rank = 0;
+    struct archive_entry* e = nullptr;
+    for (;;) {
+        const int status = archive_read_next_header(a.get(), &e);
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) break;
+        const char* name = archive_entry_pathname(e);
+        const std::string member = name == nullptr ? "" : name;
+        const int rank = description_rank(member, false);
+        if (rank <= best_rank) continue;
+        if (archive_entry_is_encrypted(e)) {
+            best = failed(member, "encrypted");
+        } else if (archive_entry_size_is_set(e) &&
+                   archive_entry_size(e) > static_cast<la_int64_t>(DESCRIPTION_MEMBER_MAX)) {
+            best = failed(member, "larger than 64 KiB");
+        } else {
+            std::string bytes;
+            if (!read_entry(a.get(), bytes)) {
+                best = failed(member, bytes.size() > DESCRIPTION_MEMBER_MAX ? "larger than 64 KiB"
+                                                                            : "does not decode");
+            } else {
+                best.result = Result::found;
+                best.member = member;
+                best.text = description_text(bytes, longest);
+            }
+        }
+        best_rank = rank;
+        if (rank == 2) break;
+    }
+    return best;
+}
+
+// The members of a walk with the best description name.
+class FindDescription : public MemberVisitor {
+  public:
+    bool member(const ArchiveMember& m) override {
+        const int rank = m.is_member ? description_rank(m.name, m.nested) : 0;
+        if (rank > rank_) {
+            rank_ = rank;
+            found = m;
+        }
+        return rank_ < 2;
+    }
+    int rank() const { return rank_; }
+    ArchiveMember found;
+
+  private:
+    int rank_ = 0;
+};
+
+}  // namespace
+
+std::string description_text(const std::string& bytes, std::size_t longest) {
+    std::string text, line;
+    auto flush = [&] {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos) {
+            if (!text.empty()) text += ' ';
+            text += line.substr(start);
+        }
+        line.clear();
+    };
+    for (char c : bytes) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n' || c == '\r') {
+            flush();
+        } else if (c == '\t') {
+            line += ' ';
+        } else if (u >= 0x20 && u != 0x7F) {
+            line += c;
+        }
+    }
+    flush();
+    if (text.size() > longest) text.resize(longest);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+ArchiveDescription archive_description(const ByteSource& src, std::size_t longest) {
+    const ArchiveChoice choice = choose_archive_format(src);
+    switch (choice.format) {
+        case ArchiveFormat::none:
+            return {};
+        case ArchiveFormat::zip:
+        case ArchiveFormat::lharc:
+        case ArchiveFormat::modern:
+            return through_libarchive(src, longest);
+        default:
+            break;
+    }
+    FindDescription find;
+    walk_archive(src, choice.format, find);
+    if (find.rank() == 0) return {};
+    const ArchiveMember& m = find.found;
+    if (m.encrypted) return failed(m.name, "encrypted");
+    if (m.length > static_cast<std::int64_t>(DESCRIPTION_MEMBER_MAX))
+        return failed(m.name, "larger than 64 KiB");
+    if (m.stored_at < 0) return failed(m.name, "method not supported");
+    const std::string bytes = src.read_at(m.stored_at, static_cast<std::size_t>(m.length));
+    if (src.failed() || static_cast<std::int64_t>(bytes.size()) != m.length)
+        return failed(m.name, "cannot be read");
+    ArchiveDescription d;
+    d.result = Result::found;
+    d.member = m.name;
+    d.text = description_text(bytes, longest);
+    return d;
+}
+
+}  // namespace tk

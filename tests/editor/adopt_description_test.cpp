@@ -1,0 +1,156 @@
+// A and G on an orphan archive holding FILE_ID.DIZ (or DESC.SDI): its text becomes the
+// description. Archives are made by the real archivers (tests skip when one is missing);
+// TARN_KEL_DIZ=no keeps "** No Description **".
+#include "editor/adopt_description.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive/description.h"
+#include "editor/archive_layouts.h"
+#include "editor/archive_tools.h"
+#include "editor/editor_fixture.h"
+#include "editor/editor_state.h"
+#include "editor/line_commands.h"
+#include "test_support/host_env.h"
+
+namespace tk::test {
+namespace {
+
+// Centred lines, a colour code, a bell and CP437 art, as FILE_ID.DIZ files are.
+const std::string DIZ =
+    "   Tarn-Kel 2.0   \r\n  The file keeper\r\n\x1b[1mfor Tarn\x07 BBS\r\n\xB0\xB1\xB2\r\n";
+const std::string DIZ_TEXT = "Tarn-Kel 2.0 The file keeper [1mfor Tarn BBS \xB0\xB1\xB2";
+
+class AdoptDescription : public EditorFixture {
+  protected:
+    AdoptDescription() : diz_("TARN_KEL_DIZ", nullptr) {
+        scratch_.write("src/file_id.diz", DIZ);  // any case
+        scratch_.write("src/README.TXT", "read me\n");
+    }
+    std::string src() const { return scratch_.path() + "/src"; }
+    // The archive `name` made in the source folder by `argv`.
+    std::string make(const std::string& name, const std::vector<std::string>& argv) {
+        run_tool(src(), argv);
+        return scratch_.read("src/" + name);
+    }
+    ArchiveDescription of(const std::string& bytes) {
+        return archive_description(MemorySource(bytes), 512);
+    }
+    ScopedEnv diz_;
+};
+
+TEST_F(AdoptDescription, TextOfEachArchiverAndFormat) {
+    struct Case {
+        const char* tool;
+        const char* archive;
+        const char* command;  // with the archive's name for %
+    } cases[] = {
+        {"zip", "T.ZIP", "zip -q -X T.ZIP README.TXT file_id.diz"},
+        {"zip", "B.ZIP", "zip -q -Z bzip2 B.ZIP README.TXT file_id.diz"},
+        {"lha", "T.LZH", "lha a T.LZH README.TXT file_id.diz"},
+        {"7z", "T.7Z", "7z a -bso0 T.7Z README.TXT file_id.diz"},
+        {"tar", "T.TGZ", "tar -czf T.TGZ README.TXT file_id.diz"},
+        {"zstd", "T.TZS", "tar --zstd -cf T.TZS README.TXT file_id.diz"},
+        {"arj", "S.ARJ", "arj a -m0 -y S.ARJ README.TXT file_id.diz"},
+    };
+    for (const Case& c : cases) {
+        if (!have_tool(c.tool)) continue;
+        SCOPED_TRACE(c.archive);
+        run_shell(src(), std::string(c.command) + " >/dev/null");
+        const ArchiveDescription d = of(scratch_.read(std::string("src/") + c.archive));
+        EXPECT_EQ(d.result, ArchiveDescription::Result::found) << d.why;
+        EXPECT_EQ(d.text, DIZ_TEXT);
+        EXPECT_EQ(d.member, "file_id.diz");
+    }
+    // Stored members of the own readers: ARC, ZOO and DWC laid out (filler data).
+    const std::vector<LayoutMember> members = {
+        {"README.TXT", 10, 10, dos_date(1995, 1, 1), dos_time(1, 0), 0, 2},
+        {"FILE_ID.DIZ", 12, 12, dos_date(1995, 1, 1), dos_time(1, 0), 0, 2},
+    };
+    std::vector<LayoutMember> stored = members;
+    for (LayoutMember& m : stored)
+        m.method = 0;
+    for (const std::string& bytes :
+         {arc_layout(members), zoo_layout(stored), dwc_layout(stored, 'x')}) {
+        const ArchiveDescription d = of(bytes);
+        EXPECT_EQ(d.result, ArchiveDescription::Result::found) << d.why;
+        EXPECT_EQ(d.text, std::string(12, 'x'));
+    }
+}
+
+TEST_F(AdoptDescription, WhatIsNotTaken) {
+    TK_NEED_TOOL("zip");
+    // Encrypted; larger than 64 KiB; only in a folder; DESC.SDI when there is no FILE_ID.DIZ.
+    const ArchiveDescription locked =
+        of(make("E.ZIP", {"zip", "-q", "-P", "secret", "E.ZIP", "file_id.diz"}));
+    EXPECT_EQ(locked.result, ArchiveDescription::Result::failed);
+    EXPECT_EQ(locked.why, "encrypted");
+    std::string big;
+    while (big.size() <= 70000)
+        big += "a long line of a description that goes on\r\n";
+    scratch_.write("big/FILE_ID.DIZ", big);
+    run_tool(scratch_.path() + "/big", {"zip", "-q", "L.ZIP", "FILE_ID.DIZ"});
+    const ArchiveDescription large = of(scratch_.read("big/L.ZIP"));
+    EXPECT_EQ(large.result, ArchiveDescription::Result::failed);
+    EXPECT_EQ(large.why, "larger than 64 KiB");
+    scratch_.write("src/DOCS/FILE_ID.DIZ", DIZ);
+    EXPECT_EQ(of(make("N.ZIP", {"zip", "-q", "N.ZIP", "README.TXT", "DOCS/FILE_ID.DIZ"})).result,
+              ArchiveDescription::Result::none);
+    scratch_.write("src/DESC.SDI", "From DESC.SDI");
+    const ArchiveDescription sdi = of(make("D.ZIP", {"zip", "-q", "D.ZIP", "DESC.SDI"}));
+    EXPECT_EQ(sdi.text, "From DESC.SDI");
+    EXPECT_EQ(of(make("F.ZIP", {"zip", "-q", "F.ZIP", "DESC.SDI", "file_id.diz"})).text, DIZ_TEXT);
+    // A packed ARJ member is not decoded here.
+    if (have_tool("arj")) {
+        std::string text;
+        while (text.size() < 3000)
+            text += "a line that packs well, again and again\r\n";
+        scratch_.write("packed/FILE_ID.DIZ", text);
+        run_shell(scratch_.path() + "/packed", "arj a -m1 -y P.ARJ FILE_ID.DIZ >/dev/null");
+        const ArchiveDescription packed = of(scratch_.read("packed/P.ARJ"));
+        EXPECT_EQ(packed.result, ArchiveDescription::Result::failed);
+        EXPECT_EQ(packed.why, "method not supported");
+    }
+    EXPECT_EQ(of("no archive at all").result, ArchiveDescription::Result::none);
+}
+
+TEST(DescriptionText, JoinedCleanedAndCut) {
+    EXPECT_EQ(description_text("one\r\n\r\n  two  \n\tthree\x1a", 512), "one two three");
+    EXPECT_EQ(description_text(std::string(600, 'x'), 512), std::string(512, 'x'));
+    EXPECT_EQ(description_text("word \r\nnext", 5), "word");
+    EXPECT_EQ(description_text("\x01\x02\x7F", 512), "");
+}
+
+// Through A and G in the editor, and switched off.
+TEST_F(AdoptDescription, AdoptAndGrabTakeTheText) {
+    TK_NEED_TOOL("zip");
+    make("T.ZIP", {"zip", "-q", "T.ZIP", "README.TXT", "file_id.diz"});
+    std::filesystem::copy_file(src() + "/T.ZIP", path("T.ZIP"));
+    std::filesystem::copy_file(src() + "/T.ZIP", path("U.ZIP"));
+    file("PLAIN.TXT", "no archive");
+    files_bbs("");
+    load();
+    ASSERT_EQ(listing().count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        editor().current = i;
+        if (listing().line_at(i).name == "T.ZIP") adopt_or_abandon();
+    }
+    grab_all();
+    for (int i = 0; i < 3; ++i) {
+        const ListingLine& line = listing().line_at(i);
+        EXPECT_EQ(line.description, line.name == "PLAIN.TXT" ? "** No Description **" : DIZ_TEXT)
+            << line.name;
+    }
+    ScopedEnv off("TARN_KEL_DIZ", "no");
+    files_bbs("");
+    load();
+    ASSERT_EQ(listing().count(), 3);
+    grab_all();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(listing().line_at(i).description, "** No Description **");
+}
+
+}  // namespace
+}  // namespace tk::test
