@@ -39,7 +39,8 @@ Walk walk_arc(const ByteSource& src, int highest_method, MemberVisitor& visitor)
         m.crc = get_u16(h, 21);
         m.length = get_u32(h, 23);
         const std::int64_t data = pos + 2 + static_cast<std::int64_t>(HEADER_SIZE);
-        if ((method == 1 || method == 2) && m.size == m.length) m.stored_at = data;
+        m.data_at = data;
+        m.method_id = method;
         const std::int64_t next = data + m.size;
         if (next > src.size()) break;  // the data reaches past the end
         if (!visitor.member(m)) break;

@@ -76,8 +76,8 @@ Walk walk_arj(const ByteSource& src, MemberVisitor& visitor) {
         }
         const std::int64_t next = at + m.size;
         m.encrypted = (get_u8(b, 6) & FLAG_GARBLED) != 0;
-        if (m.is_member && get_u8(b, 7) == 0 && !m.encrypted && m.size == m.length)
-            m.stored_at = at;
+        m.data_at = at;
+        m.method_id = get_u8(b, 7);
         if (!whole || next > src.size()) break;
         if (!visitor.member(m)) break;
         pos = next;

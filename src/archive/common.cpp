@@ -14,6 +14,16 @@ void unix_to_dos(std::uint32_t unix_time, std::uint16_t& date, std::uint16_t& ti
     time = s.time;
 }
 
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
 void unix_to_member(std::int64_t unix_time, ArchiveMember& m) {
     const host::DosStamp s = host::to_dos(static_cast<std::time_t>(unix_time));
     m.date = s.date;

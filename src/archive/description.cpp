@@ -5,6 +5,7 @@
 
 #include "archive/dispatch.h"
 #include "archive/libarchive_feed.h"
+#include "archive/lzh_decode.h"
 #include "archive/walkers.h"
 #include "host/dos_case.h"
 
@@ -150,10 +151,28 @@ ArchiveDescription archive_description(const ByteSource& src, std::size_t longes
     if (m.encrypted) return failed(m.name, "encrypted");
     if (m.length > static_cast<std::int64_t>(DESCRIPTION_MEMBER_MAX))
         return failed(m.name, "larger than 64 KiB");
-    if (m.stored_at < 0) return failed(m.name, "method not supported");
-    const std::string bytes = src.read_at(m.stored_at, static_cast<std::size_t>(m.length));
-    if (src.failed() || static_cast<std::int64_t>(bytes.size()) != m.length)
+    // Stored members as they are; ZOO's lh5 and ARJ's methods 1 to 3 through the LZH decoder.
+    const bool stored =
+        (choice.format == ArchiveFormat::arc && (m.method_id == 1 || m.method_id == 2)) ||
+        (choice.format != ArchiveFormat::arc && m.method_id == 0);
+    const bool lzh = (choice.format == ArchiveFormat::zoo && m.method_id == 2) ||
+                     (choice.format == ArchiveFormat::arj && m.method_id >= 1 && m.method_id <= 3);
+    if (m.data_at < 0 || (!stored && !lzh)) return failed(m.name, "method not supported");
+    if (m.size > static_cast<std::int64_t>(DESCRIPTION_MEMBER_MAX) * 2 ||
+        (stored && m.size != m.length))
+        return failed(m.name, "does not decode");
+    const std::string data = src.read_at(m.data_at, static_cast<std::size_t>(m.size));
+    if (src.failed() || static_cast<std::int64_t>(data.size()) != m.size)
         return failed(m.name, "cannot be read");
+    std::string bytes = data;
+    if (lzh) {
+        const LzhParams params = choice.format == ArchiveFormat::zoo ? LZH_LH5 : LZH_ARJ;
+        if (!lzh_decode(data, static_cast<std::size_t>(m.length), params, bytes))
+            return failed(m.name, "does not decode");
+        // ARJ keeps the CRC-32 of the member (its low 16 bits are in the listing).
+        if (choice.format == ArchiveFormat::arj && (archive_detail::crc32(bytes) & 0xFFFF) != m.crc)
+            return failed(m.name, "does not decode");
+    }
     ArchiveDescription d;
     d.result = Result::found;
     d.member = m.name;

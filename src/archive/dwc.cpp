@@ -62,7 +62,8 @@ Walk walk_dwc(const ByteSource& src, MemberVisitor& visitor) {
         m.size = get_u32(e, 21);
         m.method = method_text(get_u8(e, 29));
         m.crc = get_u16(e, 32);
-        if (get_u8(e, 29) == 0 && m.size == m.length) m.stored_at = get_u32(e, 25);
+        m.data_at = get_u32(e, 25);
+        m.method_id = get_u8(e, 29);
         if (!visitor.member(m)) break;
     }
     return Walk::done;

@@ -32,9 +32,10 @@ struct ArchiveMember {
     // False where the format gives no method, compressed size or CRC per member (the
     // formats read through libarchive): those columns stay blank.
     bool sized = true;
-    // Where the member's data begins, its data kept as it is (no compression) and not
-    // encrypted, for the readers of ARC, ZOO, ARJ and DWC (read for FILE_ID.DIZ); -1 otherwise.
-    std::int64_t stored_at = -1;
+    // Where the member's data begins and the format's number of its method, for the readers
+    // of ARC, ZOO, ARJ and DWC (read for FILE_ID.DIZ); -1 otherwise.
+    std::int64_t data_at = -1;
+    int method_id = -1;
     bool encrypted = false;
     // The member lies in a folder of the archive (ARJ shows the name without it).
     bool nested = false;
@@ -89,6 +90,8 @@ namespace archive_detail {
 std::string field_name(std::string_view field);
 // A DOS stamp from a Unix time, in local time.
 void unix_to_dos(std::uint32_t unix_time, std::uint16_t& date, std::uint16_t& time);
+// The CRC-32 of ZIP and ARJ.
+std::uint32_t crc32(std::string_view bytes);
 // The same for a member, with the exact second kept.
 void unix_to_member(std::int64_t unix_time, ArchiveMember& m);
 

@@ -46,7 +46,8 @@ Walk walk_zoo(const ByteSource& src, MemberVisitor& visitor) {
         m.size = get_u32(e, 24);
         m.name = archive_detail::field_name(std::string_view(e).substr(38, 13));
         m.crc = get_u16(e, 18);
-        if (e[5] == 0 && m.size == m.length) m.stored_at = get_u32(e, 10);
+        m.data_at = get_u32(e, 10);
+        m.method_id = static_cast<unsigned char>(e[5]);
         if (!visitor.member(m)) break;
         previous = pos;
         pos = get_u32(e, 6);

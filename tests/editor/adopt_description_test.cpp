@@ -8,11 +8,13 @@
 #include <filesystem>
 
 #include "archive/description.h"
+#include "archive/lzh_decode.h"
 #include "editor/archive_layouts.h"
 #include "editor/archive_tools.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
+#include "host/little_endian.h"
 #include "test_support/host_env.h"
 
 namespace tk::test {
@@ -102,18 +104,67 @@ TEST_F(AdoptDescription, WhatIsNotTaken) {
     const ArchiveDescription sdi = of(make("D.ZIP", {"zip", "-q", "D.ZIP", "DESC.SDI"}));
     EXPECT_EQ(sdi.text, "From DESC.SDI");
     EXPECT_EQ(of(make("F.ZIP", {"zip", "-q", "F.ZIP", "DESC.SDI", "file_id.diz"})).text, DIZ_TEXT);
-    // A packed ARJ member is not decoded here.
-    if (have_tool("arj")) {
-        std::string text;
-        while (text.size() < 3000)
-            text += "a line that packs well, again and again\r\n";
-        scratch_.write("packed/FILE_ID.DIZ", text);
-        run_shell(scratch_.path() + "/packed", "arj a -m1 -y P.ARJ FILE_ID.DIZ >/dev/null");
-        const ArchiveDescription packed = of(scratch_.read("packed/P.ARJ"));
-        EXPECT_EQ(packed.result, ArchiveDescription::Result::failed);
-        EXPECT_EQ(packed.why, "method not supported");
-    }
     EXPECT_EQ(of("no archive at all").result, ArchiveDescription::Result::none);
+}
+
+// ARJ's methods 1 to 3 through the own LZH decoder, checked by the member's CRC; method 4
+// is not decoded here. A damaged stream gives no text.
+TEST_F(AdoptDescription, ArjPackedMembers) {
+    TK_NEED_TOOL("arj");
+    std::string text;
+    for (int i = 0; text.size() < 20000; ++i)
+        text += "line " + std::to_string(i * 7919 % 1000) + " of a description that packs\r\n";
+    scratch_.write("packed/FILE_ID.DIZ", text);
+    const std::string expected = description_text(text, 512);
+    for (const char* method : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(std::string("method ") + method);
+        const std::string name = std::string("P") + method + ".ARJ";
+        run_shell(scratch_.path() + "/packed",
+                  std::string("arj a -m") + method + " -y " + name + " FILE_ID.DIZ >/dev/null");
+        std::string bytes = scratch_.read("packed/" + name);
+        const ArchiveDescription d = of(bytes);
+        if (std::string(method) == "4") {
+            EXPECT_EQ(d.result, ArchiveDescription::Result::failed);
+            EXPECT_EQ(d.why, "method not supported");
+            continue;
+        }
+        EXPECT_EQ(d.result, ArchiveDescription::Result::found) << d.why;
+        EXPECT_EQ(d.text, expected);
+        // One byte of the packed data changed: the CRC or the decoder says no.
+        bytes[bytes.size() - 200] = static_cast<char>(bytes[bytes.size() - 200] ^ 0x5A);
+        const ArchiveDescription damaged = of(bytes);
+        EXPECT_EQ(damaged.result, ArchiveDescription::Result::failed);
+        EXPECT_EQ(damaged.why, "does not decode");
+    }
+}
+
+// The decoder with lh5's parameters (ZOO's lh5 is LHA's) on the data of a real -lh5- member.
+TEST_F(AdoptDescription, LzhDecoderReadsLh5AsLhaWritesIt) {
+    TK_NEED_TOOL("lha");
+    std::string text;
+    for (int i = 0; text.size() < 30000; ++i)
+        text += "member line " + std::to_string(i * 31 % 977) + "\n";
+    scratch_.write("lh5/A.TXT", text);
+    run_shell(scratch_.path() + "/lh5", "lha a2 A.LZH A.TXT >/dev/null");
+    const std::string bytes = scratch_.read("lh5/A.LZH");
+    ASSERT_EQ(bytes.substr(2, 5), "-lh5-");
+    ASSERT_EQ(bytes[20], 2);
+    const std::size_t header = host::get_u16(bytes, 0), packed = host::get_u32(bytes, 7);
+    std::string out;
+    ASSERT_TRUE(
+        lzh_decode(std::string_view(bytes).substr(header, packed), text.size(), LZH_LH5, out));
+    EXPECT_EQ(out, text);
+    // Cut short: fails, never a shorter text.
+    EXPECT_FALSE(
+        lzh_decode(std::string_view(bytes).substr(header, packed / 2), text.size(), LZH_LH5, out));
+}
+
+TEST(LzhDecode, StopsAtTheDeclaredLengthAndFailsOnACutStream) {
+    std::string out;
+    EXPECT_FALSE(lzh_decode("", 10, LZH_LH5, out));
+    EXPECT_FALSE(lzh_decode(std::string(8, '\xFF'), 1000, LZH_ARJ, out));
+    EXPECT_TRUE(lzh_decode("anything", 0, LZH_LH7, out));
+    EXPECT_EQ(out, "");
 }
 
 TEST(DescriptionText, JoinedCleanedAndCut) {
