@@ -69,7 +69,13 @@ ArchiveDescription through_libarchive(const ByteSource& src, std::size_t longest
         } else {
             std::string bytes;
             if (!read_entry(a.get(), bytes)) {
+                // libarchive names a method it does not decode (PKZIP's shrink, reduce and
+                // implode, LHA's lh1) "Unsupported".
+                const char* error = archive_error_string(a.get());
+                const bool unsupported =
+                    error != nullptr && std::string(error).find("nsupported") != std::string::npos;
                 best = failed(member, bytes.size() > DESCRIPTION_MEMBER_MAX ? "larger than 64 KiB"
+                                      : unsupported                         ? "method not supported"
                                                                             : "does not decode");
             } else {
                 best.result = Result::found;
