@@ -18,5 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (out.size() > length) __builtin_trap();
         if (ok && out.size() != length) __builtin_trap();
     }
+    std::string out;
+    const bool ok = tk::arj_fastest_decode(packed, length, out);
+    if (out.size() > length || (ok && out.size() != length)) __builtin_trap();
     return 0;
 }

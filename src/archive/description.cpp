@@ -157,12 +157,13 @@ ArchiveDescription archive_description(const ByteSource& src, std::size_t longes
     if (m.encrypted) return failed(m.name, "encrypted");
     if (m.length > static_cast<std::int64_t>(DESCRIPTION_MEMBER_MAX))
         return failed(m.name, "larger than 64 KiB");
-    // Stored members as they are; ZOO's lh5 and ARJ's methods 1 to 3 through the LZH decoder.
+    // Stored members as they are; ZOO's lh5 and ARJ's methods 1 to 3 through the LZH decoder,
+    // ARJ's method 4 through its own.
     const bool stored =
         (choice.format == ArchiveFormat::arc && (m.method_id == 1 || m.method_id == 2)) ||
         (choice.format != ArchiveFormat::arc && m.method_id == 0);
     const bool lzh = (choice.format == ArchiveFormat::zoo && m.method_id == 2) ||
-                     (choice.format == ArchiveFormat::arj && m.method_id >= 1 && m.method_id <= 3);
+                     (choice.format == ArchiveFormat::arj && m.method_id >= 1 && m.method_id <= 4);
     if (m.data_at < 0 || (!stored && !lzh)) return failed(m.name, "method not supported");
     if (m.size > static_cast<std::int64_t>(DESCRIPTION_MEMBER_MAX) * 2 ||
         (stored && m.size != m.length))
@@ -173,8 +174,11 @@ ArchiveDescription archive_description(const ByteSource& src, std::size_t longes
     std::string bytes = data;
     if (lzh) {
         const LzhParams params = choice.format == ArchiveFormat::zoo ? LZH_LH5 : LZH_ARJ;
-        if (!lzh_decode(data, static_cast<std::size_t>(m.length), params, bytes))
-            return failed(m.name, "does not decode");
+        const std::size_t length = static_cast<std::size_t>(m.length);
+        const bool decoded = choice.format == ArchiveFormat::arj && m.method_id == 4
+                                 ? arj_fastest_decode(data, length, bytes)
+                                 : lzh_decode(data, length, params, bytes);
+        if (!decoded) return failed(m.name, "does not decode");
         // ARJ keeps the CRC-32 of the member (its low 16 bits are in the listing).
         if (choice.format == ArchiveFormat::arj && (archive_detail::crc32(bytes) & 0xFFFF) != m.crc)
             return failed(m.name, "does not decode");

@@ -230,4 +230,41 @@ bool lzh_decode(std::string_view packed, std::size_t length, const LzhParams& pa
     return !in.overrun();
 }
 
+namespace {
+
+// A value whose width grows by one for each 1 bit of its prefix, from `first` to `last` bits.
+unsigned unary_value(Bits& in, int first, int last) {
+    unsigned plus = 0, power = 1u << first;
+    int width = first;
+    for (; width < last; ++width) {
+        if (in.get(1) == 0) break;
+        plus += power;
+        power <<= 1;
+    }
+    return plus + in.get(width);
+}
+
+}  // namespace
+
+bool arj_fastest_decode(std::string_view packed, std::size_t length, std::string& out) {
+    out.clear();
+    out.reserve(length);
+    Bits in(packed);
+    while (out.size() < length) {
+        if (in.overrun()) return false;
+        const unsigned c = unary_value(in, 0, 7);
+        if (c == 0) {
+            out += static_cast<char>(in.get(8));
+            continue;
+        }
+        std::size_t match = c - 1 + THRESHOLD;
+        const std::size_t distance = static_cast<std::size_t>(unary_value(in, 9, 13)) + 1;
+        if (distance > out.size()) return false;
+        if (match > length - out.size()) match = length - out.size();
+        for (std::size_t from = out.size() - distance; match > 0; --match)
+            out += out[from++];
+    }
+    return !in.overrun();
+}
+
 }  // namespace tk

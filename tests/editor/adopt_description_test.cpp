@@ -107,8 +107,8 @@ TEST_F(AdoptDescription, WhatIsNotTaken) {
     EXPECT_EQ(of("no archive at all").result, ArchiveDescription::Result::none);
 }
 
-// ARJ's methods 1 to 3 through the own LZH decoder, checked by the member's CRC; method 4
-// is not decoded here. A damaged stream gives no text.
+// ARJ's methods 1 to 3 through the own LZH decoder and method 4 through its own, checked by
+// the member's CRC. A damaged stream gives no text.
 TEST_F(AdoptDescription, ArjPackedMembers) {
     TK_NEED_TOOL("arj");
     std::string text;
@@ -123,11 +123,6 @@ TEST_F(AdoptDescription, ArjPackedMembers) {
                   std::string("arj a -m") + method + " -y " + name + " FILE_ID.DIZ >/dev/null");
         std::string bytes = scratch_.read("packed/" + name);
         const ArchiveDescription d = of(bytes);
-        if (std::string(method) == "4") {
-            EXPECT_EQ(d.result, ArchiveDescription::Result::failed);
-            EXPECT_EQ(d.why, "method not supported");
-            continue;
-        }
         EXPECT_EQ(d.result, ArchiveDescription::Result::found) << d.why;
         EXPECT_EQ(d.text, expected);
         // One byte of the packed data changed: the CRC or the decoder says no.

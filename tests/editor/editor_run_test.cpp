@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_fixture.h"
 #include "runtime/run_state.h"
+#include "editor/editor_fixture.h"
 
 namespace tk::test {
 namespace {

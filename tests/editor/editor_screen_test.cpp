@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_fixture.h"
 #include "editor/editor_metrics.h"
+#include "runtime/run_state.h"
+#include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/line_commands.h"
-#include "runtime/run_state.h"
 #include "term/display.h"
 
 namespace tk::test {
