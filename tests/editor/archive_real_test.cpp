@@ -398,6 +398,23 @@ TEST_F(RealArchives, LharcFoldersAsLsarListsThem) {
     }
 }
 
+// Level 3 and a folder of the extended header of type 2, laid out (no archiver here writes
+// level 3), as lsar lists them.
+TEST_F(RealArchives, LharcLevelThreeLayoutAsLsarListsIt) {
+    TK_NEED_TOOL("lsar");
+    std::vector<LayoutMember> members;
+    std::uint32_t crc = 0x2B3C;
+    for (const Source& s : sources(false))
+        members.push_back({s.name, static_cast<std::uint32_t>(s.bytes.size()),
+                           static_cast<std::uint32_t>(s.bytes.size()), s.date, s.time, crc++, 0});
+    members[1].name = "DOCS\\" + members[1].name;
+    scratch_.write("T3.LZH", lharc_layout(members, 3));
+    std::vector<Row> rows = walk(walk_lharc, "T3.LZH");
+    for (Row& r : rows)
+        std::replace(r.name.begin(), r.name.end(), '\\', '/');
+    EXPECT_EQ(as_lsar(rows, true), lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", "T3.LZH"})));
+}
+
 // ZIP methods of today by their texts: each archive made by 7z with one method, its member
 // listed with the text that answers lsar's name for the method.
 TEST_F(RealArchives, ZipMethodsOfTodayByName) {
