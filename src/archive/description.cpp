@@ -45,11 +45,11 @@ bool read_entry(struct archive* a, std::string& bytes) {
     }
 }
 
-ArchiveDescription through_libarchive(const ByteSource& src, std::size_t longest) {
+ArchiveDescription through_libarchive(const ByteSource& src, archive_detail::Readers readers,
+                                      std::size_t longest) {
     archive_detail::Feed feed;
     feed.src = &src;
-    const archive_detail::LibArchive a =
-        archive_detail::open_libarchive(feed, archive_detail::Readers::with_zip_lha);
+    const archive_detail::LibArchive a = archive_detail::open_libarchive(feed, readers);
     if (!a) return {};
     ArchiveDescription best;
     int best_rank = 0;
@@ -144,9 +144,11 @@ ArchiveDescription archive_description(const ByteSource& src, std::size_t longes
         case ArchiveFormat::none:
             return {};
         case ArchiveFormat::zip:
+            return through_libarchive(src, archive_detail::Readers::zip, longest);
         case ArchiveFormat::lharc:
+            return through_libarchive(src, archive_detail::Readers::lha, longest);
         case ArchiveFormat::modern:
-            return through_libarchive(src, longest);
+            return through_libarchive(src, archive_detail::Readers::modern, longest);
         default:
             break;
     }

@@ -7,7 +7,7 @@ namespace tk::archive_detail {
 
 namespace {
 
-constexpr std::size_t BLOCK = 64 * 1024;
+constexpr std::size_t BLOCK = 16 * 1024;
 
 la_ssize_t read_block(struct archive* a, void* data, const void** buffer) {
     Feed& feed = *static_cast<Feed*>(data);
@@ -45,21 +45,23 @@ la_int64_t seek_to(struct archive*, void* data, la_int64_t offset, int whence) {
 LibArchive open_libarchive(Feed& feed, Readers readers) {
     LibArchive a(archive_read_new());
     if (!a) return a;
-    if (readers == Readers::with_zip_lha) {
-        archive_read_support_format_zip(a.get());
+    if (readers == Readers::zip) {
+        archive_read_support_format_zip_seekable(a.get());
+    } else if (readers == Readers::lha) {
         archive_read_support_format_lha(a.get());
+    } else {
+        archive_read_support_format_7zip(a.get());
+        archive_read_support_format_rar(a.get());
+        archive_read_support_format_rar5(a.get());
+        archive_read_support_format_tar(a.get());
+        archive_read_support_format_cab(a.get());
+        archive_read_support_format_iso9660(a.get());
+        archive_read_support_filter_gzip(a.get());
+        archive_read_support_filter_bzip2(a.get());
+        archive_read_support_filter_xz(a.get());
+        archive_read_support_filter_lzma(a.get());
+        archive_read_support_filter_zstd(a.get());
     }
-    archive_read_support_format_7zip(a.get());
-    archive_read_support_format_rar(a.get());
-    archive_read_support_format_rar5(a.get());
-    archive_read_support_format_tar(a.get());
-    archive_read_support_format_cab(a.get());
-    archive_read_support_format_iso9660(a.get());
-    archive_read_support_filter_gzip(a.get());
-    archive_read_support_filter_bzip2(a.get());
-    archive_read_support_filter_xz(a.get());
-    archive_read_support_filter_lzma(a.get());
-    archive_read_support_filter_zstd(a.get());
     archive_read_set_callback_data(a.get(), &feed);
     archive_read_set_read_callback(a.get(), read_block);
     archive_read_set_skip_callback(a.get(), skip_bytes);

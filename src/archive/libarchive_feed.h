@@ -25,8 +25,9 @@ struct ArchiveFree {
 using LibArchive = std::unique_ptr<struct archive, ArchiveFree>;
 
 enum class Readers {
-    modern,       // 7z, RAR 4 and 5, tar, CAB, ISO 9660
-    with_zip_lha  // those, ZIP and LHA (for decoding members)
+    modern,  // 7z, RAR 4 and 5, tar, CAB, ISO 9660
+    zip,     // ZIP alone (for decoding members)
+    lha      // LHA alone (for decoding members)
 };
 
 // Opened on `feed` (which must outlive it); null when libarchive takes the bytes for none
