@@ -105,6 +105,13 @@ TEST_F(AdoptDescription, WhatIsNotTaken) {
     EXPECT_EQ(sdi.text, "From DESC.SDI");
     EXPECT_EQ(of(make("F.ZIP", {"zip", "-q", "F.ZIP", "DESC.SDI", "file_id.diz"})).text, DIZ_TEXT);
     EXPECT_EQ(of("no archive at all").result, ArchiveDescription::Result::none);
+    // PKZIP 1.x's shrink (method 1) and implode (6): not decoded.
+    for (int method : {1, 6}) {
+        const ArchiveDescription old = of(
+            zip_layout({{"FILE_ID.DIZ", 20, 12, dos_date(1990, 1, 1), dos_time(1, 0), 0, method}}));
+        EXPECT_EQ(old.result, ArchiveDescription::Result::failed) << method;
+        EXPECT_EQ(old.why, "method not supported") << method;
+    }
 }
 
 // ARJ's methods 1 to 3 through the own LZH decoder and method 4 through its own, checked by
