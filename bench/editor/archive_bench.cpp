@@ -8,11 +8,11 @@
 #include <map>
 #include <string>
 
+#include "archive/walkers.h"
 #include "areas/area.h"
 #include "config/settings.h"
 #include "editor/archive_layouts.h"
 #include "editor/archive_view.h"
-#include "editor/archive_walkers.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_session.h"
 #include "editor/editor_state.h"

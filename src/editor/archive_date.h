@@ -1,17 +1,11 @@
 // The ^B command: an archive takes the date and time of its newest member, on the disk
-// and in its listing line.
+// and in its listing line (the scan is archive/dispatch.h's newest_member_stamp).
 #pragma once
-#include "editor/archive_source.h"
-#include "host/dos_time.h"
+#include "archive/dispatch.h"
 
 namespace tk {
 
 struct EditorSession;
-
-// The newest (date, time) of the archive's members, the format chosen by the first byte
-// (0x1A ARC/PAK, "P" ZIP, "Z" ZOO, "`" ARJ, anything else LHARC); false when the bytes
-// are not of that format or hold no member.
-bool newest_member_stamp(const ByteSource& src, host::DosStamp& newest);
 
 void archive_date(EditorSession& session);  // ^B
 

@@ -1,11 +1,12 @@
 #include "editor/archive_view.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "archive/dispatch.h"
 #include "areas/area.h"
-#include "editor/archive_walkers.h"
 #include "editor/dialogs.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_session.h"
@@ -50,17 +51,27 @@ std::string shown_name(const std::string& name) {
     return shown;
 }
 
+// hh:mm:ss of a member, to the second where its format keeps one.
+std::string member_time(const ArchiveMember& m) {
+    if (m.second < 0) return file_time_text(m.time);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", (m.time >> 11) & 0x1Fu,
+                  (m.time >> 5) & 0x3Fu, static_cast<unsigned>(m.second) % 60);
+    return text;
+}
+
 class ListingPrinter : public MemberVisitor {
   public:
     ListingPrinter(const std::string& path, const char* format) : path_(path), format_(format) {}
 
+    void named(const std::string& format) override { format_ = format; }
     void begin() override { heading(); }
     void heading() {
         if (headed_) return;
         headed_ = true;
         display().clear_screen();
         screen_print("\n%s%s%s", WHITE, path_.c_str(), "\tContents of ");
-        screen_print("%s%s\n", RED, format_);
+        screen_print("%s%s\n", RED, format_.c_str());
         screen_print("%s%s", GREY,
                      "Filename        Length   Method     Size   Ratio    Date      Time    CRC\n");
         screen_print("%s%s", CYAN,
@@ -76,11 +87,18 @@ class ListingPrinter : public MemberVisitor {
                 screen_print("%-12s", name.c_str());
             else
                 screen_print("%s\n            ", name.c_str());
-            const std::string date = date_text(m.date);
-            screen_print("  %8ld %10s%8ld   %3d%%  %8s  %8s  %04X\n", static_cast<long>(m.length),
-                         m.method.c_str(), static_cast<long>(m.size),
-                         compression_ratio(m.size, m.length), date.c_str(), file_time_text(m.time),
-                         m.crc);
+            const std::string date = date_text(m.date), time = member_time(m);
+            if (m.sized) {
+                screen_print("  %8ld %10s%8ld   %3d%%  %8s  %8s  %04X\n",
+                             static_cast<long>(m.length), m.method.c_str(),
+                             static_cast<long>(m.size), compression_ratio(m.size, m.length),
+                             date.c_str(), time.c_str(), m.crc);
+                sized_ = true;
+            } else {
+                // No method, compressed size or CRC in this format's listing.
+                screen_print("  %8ld %10s%8s   %4s  %8s  %8s\n", static_cast<long>(m.length), "",
+                             "", "", date.c_str(), time.c_str());
+            }
             ++members_;
             total_length_ += m.length;
             total_size_ += m.size;
@@ -97,15 +115,19 @@ class ListingPrinter : public MemberVisitor {
         if (stopped_) return;
         screen_print("----\t\t------\t\t   ------  -----\n");
         screen_print("Total %6d  %8ld  ", members_, static_cast<long>(total_length_));
-        screen_print("\t %8ld   %3d%%\n", static_cast<long>(total_size_),
-                     compression_ratio(total_size_, total_length_));
+        if (sized_ || members_ == 0)
+            screen_print("\t %8ld   %3d%%\n", static_cast<long>(total_size_),
+                         compression_ratio(total_size_, total_length_));
+        else
+            screen_print("\n");
         wait_enter();
     }
 
   private:
     std::string path_;
-    const char* format_;
+    std::string format_;
     bool headed_ = false;
+    bool sized_ = false;
     bool stopped_ = false;
     int counter_ = 0;
     int limit_ = screen().last_row - 5;
@@ -137,57 +159,33 @@ class OpenFile {
     int handle_;
 };
 
-using Walker = Walk (*)(const ByteSource&, MemberVisitor&);
-
-Walk walk_arc_listed(const ByteSource& src, MemberVisitor& visitor) {
-    return walk_arc(src, 11, visitor);
-}
-
-enum class Heading { first, when_found };
-enum class OpenFailure { cannot_read, couldnt_open };
-
-// One reader: opens the file, walks it and prints the listing; -1 when it is not this
-// format or cannot be opened.
-int list_with(const std::string& path, const char* format, Walker walker, Heading heading,
-              OpenFailure failure) {
-    ListingPrinter printer(path, format);
-    if (heading == Heading::first) printer.heading();
+// Lists the archive at `path` with the reader archive/dispatch.h chooses; -1 when it cannot
+// be opened or no reader takes it.
+int list_archive(const std::string& path) {
     OpenFile file(path);
     if (!file.ok()) {
-        if (failure == OpenFailure::cannot_read)
-            show_error_text("  Cannot read archive");
-        else
-            error_line((std::string("Couldn't open file (") + std::strerror(errno) + ")").c_str(),
-                       path.c_str(), 0);
+        error_line((std::string("Couldn't open file (") + std::strerror(errno) + ")").c_str(),
+                   path.c_str(), 0);
         return -1;
     }
     const FileSource src(file.handle());
-    if (walker(src, printer) == Walk::not_format) return -1;
-    printer.finish();
-    return 0;
-}
-
-int list_zoo(const std::string& path) {
-    OpenFile file(path);
-    if (!file.ok()) {
-        show_error_text("  Cannot read archive");
+    const ArchiveChoice choice = choose_archive_format(src);
+    if (choice.format == ArchiveFormat::none) {
+        if (src.failed())
+            error_line("  Cannot read archive:", std::strerror(errno), 0);
+        else if (choice.zoo_signature_missing)
+            error_line(path.c_str(), " Not a Zoo archive!", 0);
         return -1;
     }
-    const FileSource src(file.handle());
-    ListingPrinter printer(path, "ZOO");
-    if (walk_zoo(src, printer) == Walk::not_format) {
-        error_line(path.c_str(), " Not a Zoo archive!", 0);
-        return -1;
+    ListingPrinter printer(path, archive_format_name(choice.format));
+    if (walk_archive(src, choice.format, printer) == Walk::not_format) return -1;
+    if (src.failed()) {
+        const int error = errno;
+        error_line("  Cannot read archive:", std::strerror(error), 0);
+        return 0;
     }
     printer.finish();
     return 0;
-}
-
-int first_byte(const std::string& path) {
-    OpenFile file(path);
-    unsigned char c = 0;
-    if (!file.ok() || host::raw_read(file.handle(), &c, 1) != 1) return -1;
-    return host::upper_key(c);
 }
 
 }  // namespace
@@ -226,28 +224,7 @@ int view_archive(EditorSession& session) {
     if (path.empty()) return 0;
 
     const ListingBreak brk;
-    int result = -1;
-    switch (first_byte(path)) {
-        case 0x1A:
-            result = list_with(path, "ARC/PAK", walk_arc_listed, Heading::when_found,
-                               OpenFailure::cannot_read);
-            break;
-        case 'P':
-            result = list_with(path, "ZIP", walk_zip, Heading::first, OpenFailure::couldnt_open);
-            break;
-        case 'Z':
-            result = list_zoo(path);
-            break;
-        case '`':
-            result = list_with(path, "ARJ", walk_arj, Heading::first, OpenFailure::couldnt_open);
-            break;
-        default:
-            result = list_with(path, "LHARC", walk_lharc, Heading::when_found,
-                               OpenFailure::couldnt_open);
-            if (result < 0)
-                result = list_with(path, "DWC", walk_dwc, Heading::when_found,
-                                   OpenFailure::couldnt_open);
-    }
+    const int result = list_archive(path);
     if (result < 0) {
         error_line(path.c_str(), "is not a valid archive format!", 0);
     } else {

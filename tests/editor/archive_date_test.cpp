@@ -50,6 +50,7 @@ TEST_F(ArchiveDate, NewestMemberOfEachFormat) {
         {"T0.LZH", lharc_layout(MEMBERS, 0)},
         {"T1.LZH", lharc_layout(MEMBERS, 1)},
         {"T2.LZH", lharc_layout(MEMBERS, 2)},
+        {"T.DWC", dwc_layout(MEMBERS)},  // after LHARC finds no header
         // The main header's date (2020) is not a member's.
         {"T.ARJ", arj_layout(MEMBERS, false, dos_date(2020, 1, 1), dos_time(8, 0))},
         {"U.ARJ", arj_layout(MEMBERS, true, dos_date(2020, 1, 1), dos_time(8, 0))},
@@ -62,6 +63,16 @@ TEST_F(ArchiveDate, NewestMemberOfEachFormat) {
         EXPECT_EQ(line().file_time, dos_time(12, 30)) << c.name;
         EXPECT_FALSE(session.listing.changed()) << "FILES.BBS holds no dates";
     }
+}
+
+// ^B counts every member V lists: a PAK member of method 11 ("Distilled") and those after it.
+TEST_F(ArchiveDate, DistilledMembersCount) {
+    std::vector<LayoutMember> members = MEMBERS;
+    members[0].method = 11;
+    members[0].date = dos_date(1993, 1, 1);
+    members[1].date = dos_date(1994, 2, 2);
+    date_archive("T.PAK", arc_layout(members));
+    EXPECT_EQ(on_disk("T.PAK").date, dos_date(1994, 2, 2));
 }
 
 TEST_F(ArchiveDate, LaterDateWinsOverLaterTime) {
@@ -81,7 +92,6 @@ TEST_F(ArchiveDate, NothingChangesWithoutAMember) {
         {"PLAIN.TXT", "Plain text that begins with P"},
         {"ZEBRA.TXT", "Zebra crossing: no archive but long enough for a ZOO header"},
         {"EMPTY.ZIP", zip_layout({})},
-        {"T.DWC", dwc_layout(MEMBERS)},  // read as LHARC
         {"NOTHING.BIN", ""},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,8 @@
 #include "editor/archive_layouts.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "host/dos_time.h"
 #include "host/little_endian.h"
 
@@ -101,6 +104,46 @@ std::string lharc_layout(const std::vector<LayoutMember>& members, int level, St
         put_u32(h, 11, m.length);
         put_u8(h, 19, 0x20);
         put_u8(h, 20, static_cast<std::uint8_t>(level));
+        if (level == 3) {
+            // 32-bit sizes: the whole header's at 24, the first extended header's at 28;
+            // a name with "\\" keeps its folder in an extended header of type 2.
+            const std::size_t slash = m.name.rfind('\\');
+            std::string folder = slash == std::string::npos ? "" : m.name.substr(0, slash + 1);
+            std::replace(folder.begin(), folder.end(), '\\', '\xFF');
+            const std::string base = slash == std::string::npos ? m.name : m.name.substr(slash + 1);
+            std::string exts;
+            for (const auto& [type, text] : {std::pair<char, std::string>{'\x01', base},
+                                             std::pair<char, std::string>{'\x02', folder}}) {
+                if (type == '\x02' && text.empty()) continue;
+                std::string e = std::string(1, type) + text + std::string(4, '\0');
+                exts += e;
+            }
+            h.resize(32, '\0');
+            put_u16(h, 0, 4);
+            put_u32(h, 15, unix_time(m));
+            put_u16(h, 21, static_cast<std::uint16_t>(m.crc));
+            put_u8(h, 23, 'U');
+            // Each extended header's size ends the one before it (the first's at 28).
+            std::size_t at = 0;
+            std::vector<std::size_t> sizes;
+            for (std::size_t i = 0; i < exts.size();) {
+                const std::size_t size = 1 + (exts[i] == '\x01' ? base.size() : folder.size()) + 4;
+                sizes.push_back(size);
+                i += size;
+            }
+            for (std::size_t k = 0; k < sizes.size(); ++k) {
+                const std::uint32_t following =
+                    k + 1 < sizes.size() ? static_cast<std::uint32_t>(sizes[k + 1]) : 0;
+                put_u32(exts, at + sizes[k] - 4, following);
+                at += sizes[k];
+            }
+            put_u32(h, 28, sizes.empty() ? 0 : static_cast<std::uint32_t>(sizes[0]));
+            h += exts;
+            put_u32(h, 24, static_cast<std::uint32_t>(h.size()));
+            put_u32(h, 7, m.size);
+            a += h + data(m);
+            continue;
+        }
         if (level == 2) {
             // CRC, OS id, then an extended header of type 1 with the name.
             put_u16(h, 15, static_cast<std::uint16_t>(unix_time(m) & 0xFFFF));

@@ -34,6 +34,8 @@ std::string arc_layout(const std::vector<LayoutMember>& members, Starts* header_
 // local header and a data descriptor after the data.
 std::string zip_layout(const std::vector<LayoutMember>& members, bool descriptors = false,
                        Starts* header_starts = nullptr);
+// Levels 0 to 3; at level 3 a name's folder (up to its last "\\") goes into an extended
+// header of type 2.
 std::string lharc_layout(const std::vector<LayoutMember>& members, int level,
                          Starts* header_starts = nullptr);
 // The main header first, dated `main_date`/`main_time`; `unix_host`: made on Unix, every

@@ -1,19 +1,23 @@
 // The archive readers on archives made by the real archivers (zip, arj, arc, lha), each
 // listing compared with what an independent lister shows (unzip -v, arj v, arc v, lsar -L):
-// names, lengths, sizes, dates, times and CRCs; and the archive date (newest member).
+// names, lengths, sizes, dates, times and CRCs; and the archive date (newest member). The
+// formats of today (7z, tar, RAR) are read through libarchive.
 // Tests skip when an archiver is not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "archive/dispatch.h"
+#include "archive/walkers.h"
 #include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
 #include "editor/archive_tools.h"
-#include "editor/archive_walkers.h"
 #include "host/dos_time.h"
 #include "host/files/raw_file.h"
 #include "test_support/host_env.h"
@@ -351,14 +355,205 @@ TEST_F(RealArchives, LharcOfEachHeaderLevelAsLsarListsIt) {
 TEST_F(RealArchives, ZooLayoutAsLsarListsIt) {
     TK_NEED_TOOL("lsar");
     std::vector<LayoutMember> members;
+    std::uint32_t crc = 0x1A2B;
     for (const Source& s : sources(true))
         members.push_back({s.name, static_cast<std::uint32_t>(s.bytes.size()),
-                           static_cast<std::uint32_t>(s.bytes.size()), s.date, s.time, 0, 0});
+                           static_cast<std::uint32_t>(s.bytes.size()), s.date, s.time, crc++, 0});
     scratch_.write("T.ZOO", zoo_layout(members));
     const std::vector<Row> rows = walk(walk_zoo, "T.ZOO");
-    EXPECT_EQ(as_lsar(rows, false),
-              lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", "T.ZOO"}), false));
+    // The CRC column is the member's CRC, as lsar shows it.
+    EXPECT_EQ(as_lsar(rows, true), lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", "T.ZOO"})));
     expect_newest("T.ZOO");
+}
+
+// Folders: level 0 keeps the path in the name, levels 1 and 2 in an extended header of
+// type 2; folder entries ("-lhd-") show by their folder. lsar writes "/" where the listing
+// shows "\\".
+TEST_F(RealArchives, LharcFoldersAsLsarListsThem) {
+    TK_NEED_TOOL("lha");
+    TK_NEED_TOOL("lsar");
+    const auto names = make_sources(false);
+    std::filesystem::create_directory(scratch_.path() + "/SUBDIR");
+    scratch_.write("SUBDIR/INNER.TXT", text_of(300));
+    host::set_file_stamp(scratch_.path() + "/SUBDIR/INNER.TXT",
+                         host::DosStamp{dos_date(1999, 9, 9), dos_time(9, 9, 8)});
+    host::set_file_stamp(scratch_.path() + "/SUBDIR",
+                         host::DosStamp{dos_date(1999, 9, 9), dos_time(9, 9, 8)});
+    for (const char* level : {"0", "1", "2"}) {
+        SCOPED_TRACE(std::string("level ") + level);
+        const std::string archive = std::string("F") + level + ".LZH";
+        run_tool(scratch_.path(), {"lha", std::string("a") + level, archive, names[0], "SUBDIR",
+                                   "SUBDIR/INNER.TXT"});
+        std::vector<Row> rows = walk(walk_lharc, archive);
+        bool folder = false, inner = false;
+        for (Row& r : rows) {
+            folder = folder || r.name == "SUBDIR";
+            inner = inner || r.name == "SUBDIR\\INNER.TXT";
+            std::replace(r.name.begin(), r.name.end(), '\\', '/');
+        }
+        EXPECT_TRUE(folder || std::string(level) == "0");
+        EXPECT_TRUE(inner);
+        EXPECT_EQ(as_lsar(rows, true),
+                  lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", archive})));
+    }
+}
+
+// Level 3 and a folder of the extended header of type 2, laid out (no archiver here writes
+// level 3), as lsar lists them.
+TEST_F(RealArchives, LharcLevelThreeLayoutAsLsarListsIt) {
+    TK_NEED_TOOL("lsar");
+    std::vector<LayoutMember> members;
+    std::uint32_t crc = 0x2B3C;
+    for (const Source& s : sources(false))
+        members.push_back({s.name, static_cast<std::uint32_t>(s.bytes.size()),
+                           static_cast<std::uint32_t>(s.bytes.size()), s.date, s.time, crc++, 0});
+    members[1].name = "DOCS\\" + members[1].name;
+    scratch_.write("T3.LZH", lharc_layout(members, 3));
+    std::vector<Row> rows = walk(walk_lharc, "T3.LZH");
+    for (Row& r : rows)
+        std::replace(r.name.begin(), r.name.end(), '\\', '/');
+    EXPECT_EQ(as_lsar(rows, true), lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", "T3.LZH"})));
+}
+
+// ZIP methods of today by their texts: each archive made by 7z with one method, its member
+// listed with the text that answers lsar's name for the method.
+TEST_F(RealArchives, ZipMethodsOfTodayByName) {
+    TK_NEED_TOOL("7z");
+    TK_NEED_TOOL("lsar");
+    scratch_.write("A.TXT", text_of(5000));
+    struct Case {
+        std::vector<std::string> options;
+        const char* lsar_name;  // XADCompressionName; AES has none
+        const char* shown;
+    } cases[] = {
+        {{"-mm=Deflate"}, "Deflate", " Deflated "}, {{"-mm=Deflate64"}, "Deflate64", "Deflate64 "},
+        {{"-mm=BZip2"}, "Bzip2", "  BZip2   "},     {{"-mm=LZMA"}, "LZMA", "   LZMA   "},
+        {{"-mm=PPMd"}, "PPMd", "   PPMd   "},       {{"-pxx", "-mem=AES256"}, "", "   AES    "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        run_tool(scratch_.path(), {"rm", "-f", "M.ZIP"});
+        std::vector<std::string> argv = {"7z", "a", "-bso0", "-tzip"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.insert(argv.end(), {"M.ZIP", "A.TXT"});
+        run_tool(scratch_.path(), argv);
+        class Method : public MemberVisitor {
+          public:
+            bool member(const ArchiveMember& m) override {
+                text = m.method;
+                return true;
+            }
+            std::string text;
+        } visitor;
+        const std::string bytes = read("M.ZIP");
+        walk_zip(MemorySource(bytes), visitor);
+        EXPECT_EQ(visitor.text, c.shown);
+        EXPECT_EQ(visitor.text.size(), 10u);
+        const std::string json = run_tool(scratch_.path(), {"lsar", "-j", "M.ZIP"});
+        if (*c.lsar_name) {
+            EXPECT_NE(json.find(std::string("\"XADCompressionName\": \"") + c.lsar_name + "\""),
+                      std::string::npos)
+                << json;
+        }
+    }
+}
+
+// ZIP64 (sizes of 0xFFFFFFFF with the values in the extra field, the ZIP64 end records);
+// and the first part of a split archive, as far as it goes.
+TEST_F(RealArchives, Zip64AndTheFirstPartOfASplitArchive) {
+    TK_NEED_TOOL("zip");
+    TK_NEED_TOOL("unzip");
+    const auto names = make_sources(false);
+    run_tool(scratch_.path(), with({"zip", "-q", "-X", "-fz", "W.ZIP"}, names));
+    for (const char* archive : {"W.ZIP"}) {
+        SCOPED_TRACE(archive);
+        ASSERT_NE(read(archive).find("PK\x06\x06"), std::string::npos) << "no ZIP64 end record";
+        const std::vector<Row> rows = walk(walk_zip, archive);
+        EXPECT_EQ(as_unzip(rows), unzip_rows(run_tool(scratch_.path(), {"unzip", "-v", archive})));
+        expect_crc32(rows);
+        expect_newest(archive);
+    }
+
+    // Stored members of 40 KB each, split at 64 KB: the first part holds the first member
+    // whole and begins with the split marker.
+    std::vector<std::string> big;
+    for (int i = 0; i < 4; ++i) {
+        std::string bytes;
+        for (std::uint32_t x = 12345 + i; bytes.size() < 40000;) {
+            x = x * 1103515245 + 12345;
+            bytes += static_cast<char>(x >> 24);
+        }
+        big.push_back("BIG" + std::to_string(i) + ".BIN");
+        scratch_.write(big.back(), bytes);
+    }
+    run_tool(scratch_.path(), with({"zip", "-q", "-X", "-0", "-s", "64k", "S.ZIP"}, big));
+    const std::string first = read("S.z01");
+    ASSERT_EQ(first.substr(0, 4), "PK\x07\x08");
+    const std::vector<Row> rows = walk(walk_zip, "S.z01");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "BIG0.BIN");
+    EXPECT_EQ(rows[0].length, 40000);
+    EXPECT_EQ(rows[0].crc, crc32(read("BIG0.BIN")) & 0xFFFF);
+}
+
+// A RAR 4 archive of stored members laid out as WinRAR writes one (no RAR writer here):
+// marker, main header, a file header per member, end header, each with its CRC.
+std::string rar_layout(const std::vector<Source>& members) {
+    auto header = [](std::string h) {  // h from the type byte on; the CRC in front
+        const std::uint32_t crc = crc32(h);
+        return std::string{static_cast<char>(crc & 0xFF), static_cast<char>((crc >> 8) & 0xFF)} + h;
+    };
+    auto u16 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+    };
+    auto u32 = [&](std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+    std::string a("Rar!\x1A\x07\x00", 7);
+    a += header(std::string("\x73") + u16(0) + u16(13) + u16(0) + u32(0));
+    for (const Source& m : members) {
+        const std::uint32_t size = static_cast<std::uint32_t>(m.bytes.size());
+        std::string h = std::string("\x74") + u16(0x8000) +
+                        u16(static_cast<std::uint32_t>(32 + m.name.size())) + u32(size) +
+                        u32(size) + std::string(1, '\x00') + u32(crc32(m.bytes)) +
+                        u32(m.time | (static_cast<std::uint32_t>(m.date) << 16)) + "\x14\x30" +
+                        u16(static_cast<std::uint32_t>(m.name.size())) + u32(0x20) + m.name;
+        a += header(h) + m.bytes;
+    }
+    return a + header(std::string("\x7B") + u16(0x4000) + u16(7));
+}
+
+// The formats of today list through libarchive (names, lengths, dates and times as lsar
+// shows them; no method, packed size or CRC) and take their newest member's date.
+TEST_F(RealArchives, SevenZipTarAndRarListAndDate) {
+    TK_NEED_TOOL("7z");
+    TK_NEED_TOOL("tar");
+    TK_NEED_TOOL("lsar");
+    const auto names = make_sources(false);
+    run_tool(scratch_.path(), with({"7z", "a", "-bso0", "T.7Z"}, names));
+    run_tool(scratch_.path(), with({"tar", "-czf", "T.TGZ"}, names));
+    run_tool(scratch_.path(), with({"tar", "-cJf", "T.TXZ"}, names));
+    scratch_.write("T.RAR", rar_layout(sources(false)));
+    for (const char* archive : {"T.7Z", "T.TGZ", "T.TXZ", "T.RAR"}) {
+        SCOPED_TRACE(archive);
+        const std::string bytes = read(archive);
+        ASSERT_EQ(choose_archive_format(MemorySource(bytes)).format, ArchiveFormat::modern);
+        const std::vector<Row> rows = walk(walk_modern, archive);
+        std::vector<std::string> ours, theirs;
+        for (const Row& r : rows)
+            ours.push_back(r.name + " " + std::to_string(r.length) + " " + ymd(r.date) + " " +
+                           hms(r.time));
+        std::vector<std::string> listed =
+            lsar_rows(run_tool(scratch_.path(), {"lsar", "-L", archive}));
+        for (const std::string& l : listed) {  // "name length size date time crc"
+            std::stringstream f(l);
+            std::string name, length, size, date, time;
+            f >> name >> length >> size >> date >> time;
+            theirs.push_back(name + " " + length + " " + date + " " + time);
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        EXPECT_EQ(ours, theirs);
+        expect_newest(archive);
+    }
 }
 
 }  // namespace

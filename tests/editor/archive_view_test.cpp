@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "editor/archive_layouts.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
+#include "host/dos_time.h"
 #include "sample-bbs/sample_bbs.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
@@ -70,7 +74,7 @@ TEST_F(ViewArchive, ZipListingWithHeadingMemberLinesAndTotals) {
     EXPECT_EQ(term_.captured_row(2),
               "Filename        Length   Method     Size   Ratio    Date      Time    CRC");
     EXPECT_EQ(term_.captured_row(4),
-              "TWELVE12.TXT      1000  Unknown       400    60%  05-01-91  10:00:00  1234");
+              "TWELVE12.TXT      1000  Deflated      400    60%  05-01-91  10:00:00  1234");
     EXPECT_EQ(term_.captured_row(5), "TWENTY_CHARS_NAME.TX");
     EXPECT_EQ(term_.captured_row(6),
               "                    20   Stored        20     0%  05-01-91  12:30:02  BEEF");
@@ -158,6 +162,63 @@ TEST_F(ViewArchive, FailureTexts) {
     term_.capture_at_key(2);
     view("PLAIN.TXT", "Plain text beginning with P", "\r");
     EXPECT_EQ(term_.captured_row(5).substr(0, 12), "Total      0");
+}
+
+// A POSIX tar of `members` (name, length, Unix time), data filled with "x".
+std::string tar_of(const std::vector<std::tuple<std::string, std::size_t, std::time_t>>& members) {
+    std::string a;
+    for (const auto& [name, length, mtime] : members) {
+        std::string h(512, '\0');
+        auto octal = [&h](std::size_t at, std::size_t width, unsigned long long v) {
+            char b[24];
+            std::snprintf(b, sizeof b, "%0*llo", static_cast<int>(width - 1), v);
+            h.replace(at, width - 1, b);
+        };
+        h.replace(0, name.size(), name);
+        octal(100, 8, 0644);
+        octal(108, 8, 0);
+        octal(116, 8, 0);
+        octal(124, 12, length);
+        octal(136, 12, static_cast<unsigned long long>(mtime));
+        h[156] = '0';
+        h.replace(257, 8,
+                  std::string("ustar\0"
+                              "00",
+                              8));
+        h.replace(148, 8, "        ");
+        unsigned sum = 0;
+        for (unsigned char c : h)
+            sum += c;
+        char b[8];
+        std::snprintf(b, sizeof b, "%06o", sum);
+        h.replace(148, 7, std::string(b, 6) + '\0');
+        a += h + std::string(length, 'x') + std::string((512 - length % 512) % 512, '\0');
+    }
+    return a + std::string(1024, '\0');
+}
+
+// Formats read through libarchive: the heading names the format, Method, Size, Ratio and CRC
+// stay blank; times to the second. A DWC time keeps its odd second too.
+TEST_F(ViewArchive, FormatsOfTodayAndTimesToTheSecond) {
+    const std::time_t t = host::from_dos({dos_date(2024, 3, 9), dos_time(14, 15, 16)}) + 1;
+    term_.capture_at_key(2);
+    // A first byte of "P" is tried as ZIP first.
+    view("T.TAR", tar_of({{"PAPER.TXT", 1234, t}, {"SECOND_LONG_NAME.TXT", 5, t - 1}}), "\r");
+    EXPECT_EQ(row_of("T.TAR        Contents of POSIX ustar format"), 1) << term_.captured_row(1);
+    EXPECT_EQ(term_.captured_row(4),
+              "PAPER.TXT         1234                            03-09-24  14:15:17");
+    EXPECT_EQ(term_.captured_row(5), "SECOND_LONG_NAME.TXT");
+    EXPECT_EQ(term_.captured_row(6),
+              "                     5                            03-09-24  14:15:16");
+    EXPECT_EQ(term_.captured_row(8), "Total      2      1239");
+
+    std::string dwc = dwc_layout({TWO[1]});
+    const std::size_t entry = dwc.size() - 27 - 34 + 17;
+    dwc[entry] = static_cast<char>(dwc[entry] + 1);
+    term_.capture_at_key(2);
+    view("T.DWC", dwc, "\r");
+    EXPECT_NE(term_.captured_row(4).find("06-02-92  12:30:03  BEEF"), std::string::npos)
+        << term_.captured_row(4);
 }
 
 TEST_F(ViewArchive, PagerStopsAfterTwentyLinesOnTwentyFiveRows) {

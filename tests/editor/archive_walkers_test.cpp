@@ -1,13 +1,15 @@
 // The archive walkers on archives laid out byte by byte: ZOO and DWC (no archiver makes
 // them here), the bounds every walk keeps, and damaged archives cut inside a header.
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "archive/dispatch.h"
 #include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
 #include "host/files/raw_file.h"
@@ -59,8 +61,11 @@ TEST(ArchiveWalkers, ZooEntriesWithTheirFields) {
     EXPECT_EQ(n.last.size, 20);
     EXPECT_EQ(n.last.date, dos_date(1992, 6, 2));
     EXPECT_EQ(n.last.time, dos_time(12, 30, 2));
-    EXPECT_EQ(n.last.crc, 0xBEEF ^ 0xFFFF);  // the value at 54 of the entry
+    EXPECT_EQ(n.last.crc, 0xBEEF);  // the member's (at 18), not the entry's own (at 54)
     EXPECT_EQ(n.last.method, "  Stored  ");
+    std::vector<LayoutMember> lh5 = TWO;
+    lh5[1].method = 2;
+    EXPECT_EQ(walked(walk_zoo, zoo_layout(lh5)).last.method, "   LH5    ");
     // "zoo" in any case; anything else is not a ZOO archive; an archive with no entry
     // lists nothing.
     std::string lower = zoo_layout(TWO);
@@ -199,12 +204,20 @@ TEST(ArchiveWalkers, CutInsideTheSecondHeaderListsTheFirstMember) {
         ASSERT_EQ(walked(f.walker, whole).names, "FIRST.TXT,SECOND.TXT,FIRST.TXT") << f.name;
         // A ZOO entry does not depend on its data; the others end where their data does.
         const std::size_t end = std::string(f.name) == "ZOO" ? starts[1] + 56 : starts[2];
+        // An LHARC header that is whole is listed even when its data is cut: from some cut
+        // on, inside the second member, the second member is listed too.
+        const bool lharc = std::string(f.name).rfind("LHARC", 0) == 0;
+        bool second_listed = false;
         for (std::size_t cut = starts[1]; cut < end; ++cut) {
             const std::string bytes = whole.substr(0, cut);
-            EXPECT_EQ(walked(f.walker, bytes).names, "FIRST.TXT") << f.name << " cut at " << cut;
+            const std::string names = walked(f.walker, bytes).names;
+            if (lharc && names == "FIRST.TXT,SECOND.TXT") second_listed = true;
+            EXPECT_EQ(names, second_listed ? "FIRST.TXT,SECOND.TXT" : "FIRST.TXT")
+                << f.name << " cut at " << cut;
+            EXPECT_EQ(second_listed, lharc && cut >= end - 20) << f.name << " cut at " << cut;
             host::DosStamp s;
             ASSERT_TRUE(newest_member_stamp(MemorySource(bytes), s)) << f.name;
-            EXPECT_EQ(s.date, TWO[0].date) << f.name;
+            EXPECT_EQ(s.date, second_listed ? TWO[1].date : TWO[0].date) << f.name;
         }
     }
 }
@@ -241,6 +254,146 @@ TEST(FileSource, ReadsThroughItsWindowAsStraightFromTheFile) {
         EXPECT_EQ(file.read_at(r.offset, r.count), memory.read_at(r.offset, r.count))
             << r.offset << " " << r.count;
     host::raw_close(handle);
+}
+
+}  // namespace
+}  // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+std::string names_of(const std::string& bytes) {
+    Names n;
+    walk_archive(MemorySource(bytes), choose_archive_format(MemorySource(bytes)).format, n);
+    return n.names;
+}
+
+// An LHA header's first byte is its size: whatever byte that is, the method field at 2
+// decides. Names are chosen so that the header size is each byte that would otherwise choose
+// another reader (a level-0 checksum of 1 to 11 would pass the ARC reader).
+TEST(ArchiveDispatch, LhaMethodFieldDecidesWhateverTheFirstByte) {
+    for (int level : {0, 1, 2, 3}) {
+        for (int first : {0x1A, 0x50, 0x5A, 0x60}) {  // ^Z P Z `
+            bool made = false;
+            for (std::size_t n = 1; n < 79 && !made; ++n) {
+                LayoutMember m = TWO[0];
+                m.name = std::string(n, 'N');
+                std::string bytes = lharc_layout({m, TWO[1]}, level);
+                if (static_cast<unsigned char>(bytes[0]) != first) continue;
+                made = true;
+                SCOPED_TRACE("level " + std::to_string(level) + " first byte " +
+                             std::to_string(first));
+                EXPECT_EQ(choose_archive_format(MemorySource(bytes)).format, ArchiveFormat::lharc);
+                EXPECT_EQ(names_of(bytes), m.name + ",SECOND.TXT");
+                host::DosStamp s;
+                ASSERT_TRUE(newest_member_stamp(MemorySource(bytes), s));
+                EXPECT_EQ(s.date, TWO[1].date);
+            }
+            if (level == 0 || level == 1) {
+                EXPECT_TRUE(made) << level << " " << first;
+            }
+        }
+    }
+    // The walker takes the methods the choice takes, and no others.
+    for (const char* method : {"-lh0-", "-lh5-", "-lhd-", "-lz4-", "-lz5-", "-lzs-"}) {
+        std::string bytes = lharc_layout(TWO, 1);
+        bytes.replace(2, 5, method);
+        EXPECT_EQ(choose_archive_format(MemorySource(bytes)).format, ArchiveFormat::lharc)
+            << method;
+        EXPECT_EQ(walked(walk_lharc, bytes).names.substr(0, 9), "FIRST.TXT") << method;
+    }
+    std::string other = lharc_layout(TWO, 1);
+    other.replace(2, 5, "-lzx-");
+    walked(walk_lharc, other, Walk::not_format);
+}
+
+// When the first byte's reader finds no member, LHARC, DWC and libarchive's formats follow;
+// when none finds one either, the first reader's empty listing stands.
+TEST(ArchiveDispatch, NextReadersWhenTheFirstFindsNoMember) {
+    const std::string dwc = dwc_layout(TWO, 'P');
+    EXPECT_EQ(choose_archive_format(MemorySource(dwc)).format, ArchiveFormat::dwc);
+    EXPECT_EQ(names_of(dwc), "FIRST.TXT,SECOND.TXT");
+    const std::string arc_dwc = dwc_layout(TWO, '\x1A');
+    EXPECT_EQ(choose_archive_format(MemorySource(arc_dwc)).format, ArchiveFormat::dwc);
+    EXPECT_EQ(choose_archive_format(MemorySource("Xylophones, no archive")).format,
+              ArchiveFormat::none);
+    EXPECT_EQ(choose_archive_format(MemorySource("plain text with p")).format, ArchiveFormat::zip);
+    EXPECT_EQ(choose_archive_format(MemorySource(zip_layout({}))).format, ArchiveFormat::zip);
+    const ArchiveChoice zebra = choose_archive_format(MemorySource("Zebra crossing, long text"));
+    EXPECT_EQ(zebra.format, ArchiveFormat::none);
+    EXPECT_TRUE(zebra.zoo_signature_missing);
+    EXPECT_EQ(choose_archive_format(MemorySource("")).format, ArchiveFormat::none);
+}
+
+// Level 3 (32-bit sizes) and folders from the extended header of type 2.
+TEST(ArchiveWalkers, LharcLevelThreeAndFolders) {
+    std::vector<LayoutMember> members = TWO;
+    members[0].name = "DOCS\\SUB\\FIRST.TXT";
+    const Names n = walked(walk_lharc, lharc_layout(members, 3));
+    EXPECT_EQ(n.names, "DOCS\\SUB\\FIRST.TXT,SECOND.TXT");
+    EXPECT_EQ(n.last.length, 20);
+    EXPECT_EQ(n.last.size, 20);
+    EXPECT_EQ(n.last.crc, 0xBEEF);
+    EXPECT_EQ(n.last.date, dos_date(1992, 6, 2));
+    EXPECT_EQ(n.last.time, dos_time(12, 30, 2));
+    EXPECT_EQ(n.last.second, 2);
+    // A folder entry: no name, the folder alone.
+    members[0].name = "DOCS\\";
+    members[0].size = members[0].length = 0;
+    EXPECT_EQ(walked(walk_lharc, lharc_layout(members, 3)).names, "DOCS,SECOND.TXT");
+}
+
+// A DWC time is a Unix time: shown to the second.
+TEST(ArchiveWalkers, DwcKeepsTheOddSecond) {
+    std::string bytes = dwc_layout({TWO[1]});
+    const std::size_t entry = bytes.size() - 27 - 34;
+    const std::uint32_t t = host::get_u32(bytes, entry + 17) + 1;
+    bytes[entry + 17] = static_cast<char>(t & 0xFF);
+    const Names n = walked(walk_dwc, bytes);
+    EXPECT_EQ(n.last.second, 3);
+    EXPECT_EQ(n.last.time, dos_time(12, 30, 2));
+}
+
+}  // namespace
+}  // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+// A read that comes up short inside the file's length (the file cut while it is read) is a
+// failure, not the end of the archive: no archive date comes of it.
+TEST(ArchiveSource, AShortReadInsideTheFileFails) {
+    ScratchDir dir;
+    dir.write("T.ZIP", zip_layout(TWO));
+    const std::string path = dir.path() + "/T.ZIP";
+    const int handle = host::raw_open(path.c_str(), host::RAW_READ);
+    ASSERT_GE(handle, 0);
+    const FileSource src(handle);  // its length is taken here
+    std::filesystem::resize_file(path, 40);
+    host::DosStamp s;
+    EXPECT_FALSE(newest_member_stamp(src, s));
+    EXPECT_TRUE(src.failed());
+    EXPECT_EQ(src.read_at(30, 20), "") << "a short read gives no bytes";
+    host::raw_close(handle);
+
+    // Bytes read into the window before the file was cut stay what they were; a read beyond
+    // the window then fails.
+    const std::size_t w = FileSource::kWindow;
+    dir.write("BIG.ZIP", std::string(2 * w, 'b'));
+    const int big_handle = host::raw_open((dir.path() + "/BIG.ZIP").c_str(), host::RAW_READ);
+    ASSERT_GE(big_handle, 0);
+    const FileSource big(big_handle);
+    EXPECT_EQ(big.read_at(0, 4), "bbbb");
+    std::filesystem::resize_file(dir.path() + "/BIG.ZIP", w + 10);
+    EXPECT_EQ(big.read_at(8, 4), "bbbb");
+    EXPECT_FALSE(big.failed());
+    EXPECT_EQ(big.read_at(static_cast<std::int64_t>(w) + 5, 20), "");
+    EXPECT_TRUE(big.failed());
+    host::raw_close(big_handle);
+    // A read past the end is no failure.
+    const MemorySource memory("PK");
+    EXPECT_EQ(memory.read_at(1, 10), "K");
+    EXPECT_FALSE(memory.failed());
 }
 
 }  // namespace

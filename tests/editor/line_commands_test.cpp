@@ -12,6 +12,7 @@
 #include "host/screen/keyboard.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
+#include "test_support/host_env.h"
 
 namespace tk::test {
 namespace {
@@ -34,6 +35,9 @@ class LineCommands : public EditorFixture {
     }
     void without(std::uint16_t right) { settings().option_flags &= ~right; }
     bool secret_survives() const { return scratch_.read("SECRET.TXT") == "keep me"; }
+
+    // Adopting gives "** No Description **", whatever an archive holds.
+    ScopedEnv no_diz_{"TARN_KEL_DIZ", "no"};
 };
 
 TEST_F(LineCommands, EscWithoutChangesLeavesAtOnce) {

@@ -14,8 +14,6 @@ namespace tk {
 
 namespace {
 
-constexpr std::size_t DESCRIPTION_MAX = 512;
-
 void end_edit(EditorSession& session) {
     session.editor.mode &= ~(MODE_EDIT | MODE_INSERT);
     show_status(session);

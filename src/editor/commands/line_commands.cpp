@@ -10,6 +10,7 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
+#include "editor/commands/adopt_description.h"
 #include "editor/dialogs.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_screen.h"
@@ -121,7 +122,7 @@ void toggle_line(EditorSession& session, ListingLine& line) {
     else if (line.has(LINE_MATCH))
         line.flags &= ~LINE_MATCH;
     else
-        line.description = "** No Description **";
+        line.description = adopted_description(line, *session.editor.area);
     session.listing.mark_changed();
 }
 

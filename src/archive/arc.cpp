@@ -1,7 +1,7 @@
 // ARC and PAK: each entry is a marker byte 0x1A, a method byte and a 27-byte header
 // (name 13, compressed size 4, date 2, time 2, CRC 2, length 4), then the data. A method
 // of 0, or above the highest one known, ends the archive.
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 #include "host/little_endian.h"
 
 namespace tk {
@@ -38,7 +38,10 @@ Walk walk_arc(const ByteSource& src, int highest_method, MemberVisitor& visitor)
         m.time = get_u16(h, 19);
         m.crc = get_u16(h, 21);
         m.length = get_u32(h, 23);
-        const std::int64_t next = pos + 2 + static_cast<std::int64_t>(HEADER_SIZE) + m.size;
+        const std::int64_t data = pos + 2 + static_cast<std::int64_t>(HEADER_SIZE);
+        m.data_at = data;
+        m.method_id = method;
+        const std::int64_t next = data + m.size;
         if (next > src.size()) break;  // the data reaches past the end
         if (!visitor.member(m)) break;
         pos = next;

@@ -1,11 +1,11 @@
 // DWC: the directory is at the end of the file. A 27-byte trailer ending in "DWC" gives
 // its own size (the word at 0, 27), the directory entry's size (byte 2) and the number of
 // entries (word at 20); the entries lie right before it. An entry holds the name (13), the
-// original size (at 13), a Unix time (17), the compressed size (21), the method (29) and
-// the CRC (32).
+// original size (at 13), a Unix time (17), the compressed size (21), the data's offset (25),
+// the method (29) and the CRC (32).
 #include <algorithm>
 
-#include "editor/archive_walkers.h"
+#include "archive/walkers.h"
 #include "host/files/dos_case.h"
 #include "host/little_endian.h"
 
@@ -58,10 +58,12 @@ Walk walk_dwc(const ByteSource& src, MemberVisitor& visitor) {
         ArchiveMember m;
         m.name = archive_detail::field_name(std::string_view(e).substr(0, 13));
         m.length = get_u32(e, 13);
-        archive_detail::unix_to_dos(get_u32(e, 17), m.date, m.time);
+        archive_detail::unix_to_member(get_u32(e, 17), m);
         m.size = get_u32(e, 21);
         m.method = method_text(get_u8(e, 29));
         m.crc = get_u16(e, 32);
+        m.data_at = get_u32(e, 25);
+        m.method_id = get_u8(e, 29);
         if (!visitor.member(m)) break;
     }
     return Walk::done;
