@@ -12,7 +12,7 @@
 #include "areas/area.h"
 #include "config/settings.h"
 #include "editor/archive_layouts.h"
-#include "editor/archive_view.h"
+#include "editor/commands/archive_view.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_session.h"
 #include "editor/editor_state.h"

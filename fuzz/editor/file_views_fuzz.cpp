@@ -11,7 +11,7 @@
 #include <string>
 
 #include "areas/area.h"
-#include "editor/archive_view.h"
+#include "editor/commands/archive_view.h"
 #include "editor/commands/text_view.h"
 #include "editor/editor_metrics.h"
 #include "editor/editor_session.h"

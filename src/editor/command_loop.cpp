@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "areas/area.h"
-#include "editor/archive_date.h"
-#include "editor/archive_view.h"
+#include "editor/commands/archive_date.h"
+#include "editor/commands/archive_view.h"
 #include "editor/commands/copy_move.h"
 #include "editor/commands/description_edit.h"
 #include "editor/commands/dos_shell.h"

@@ -1,6 +1,6 @@
 // The ^B command: an archive takes the date and time of its newest member, on the disk and
 // in its listing line; nothing changes when the file is no archive of its format.
-#include "editor/archive_date.h"
+#include "editor/commands/archive_date.h"
 
 #include <gtest/gtest.h>
 

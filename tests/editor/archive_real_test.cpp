@@ -15,9 +15,9 @@
 
 #include "archive/dispatch.h"
 #include "archive/walkers.h"
-#include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
 #include "editor/archive_tools.h"
+#include "editor/commands/archive_date.h"
 #include "host/dos_time.h"
 #include "host/files/raw_file.h"
 #include "test_support/host_env.h"

@@ -1,7 +1,7 @@
 // The V command on a fixture area, run on scripted keys: the listing of each format with
 // heading, member lines and totals, the pager, the choice of the reader by the first byte
 // and the failure texts.
-#include "editor/archive_view.h"
+#include "editor/commands/archive_view.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "archive/dispatch.h"
-#include "editor/archive_date.h"
 #include "editor/archive_layouts.h"
+#include "editor/commands/archive_date.h"
 #include "host/files/raw_file.h"
 #include "host/little_endian.h"
 #include "test_support/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "editor/archive_view.h"
+#include "editor/commands/archive_view.h"
 
 #include <cerrno>
 #include <cstdio>

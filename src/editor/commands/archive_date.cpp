@@ -1,4 +1,4 @@
-#include "editor/archive_date.h"
+#include "editor/commands/archive_date.h"
 
 #include <cerrno>
 #include <cstring>
