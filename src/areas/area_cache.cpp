@@ -6,7 +6,6 @@
 #include "host/little_endian.h"
 #include "host/raw_file.h"
 #include "host/text_file.h"
-#include "runtime/program_exit.h"
 #include "term/display.h"
 
 namespace tk {
@@ -82,16 +81,15 @@ int read_cache(int handle, int& area_count) {
     return decode_cache(bytes, settings(), area_table(), area_count);
 }
 
-void write_cache(const std::string& path) {
+CacheWriteError write_cache(const std::string& path) {
     Settings& s = settings();
     s.format_number = CACHE_FORMAT_NUMBER;
     s.line_mode = screen().line_mode;
     host::AtomicFileWriter out;
-    if (!out.open(path, host::FileMode::binary)) program_exit(EXIT_CACHE_OPEN);
-    // commit() also reports a failed write and removes the temporary file, which must be gone
-    // before program_exit ends the run.
+    if (!out.open(path, host::FileMode::binary)) return CacheWriteError::cannot_create;
+    // commit() also reports a failed write and removes the temporary file.
     out.write(encode_cache(s, area_table()));
-    if (!out.commit()) program_exit(EXIT_CACHE_WRITE);
+    return out.commit() ? CacheWriteError::none : CacheWriteError::write_failed;
 }
 
 }  // namespace tk

@@ -29,8 +29,10 @@ int decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& are
 // read_cache on an open file (handle of host::raw_open): 1 valid, -1 otherwise. Fills
 // settings() and area_table(); sets the screen line mode from a stored one above 0.
 int read_cache(int handle, int& area_count);
+// Why the cache could not be written.
+enum class CacheWriteError { none, cannot_create, write_failed };
 // Writes settings() and area_table() to `path` through a temporary file renamed into
-// place: exit code 5 when it cannot be created, 6 on a write error.
-void write_cache(const std::string& path);
+// place; on an error the old cache stays and no temporary file is left.
+[[nodiscard]] CacheWriteError write_cache(const std::string& path);
 
 }  // namespace tk

@@ -59,10 +59,13 @@ int check_area(Area& area);
 int check_area(Area& area, host::TextReader& files_bbs);
 
 // The readers: `rebuild` is the rebuild counter of the configuration load, `cache_time`
-// the time of the cache being used (0 for none). The result is added to the counter.
-int read_areas_103(int rebuild, std::time_t cache_time);
-int read_areas_110(int rebuild, std::time_t cache_time);
-// sysfile.dat on an open handle (positioned anywhere; read from the start).
-int read_areas_sysfile(int rebuild, std::time_t cache_time, int sysfile_handle);
+// the time of the cache being used (0 for none). The result is added to the counter; none
+// when the BBS has no area files at all.
+[[nodiscard]] std::optional<int> read_areas_103(int rebuild, std::time_t cache_time);
+[[nodiscard]] std::optional<int> read_areas_110(int rebuild, std::time_t cache_time);
+// sysfile.dat on an open handle (positioned anywhere; read from the start); none when the
+// file's time cannot be read.
+[[nodiscard]] std::optional<int> read_areas_sysfile(int rebuild, std::time_t cache_time,
+                                                    int sysfile_handle);
 
 }  // namespace tk

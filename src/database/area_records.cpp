@@ -22,7 +22,7 @@
 #include "host/paths.h"
 #include "host/raw_file.h"
 #include "host/text_file.h"
-#include "runtime/program_exit.h"
+#include "runtime/program_end.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "text/message_numbers.h"
@@ -36,7 +36,7 @@ constexpr int COUNTER_STEP = 64;
 
 [[noreturn]] void area_not_found(int area) {
     screen_print("area %d not found\n", area);
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 void strip_trailing(std::string& s, const char* chars) {
@@ -229,7 +229,7 @@ FileRecord record_for(const Area& destination, const FileRecord& line) {
     }
     errno = error;
     show_error_text(what);
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 // The record whose link the new one is hung on, and its offset.
@@ -265,7 +265,7 @@ void append_to_data_file(const Area& destination, FileRecord r) {
     FilesDatabase& db = files_database();
     if (db.data < 0) {
         screen_print("data file not open\n");
-        program_exit(EXIT_DATABASE_FATAL);
+        end_run(EXIT_DATABASE_FATAL);
     }
     // The end as it is now: the BBS may have appended since the last look.
     if (refresh_data_length() < 0) append_failed("seek end failed", -1);

@@ -19,7 +19,7 @@
 #include "host/raw_file.h"
 #include "host/text_file.h"
 #include "runtime/exit_hooks.h"
-#include "runtime/program_exit.h"
+#include "runtime/program_end.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
@@ -38,7 +38,7 @@ constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
 
 [[noreturn]] void fail_open(const std::string& path, int code) {
     report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-    program_exit(code);
+    end_run(code);
 }
 
 // One writer per database: the folder stays locked from here to the end of the run, past the
@@ -51,7 +51,7 @@ void take_database_lock(const FilesDatabase& db) {
     });
     if (got != host::FolderLock::busy) return;
     message_line(("files database in " + db.directory + " still in use: nothing changed").c_str());
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 void take_up_hold_files(FilesDatabase& db) {
@@ -142,7 +142,7 @@ void report_bad_record(ReadResult result, long offset, const std::string& file,
 void stop_on_bad_record(ReadResult result, long offset, const std::string& file,
                         const FileRecord& head) {
     report_bad_record(result, offset, file, head);
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 long refresh_data_length() {
@@ -171,12 +171,12 @@ void open_files_database() {
     FilesDatabase& db = files_database();
     if (db.in_use) return;  // opened once per run
     db.directory = bbs_directory();
-    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) program_exit(EXIT_NO_DATABASE);
+    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) end_run(EXIT_NO_DATABASE);
     take_database_lock(db);
     db.in_use = true;
     if (cbinit(0, 0) < 0) {
         cb_print_failure();
-        program_exit(EXIT_CBINIT);
+        end_run(EXIT_CBINIT);
     }
     exit_hooks().reindex_held_areas = [] { reindex_at_exit(); };
     recover_interrupted_install();
@@ -201,7 +201,7 @@ void open_files_database() {
         if (rebuild_name_index() != 0) {
             report_message(MSG_UNABLE_TO_OPEN_FILE, {index_path.c_str()});
             cb_print_failure();
-            program_exit(EXIT_DATABASE_FATAL);
+            end_run(EXIT_DATABASE_FATAL);
         }
     }
 }
@@ -235,10 +235,10 @@ std::size_t load_area_index() {
 
 void check_area_index_count(int sysfile_areas) {
     std::size_t n = load_area_index();
-    if (n == 0) program_exit(EXIT_DATABASE_FATAL);
+    if (n == 0) end_run(EXIT_DATABASE_FATAL);
     if (n != static_cast<std::size_t>(sysfile_areas)) {
         report_message(MSG_AREAS_CHANGED);
-        program_exit(EXIT_DATABASE_FATAL);
+        end_run(EXIT_DATABASE_FATAL);
     }
 }
 

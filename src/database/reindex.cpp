@@ -17,7 +17,7 @@
 #include "database/write_rules.h"
 #include "host/paths.h"
 #include "host/raw_file.h"
-#include "runtime/program_exit.h"
+#include "runtime/program_end.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "text/message_numbers.h"
@@ -37,7 +37,7 @@ constexpr int EXTRA_INDEX_BUFFERS = 59;
     const FilesDatabase& db = files_database();
     for (const char* extension : {"da$", "ad$", "nd$"})
         host::dos_delete(db.path(extension));
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 // A new file written front to back through a buffer.
@@ -239,13 +239,13 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
             hold_files.push_back(hold);
             // What the BBS appended to the area's chain since its records were read.
             const auto loaded = db.loaded_at.find(static_cast<std::uint16_t>(number));
-            run.copy_appended(number, loaded != db.loaded_at.end() ? loaded->second
-                                                                   : db.opened_length);
+            run.copy_appended(number,
+                              loaded != db.loaded_at.end() ? loaded->second : db.opened_length);
         } else {
             const AreaIndexRecord* old = db.area_index.find(number);
             if (!old) {
                 screen_print("area %d not found\n", number);
-                program_exit(EXIT_DATABASE_FATAL);
+                end_run(EXIT_DATABASE_FATAL);
             }
             if (offset_in_data_file(number, old->first))
                 run.copy_records(*db.data_source, db.path("dat"), static_cast<long>(old->first),
@@ -298,8 +298,8 @@ constexpr int REINDEX_TRIES = 3;
 void reindex() {
     FilesDatabase& db = files_database();
     screen_print("please wait while the files database is re-indexed");
-    open_sysfile();
-    if (load_area_index() == 0) program_exit(EXIT_DATABASE_FATAL);
+    if (!open_sysfile()) end_run(EXIT_SYSFILE_OPEN);
+    if (load_area_index() == 0) end_run(EXIT_DATABASE_FATAL);
 
     std::vector<std::string> hold_files;
     for (int attempt = 1;; ++attempt) {
@@ -311,9 +311,10 @@ void reindex() {
         for (const char* extension : {"da$", "ad$", "nd$"})
             host::dos_delete(db.path(extension));
         if (attempt == REINDEX_TRIES) {
-            message_line("the data file is still being added to: the database is re-indexed by "
-                         "the next run");
-            program_exit(EXIT_DATABASE_FATAL);
+            message_line(
+                "the data file is still being added to: the database is re-indexed by "
+                "the next run");
+            end_run(EXIT_DATABASE_FATAL);
         }
     }
     // The old files are closed before they get their backup names.

@@ -2,7 +2,7 @@
 #include "term/fossil.h"
 
 #include "host/headless_screen.h"
-#include "runtime/program_exit.h"
+#include "runtime/program_end.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil_state.h"
@@ -54,7 +54,7 @@ void lost_carrier() {
     FossilState& s = fossil_state();
     if (s.ending) return;
     s.ending = true;
-    program_exit(EXIT_LOST_CARRIER);
+    end_run(EXIT_LOST_CARRIER);
 }
 
 void wait_for_output() {

@@ -223,10 +223,10 @@ namespace {
 TEST(ParamCacheFile, WrittenWholeOrEndsWithCode5) {
     test::ScratchDir dir;
     settings().root_path = "C:\\BBS\\";
-    write_cache(dir.path() + "/TK.prm");
+    EXPECT_EQ(write_cache(dir.path() + "/TK.prm"), CacheWriteError::none);
     EXPECT_EQ(dir.read("TK.prm"), encode_cache(settings(), area_table()));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/TK.prm.tmp"));
-    EXPECT_EXIT(write_cache(dir.path() + "/missing/TK.prm"), ::testing::ExitedWithCode(5), "");
+    EXPECT_EQ(write_cache(dir.path() + "/missing/TK.prm"), CacheWriteError::cannot_create);
 }
 
 TEST(ParamCacheFile, FailedWriteEndsWithCode6AndKeepsTheOldCache) {
@@ -234,13 +234,10 @@ TEST(ParamCacheFile, FailedWriteEndsWithCode6AndKeepsTheOldCache) {
     settings().root_path = "C:\\BBS\\";
     dir.write("TK.prm", "old cache");
     for (long long budget : {0LL, 10LL}) {
-        EXPECT_EXIT(
-            {
-                host::WriteFailureScope full(budget);
-                write_cache(dir.path() + "/TK.prm");
-            },
-            ::testing::ExitedWithCode(6), "")
-            << budget;
+        {
+            host::WriteFailureScope full(budget);
+            EXPECT_EQ(write_cache(dir.path() + "/TK.prm"), CacheWriteError::write_failed) << budget;
+        }
         EXPECT_EQ(dir.read("TK.prm"), "old cache") << budget;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << budget;
     }

@@ -35,6 +35,16 @@ std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
     return files;
 }
 
+// The program's temporaries left in the folder.
+std::vector<std::string> temporaries(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+        const std::string leaf = e.path().filename().string();
+        if (leaf[0] == '.' && leaf.find(".tk") != std::string::npos) names.push_back(leaf);
+    }
+    return names;
+}
+
 // The names of the files that differ between two snapshots, or are in only one. The
 // program's own temporaries (".NAME.tkPID-N" beside the file they stand for) are never the
 // sysop's files and are left out.
@@ -208,6 +218,8 @@ TEST(ExitPaths, EachFailureEndsWithItsCodeAndTextAndChangesNoFile) {
         EXPECT_EQ(r.err, path.err) << r.out;
         EXPECT_NE(r.out.find(path.out_has), std::string::npos) << r.out;
         EXPECT_EQ(changed(before, snapshot(dir)), path.written);
+        // The end unwinds the writers still open, and each takes its temporary file away.
+        EXPECT_EQ(temporaries(dir), std::vector<std::string>{});
     }
 }
 

@@ -5,9 +5,9 @@
 
 #include "areas/area.h"
 #include "config/settings.h"
-#include "test_support/child_run.h"
 #include "driver/command_line.h"
 #include "term/display.h"
+#include "test_support/child_run.h"
 #include "test_support/term_fake_devices.h"
 
 namespace tk {
@@ -73,6 +73,17 @@ TEST(Startup, LineCountOfTheCommandLineIsApplied) {
     }
     run_state().requested_last_row = 0;
     screen().line_mode = 0;
+}
+
+TEST(StartupDeathTest, RunningOutOfMemoryEndsWithCode1) {
+    EXPECT_EXIT(
+        {
+            startup_install_out_of_memory_handler();
+            volatile std::size_t huge = SIZE_MAX / 4;
+            char* p = new char[huge];
+            p[0] = 1;
+        },
+        testing::ExitedWithCode(1), "Not enough memory available");
 }
 
 TEST(Startup, VersionTextAndStartDirectory) {

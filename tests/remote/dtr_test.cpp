@@ -30,7 +30,8 @@ TEST_F(RemoteTest, DtrOptionLocally) {
         EXPECT_EQ(calls, c.at_start) << c.name;
         settings().mode_flags = c.control_file_mode;
         settings().local_flags = DISP_BIOS;
-        select_display(settings().mode_flags, settings().local_flags);  // as start-up does
+        EXPECT_TRUE(
+            select_display(settings().mode_flags, settings().local_flags));  // as start-up does
         fossil_final_mode_flags(settings().mode_flags);
         fossil_exit_release();
         fossil_exit_raise_dtr();
