@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
+#include "host/file_io.h"
 #include "host/path_confine.h"
 #include "host/paths.h"
 #include "host/write_fault.h"
@@ -35,17 +37,11 @@ bool AppendFile::open(std::string_view dos_path) {
 }
 
 bool AppendFile::read_all(std::string& out) {
-    out.clear();
-    char buffer[1 << 16];
-    off_t offset = 0;
-    for (;;) {
-        ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
-    }
+    WholeFile got = read_whole(fd_);
+    out = std::move(got.bytes);
+    if (got.ok()) return true;
+    errno = got.error;
+    return false;
 }
 
 bool AppendFile::append(std::string_view bytes) {
