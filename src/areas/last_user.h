@@ -18,7 +18,7 @@ struct CallerRecord {
 };
 
 // Decoders of the two layouts; none when the bytes are too short.
-std::optional<CallerRecord> decode_lastus(std::string_view bytes);
+[[nodiscard]] std::optional<CallerRecord> decode_lastus(std::string_view bytes);
 std::optional<CallerRecord> decode_user_file(std::string_view bytes);
 
 // "LASTUS%02X.DAT" for a task number.
@@ -36,7 +36,7 @@ enum class CallerRecordError { none, cannot_open, short_read };
 // A remote run for which no caller's record was read (neither -t nor -u) counts as a
 // caller of normal level: the operator level becomes LEVEL_NORMAL and the rights follow
 // from it. True when that was done; a local run and a run with a record are left alone.
-bool settle_remote_caller_level();
+[[nodiscard]] bool settle_remote_caller_level();
 // Reads name + ".BBS" and makes the run remote; on an error nothing is applied.
 [[nodiscard]] CallerRecordError read_user_file(std::string_view name);
 

@@ -26,7 +26,7 @@ class ControlParser {
     void line(std::string_view raw);
     // The end-of-file steps that do not end the program: drops the unfinished last section.
     // False when no "tarn" line was seen.
-    bool finish();
+    [[nodiscard]] bool finish();
 
   private:
     void keyword_line(std::string_view line);
@@ -43,8 +43,8 @@ class ControlParser {
 
 // Splits bytes into lines as a text-mode read of at most 511 characters per line does,
 // and feeds them to the parser. Returns ControlParser::finish().
-bool parse_control_text(std::string_view bytes, Settings& s, int section_counter,
-                        const ComplaintSink& sink);
+[[nodiscard]] bool parse_control_text(std::string_view bytes, Settings& s, int section_counter,
+                                      const ComplaintSink& sink);
 
 // Why a control file could not be taken.
 enum class ControlFileError { none, unreadable, no_tarn_version };

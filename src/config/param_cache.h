@@ -55,7 +55,7 @@ std::string encode_settings_image(const Settings& s);
 std::string encode_section_image(const ListSection& section);
 
 // A Settings image of a cache this program reads: the magics and a format number above 79.
-bool cache_header_valid(std::string_view image);
+[[nodiscard]] bool cache_header_valid(std::string_view image);
 
 // The Settings image, its two texts and the list sections.
 std::string encode_cache_head(const Settings& s);

@@ -51,7 +51,8 @@ class Directories {
         auto it = cache_.find(dir);
         if (it == cache_.end()) {
             it = cache_.emplace(dir, host::DirectoryIndex{}).first;
-            it->second.read(dir, 0);
+            // A folder that cannot be read is an empty index: its entries count as missing.
+            (void)it->second.read(dir, 0);
         }
         return it->second;
     }

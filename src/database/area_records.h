@@ -39,8 +39,9 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
 // The records of an area read from `source` from `offset` on, as loading reads a HOLD file
 // (`links` false) or the data file (`links` true, chains in the open data file, below the
 // new-files record when `new_files`). False when a record could not be read whole.
-bool load_records_from(const Area& area, ByteSource& source, long offset, bool new_files,
-                       bool links, std::vector<FileRecord>& out, LoadOptions options = {});
+[[nodiscard]] bool load_records_from(const Area& area, ByteSource& source, long offset,
+                                     bool new_files, bool links, std::vector<FileRecord>& out,
+                                     LoadOptions options = {});
 
 // Writes `records` as the area's HOLD file (through a temporary name) and makes the area held.
 // 1 when saved; 0 when nothing was written (reported), the old HOLD file then stays.

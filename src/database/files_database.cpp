@@ -311,7 +311,8 @@ void mark_name_index_changing(bool changing) {
     host::AtomicFileWriter out;
     if (out.open(mark, host::FileMode::binary)) {
         out.write("name index being changed\n");
-        out.commit();
+        // Best effort: when the mark cannot be written the change goes ahead without it.
+        (void)out.commit();
     }
 }
 

@@ -20,9 +20,9 @@ namespace tk::db {
 
 struct FilesDatabase {
     bool in_use = false;
-    std::string directory;  // the BBS directory, ending with a separator
-    int data = -1;          // data file, read and write
-    long data_length = 0;   // bounds every link (refresh_data_length: as the file is now)
+    std::string directory;   // the BBS directory, ending with a separator
+    int data = -1;           // data file, read and write
+    long data_length = 0;    // bounds every link (refresh_data_length: as the file is now)
     long opened_length = 0;  // the data file's length when it was opened
     // Per area loaded from the data file in this run: the data file's length then. Records
     // the BBS appended to a held area's chain after that are not in its HOLD file.
@@ -58,7 +58,7 @@ void check_area_index_count(int sysfile_areas);
 
 // "FA%05u.TMP" in the BBS directory.
 std::string hold_file_name(int area);
-bool is_held(int area);
+[[nodiscard]] bool is_held(int area);
 void add_held_area(int area);
 // The area number of a HOLD file name read with "FA%u.TMP", or -1.
 int hold_file_area(std::string_view name);
@@ -78,7 +78,7 @@ long refresh_data_length();
 
 // Whether an area index offset lies inside the data file; one past it is reported (the area
 // then has nothing to read there).
-bool offset_in_data_file(int area, std::uint32_t offset);
+[[nodiscard]] bool offset_in_data_file(int area, std::uint32_t offset);
 
 // Reports a record that cannot be read whole: "data file read error at <offset>", the file,
 // the record (its name and area when its head could be read) and the reason. `head` is the

@@ -15,11 +15,11 @@
 namespace tk::host {
 
 AppendFile::~AppendFile() {
-    close();
+    (void)close();  // no one to tell here: a caller that cares closes first
 }
 
 bool AppendFile::open(std::string_view dos_path) {
-    close();
+    (void)close();  // a file of before, only read or already appended to and synced
     auto path = host_path(dos_path);
     if (!path || path->empty()) {
         errno = ENOENT;

@@ -13,7 +13,7 @@ namespace tk::host {
 struct WholeFile {
     std::string bytes;
     int error = 0;  // errno of the failure; 0 when the whole file was read
-    bool ok() const { return error == 0; }
+    [[nodiscard]] bool ok() const { return error == 0; }
 };
 
 // The one whole-file read: the open descriptor from its start to its end, at most `limit`

@@ -57,7 +57,7 @@ void init_display(const LocalDevices& devices);
 // Takes a change of the local terminal window's size: last_row becomes what the window has
 // room for (up to full_last_row, not below `min_last_row`). Remote runs keep the caller's
 // 80 x 25. True when last_row changed.
-bool follow_window_size(int min_last_row);
+[[nodiscard]] bool follow_window_size(int min_last_row);
 // Local ANSI: checks that the console interprets ANSI; asks whether to go on when it does
 // not; false unless the answer is Y.
 [[nodiscard]] bool ansi_check();
@@ -74,7 +74,7 @@ void flush_display();
 
 void cursor_show();
 void cursor_hide();
-bool cursor_visible();
+[[nodiscard]] bool cursor_visible();
 void set_lines_43();
 void set_lines_25();
 // At exit: gives the screen back the line count it had at start when select_display changed it.

@@ -25,7 +25,8 @@ TEST_F(RemoteTest, DtrOptionLocally) {
     for (const auto& c : cases) {
         SetUp();
         std::string calls;
-        fossil_open(modem_link(std::make_unique<FakeModemLines>(c.carrier, &calls)), LocalSide{});
+        EXPECT_TRUE(fossil_open(modem_link(std::make_unique<FakeModemLines>(c.carrier, &calls)),
+                                LocalSide{}));
         fossil_startup(c.mode);
         EXPECT_EQ(calls, c.at_start) << c.name;
         settings().mode_flags = c.control_file_mode;
@@ -42,7 +43,8 @@ TEST_F(RemoteTest, DtrOptionLocally) {
 
 TEST_F(RemoteTest, DtrRaisedAtExitOfARemoteRun) {
     std::string calls;
-    fossil_open(modem_link(std::make_unique<FakeModemLines>(true, &calls)), LocalSide{});
+    EXPECT_TRUE(
+        fossil_open(modem_link(std::make_unique<FakeModemLines>(true, &calls)), LocalSide{}));
     fossil_startup(DISP_REMOTE | DISP_DTR);
     EXPECT_EQ(calls, "");
     EXPECT_EQ(screen().active_flags, DISP_REMOTE | DISP_DTR);

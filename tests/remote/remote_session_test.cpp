@@ -164,7 +164,7 @@ TEST_F(RemoteTest, KeyReadyLooksAtTheCallerOnly) {
 }
 
 TEST_F(RemoteTest, WithoutLocalSideNothingIsEchoedOrReadLocally) {
-    fossil_open(peer.link(), LocalSide{});
+    EXPECT_TRUE(fossil_open(peer.link(), LocalSide{}));
     EXPECT_TRUE(select_display(DISP_REMOTE | DISP_ANSI, 0));
     FakeConsole::keys = {'l'};
     peer.send("r");
