@@ -191,20 +191,20 @@ struct Loader {
     }
 };
 
-// Writes a HOLD file whole through a temporary name. 1 or 0 (reported).
-int write_hold_file(int area, const std::string& bytes) {
+// Writes a HOLD file whole through a temporary name; false when it could not be (reported).
+bool write_hold_file(int area, const std::string& bytes) {
     const std::string path = hold_file_name(area);
     host::AtomicFileWriter out;
     if (!out.open(path, host::FileMode::binary)) {
         report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-        return 0;
+        return false;
     }
     if (!out.write(bytes) || !out.commit()) {
         report_message(MSG_WRITE_ERROR, {path.c_str()});
-        return 0;
+        return false;
     }
     add_held_area(area);
-    return 1;
+    return true;
 }
 
 FileRecord record_for(const Area& destination, const FileRecord& line) {
@@ -322,7 +322,7 @@ bool load_records_from(const Area& area, ByteSource& source, long offset, bool n
     return !loader.damaged;
 }
 
-int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options) {
+LoadResult load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options) {
     FilesDatabase& db = files_database();
     const int number = static_cast<std::int16_t>(area.number);
     const AreaIndexRecord* ax = db.area_index.find(number);
@@ -333,7 +333,7 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
         int handle = host::raw_open(path.c_str(), host::RAW_READ);
         if (handle < 0) {
             report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-            return 0;
+            return LoadResult::hold_file_unreadable;
         }
         if (options.show_counter) {
             if (display().move_to) display().move_to(2, 2);
@@ -342,7 +342,7 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
         FileSource source(handle);
         loader.run(source, path, 0, false, false);
         host::raw_close(handle);
-        return loader.damaged ? -1 : 1;
+        return loader.damaged ? LoadResult::damaged : LoadResult::loaded;
     }
     if (options.show_counter) {
         if (display().move_to) display().move_to(2, 2);
@@ -354,10 +354,10 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
     if (offset_in_data_file(number, ax->first))
         loader.run(*db.data_source, db.path("dat"), static_cast<long>(ax->first),
                    ax->has(AX_HAS_NEW_FILES), true);
-    return loader.damaged ? -1 : 1;
+    return loader.damaged ? LoadResult::damaged : LoadResult::loaded;
 }
 
-int save_area_records(const Area& area, const std::vector<FileRecord>& records) {
+bool save_area_records(const Area& area, const std::vector<FileRecord>& records) {
     const int number = static_cast<std::int16_t>(area.number);
     std::string bytes;
     long position = 0;
@@ -373,7 +373,7 @@ int save_area_records(const Area& area, const std::vector<FileRecord>& records) 
     return write_hold_file(number, bytes);
 }
 
-int add_record_to_area(const Area& destination, const FileRecord& line) {
+bool add_record_to_area(const Area& destination, const FileRecord& line) {
     FilesDatabase& db = files_database();
     const int number = static_cast<std::int16_t>(destination.number);
     FileRecord r = record_for(destination, line);
@@ -387,7 +387,7 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
         if (!host) errno = ENOENT;
         if (!host || !host::read_whole_file(*host, bytes, identity)) {
             show_error_text((std::string("unable to read file ") + path).c_str());
-            return 0;
+            return false;
         }
         MemorySource source(bytes);
         std::vector<FileRecord> check;
@@ -397,7 +397,7 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
                       {},
                       0};
         loader.run(source, path, 0, false, false);
-        if (loader.damaged) return 0;
+        if (loader.damaged) return false;
         bytes += prepare_record(r, static_cast<long>(bytes.size()), nullptr);
         return write_hold_file(number, bytes);
     }
@@ -409,21 +409,22 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
         std::vector<FileRecord> records;
         if (load_area_records(
                 destination, records,
-                {.check_directory = false, .show_counter = false, .stop_on_damage = false}) != 1)
-            return 0;
+                {.check_directory = false, .show_counter = false, .stop_on_damage = false}) !=
+            LoadResult::loaded)
+            return false;
         records.push_back(r);
         return save_area_records(destination, records);
     }
     append_to_data_file(destination, r);
-    return 1;
+    return true;
 }
 
 int change_record_path(const Area& area, const std::string& name, const std::string& old_path,
                        const std::string& new_path) {
     std::vector<FileRecord> records;
-    const int loaded = load_area_records(
+    const LoadResult loaded = load_area_records(
         area, records, {.show_counter = false, .stop_on_damage = false, .stored = true});
-    if (loaded != 1) return 0;
+    if (loaded != LoadResult::loaded) return 0;
     for (FileRecord& r : records) {
         std::string stored_name = r.name;
         strip_trailing(stored_name, " \t");
@@ -431,7 +432,7 @@ int change_record_path(const Area& area, const std::string& name, const std::str
             !host::equal_ignore_case(r.alternate_path, old_path))
             continue;
         r.alternate_path = new_path;
-        return save_area_records(area, records) == 1 ? 1 : 0;
+        return save_area_records(area, records) ? 1 : 0;
     }
     return -1;
 }

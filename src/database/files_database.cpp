@@ -198,7 +198,7 @@ void open_files_database() {
         // The name index only mirrors the data file: make it again rather than refuse to run.
         screen_print("name index %s %s; rebuilding it from the data file\n", index_path.c_str(),
                      torn ? "may be damaged" : "cannot be opened");
-        if (rebuild_name_index() != 0) {
+        if (!rebuild_name_index()) {
             report_message(MSG_UNABLE_TO_OPEN_FILE, {index_path.c_str()});
             cb_print_failure();
             end_run(EXIT_DATABASE_FATAL);
@@ -242,14 +242,14 @@ void check_area_index_count(int sysfile_areas) {
     }
 }
 
-int rebuild_name_index() {
+bool rebuild_name_index() {
     FilesDatabase& db = files_database();
     const std::string temp = db.directory + REBUILT_INDEX_NAME;
     host::dos_delete(temp);
     TreeHandle* tree = cbcreate(temp.c_str(), cb_default_compare, 512);
     if (!tree) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {temp.c_str()});
-        return -1;
+        return false;
     }
     // Every file entry an area reaches (its block and its chain): the records the BBS finds
     // by name. A record appended but never linked in is not one of them.
@@ -262,7 +262,7 @@ int rebuild_name_index() {
     };
     FileRecord r;
     long next = 0;
-    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), -1;
+    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), false;
     std::unordered_set<long> seen;
     // An index built over records that cannot be read would lack them for good.
     auto readable = [&](long offset) {
@@ -290,16 +290,16 @@ int rebuild_name_index() {
     }
     if (cbclose(tree) < 0 || failed) {
         host::dos_delete(temp);
-        return -1;
+        return false;
     }
     if (sync_file(temp) != 0 || host::dos_replace(temp, db.path("ndx")) != 0) {
         host::dos_delete(temp);
-        return -1;
+        return false;
     }
     db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
-    if (!db.names) return -1;
+    if (!db.names) return false;
     mark_name_index_changing(false);
-    return 0;
+    return true;
 }
 
 void mark_name_index_changing(bool changing) {

@@ -64,8 +64,8 @@ void add_held_area(int area);
 int hold_file_area(std::string_view name);
 
 // Rebuilds the name index from the data file under a temporary name and puts it in place;
-// the handle is reopened. 0 on success.
-int rebuild_name_index();
+// the handle is reopened. False when it could not be (reported).
+[[nodiscard]] bool rebuild_name_index();
 
 // Sets or removes the mark that says the name index is being changed in place (a
 // dot-name beside it); a start that finds the mark rebuilds the index.
