@@ -103,6 +103,7 @@ void damage_a_record(const ScratchDir& dir) {
     dir.write("filesbbs.dat", data);
 }
 
+#ifdef TK_EIO_SHIM
 // A HOLD file left by an earlier run for area 3, which -l re-indexes at its end.
 void hold_area_three(const ScratchDir& dir) {
     ExpectedRecord held;
@@ -112,6 +113,7 @@ void hold_area_three(const ScratchDir& dir) {
     held.description = "from the HOLD file";
     dir.write("FA00003.TMP", layout(held));
 }
+#endif
 
 // One clean -l run first: it writes the parameter cache and the lists, so that what the
 // failing run leaves can be compared with a settled BBS.
