@@ -36,22 +36,17 @@ constexpr int MSG_AREAS_CHANGED = 0x1447;
 constexpr const char* REBUILT_INDEX_NAME = ".filesbbs.ndx.new";
 constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
 
-[[noreturn]] void fail_open(const std::string& path, int code) {
-    report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-    end_run(code);
-}
-
 // One writer per database: the folder stays locked from here to the end of the run, past the
-// re-index. A second run waits for it, then ends with -1 before it has touched anything.
-void take_database_lock(const FilesDatabase& db) {
+// re-index. A second run waits for it, then gives up (false) before it has touched anything.
+bool take_database_lock(const FilesDatabase& db) {
     const std::string dir = db.directory.empty() ? std::string(".") : db.directory;
     const host::FolderLock got = host::lock_folder(dir, host::folder_lock_wait_ms(), [&] {
         message_line(
             ("waiting for another run using the files database in " + db.directory).c_str());
     });
-    if (got != host::FolderLock::busy) return;
+    if (got != host::FolderLock::busy) return true;
     message_line(("files database in " + db.directory + " still in use: nothing changed").c_str());
-    end_run(EXIT_DATABASE_FATAL);
+    return false;
 }
 
 void take_up_hold_files(FilesDatabase& db) {
@@ -167,16 +162,16 @@ bool offset_in_data_file(int area, std::uint32_t offset) {
     return false;
 }
 
-void open_files_database() {
+OpenError open_files_database() {
     FilesDatabase& db = files_database();
-    if (db.in_use) return;  // opened once per run
+    if (db.in_use) return OpenError::none;  // opened once per run
     db.directory = bbs_directory();
-    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) end_run(EXIT_NO_DATABASE);
-    take_database_lock(db);
+    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) return OpenError::no_database;
+    if (!take_database_lock(db)) return OpenError::in_use;
     db.in_use = true;
     if (cbinit(0, 0) < 0) {
         cb_print_failure();
-        end_run(EXIT_CBINIT);
+        return OpenError::engine;
     }
     exit_hooks().reindex_held_areas = [] { reindex_at_exit(); };
     recover_interrupted_install();
@@ -187,7 +182,10 @@ void open_files_database() {
 
     const std::string data_path = db.path("dat");
     db.data = host::raw_open(data_path.c_str(), host::RAW_READ_WRITE);
-    if (db.data < 0) fail_open(data_path, EXIT_DATABASE_FATAL);
+    if (db.data < 0) {
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {data_path.c_str()});
+        return OpenError::unusable;
+    }
     db.data_source = std::make_unique<FileSource>(db.data);
     db.data_length = db.opened_length = db.data_source->length();
 
@@ -201,9 +199,10 @@ void open_files_database() {
         if (!rebuild_name_index()) {
             report_message(MSG_UNABLE_TO_OPEN_FILE, {index_path.c_str()});
             cb_print_failure();
-            end_run(EXIT_DATABASE_FATAL);
+            return OpenError::unusable;
         }
     }
+    return OpenError::none;
 }
 
 std::size_t load_area_index() {
@@ -233,13 +232,14 @@ std::size_t load_area_index() {
     return db.area_index.size();
 }
 
-void check_area_index_count(int sysfile_areas) {
+bool check_area_index_count(int sysfile_areas) {
     std::size_t n = load_area_index();
-    if (n == 0) end_run(EXIT_DATABASE_FATAL);
+    if (n == 0) return false;
     if (n != static_cast<std::size_t>(sysfile_areas)) {
         report_message(MSG_AREAS_CHANGED);
-        end_run(EXIT_DATABASE_FATAL);
+        return false;
     }
+    return true;
 }
 
 bool rebuild_name_index() {

@@ -159,7 +159,17 @@ void load_configuration() {
             rebuild += std::max(0, areas_or_end(read_areas_110(rebuild, cache_time)));
             break;
         default: {
-            db::open_files_database();
+            switch (db::open_files_database()) {
+                case db::OpenError::none:
+                    break;
+                case db::OpenError::no_database:
+                    program_exit(EXIT_NO_DATABASE);
+                case db::OpenError::engine:
+                    program_exit(EXIT_CBINIT);
+                case db::OpenError::in_use:
+                case db::OpenError::unusable:
+                    program_exit(EXIT_DATABASE_FATAL);
+            }
             install_database_listings();
             const std::optional<int> opened = open_sysfile();
             if (!opened) program_exit(EXIT_SYSFILE_OPEN);
@@ -168,7 +178,7 @@ void load_configuration() {
             const std::optional<int> counted = count_sysfile_areas(sysfile);
             if (!counted) program_exit(EXIT_LOST_CARRIER);
             const int defined = *counted;
-            db::check_area_index_count(defined);
+            if (!db::check_area_index_count(defined)) program_exit(EXIT_DATABASE_FATAL);
             if (defined != cached_areas) {
                 release_areas();
                 ++rebuild;
