@@ -73,9 +73,9 @@ std::time_t load_cache(const std::string& path, int& area_count) {
     if (!time) return 0;
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) return 0;
-    int valid = read_cache(handle, area_count);
+    const bool valid = read_cache(handle, area_count);
     host::raw_close(handle);
-    return valid == 1 ? *time : 0;
+    return valid ? *time : 0;
 }
 
 // The count of a 1.03 or 1.10 area reader; a BBS without area files ends the run.
