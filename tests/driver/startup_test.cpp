@@ -76,6 +76,9 @@ TEST(Startup, LineCountOfTheCommandLineIsApplied) {
 }
 
 TEST(StartupDeathTest, RunningOutOfMemoryEndsWithCode1) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's operator new reports the failure itself";
+#endif
     EXPECT_EXIT(
         {
             startup_install_out_of_memory_handler();
