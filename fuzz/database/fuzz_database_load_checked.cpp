@@ -34,7 +34,8 @@ void make_folder() {
     ::mkdir((root + "/FILES").c_str(), 0755);
     for (const char* f : {"/FILES/FOO.ZIP", "/FILES/README.TXT", "/FILES/NOTES.TXT", "/BAR.ARC"})
         std::ofstream(root + f) << "bytes";
-    tk::host::set_env("TARN_KEL_DRIVES", "C=" + root);
+    if (!tk::host::set_env("TARN_KEL_DRIVES", "C=" + root))
+        __builtin_trap();  // no drive map: no run
 }
 
 }  // namespace

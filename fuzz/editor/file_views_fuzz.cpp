@@ -34,7 +34,8 @@ void setup() {
     char name[] = "/tmp/tk-fuzz-views-XXXXXX";
     if (!::mkdtemp(name)) std::abort();
     folder = name;
-    tk::host::set_env("TARN_KEL_DRIVES", "C=" + folder);
+    if (!tk::host::set_env("TARN_KEL_DRIVES", "C=" + folder))
+        __builtin_trap();  // no drive map: no run
     static tk::host::HeadlessScreen grid(80, 25, 25);
     tk::LocalDevices devices;
     devices.screen = &grid;
