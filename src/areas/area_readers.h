@@ -28,7 +28,7 @@ struct AreaFileRecord {
 // Record decoders; none when the bytes do not hold a record: cut short before a field that
 // is read (a field past the end is missing, never 0), or for 1.10 not version 110.
 [[nodiscard]] std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes);
-std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes);
+[[nodiscard]] std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes);
 
 // What a record cut short lacks: the first field read from it that lies past its end (a
 // text field without its terminator before the end counts as cut), as "the directory path
@@ -39,7 +39,7 @@ std::string system_dat_missing(std::string_view bytes);
 // The area number in an area file name: "SYSTEM.BBS" 0, "SYSTEM10.BBS" 10 (decimal),
 // "SYSTEM0A.DAT" 10 (hexadecimal); none for other names.
 [[nodiscard]] std::optional<std::uint16_t> system_bbs_number(std::string_view name);
-std::optional<std::uint16_t> system_dat_number(std::string_view name);
+[[nodiscard]] std::optional<std::uint16_t> system_dat_number(std::string_view name);
 
 // Stores a directory path in an area: trailing backslash removed (not after a drive
 // colon), upper-cased, name offset after the last "\" or ":"; FILES.BBS path = directory +

@@ -19,7 +19,7 @@ struct CallerRecord {
 
 // Decoders of the two layouts; none when the bytes are too short.
 [[nodiscard]] std::optional<CallerRecord> decode_lastus(std::string_view bytes);
-std::optional<CallerRecord> decode_user_file(std::string_view bytes);
+[[nodiscard]] std::optional<CallerRecord> decode_user_file(std::string_view bytes);
 
 // "LASTUS%02X.DAT" for a task number.
 std::string lastus_name(int task_number);

@@ -45,7 +45,7 @@ std::vector<DirEntry> find_files(std::string_view dos_pattern, int attr);
 class DirSearch {
   public:
     [[nodiscard]] bool first(std::string_view dos_pattern, int attr);  // false: nothing found
-    bool next();
+    [[nodiscard]] bool next();
     const DirEntry& entry() const { return entries_[pos_]; }
 
   private:

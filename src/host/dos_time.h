@@ -16,7 +16,7 @@ DosStamp to_dos(std::time_t t);
 std::time_t from_dos(DosStamp s);
 // Modification time of a file as a DOS stamp; false when the file cannot be read.
 [[nodiscard]] bool file_stamp(std::string_view dos_path, DosStamp& out);
-bool set_file_stamp(std::string_view dos_path, DosStamp s);
+[[nodiscard]] bool set_file_stamp(std::string_view dos_path, DosStamp s);
 // The same on an open file (its access time stays too).
 [[nodiscard]] bool set_open_file_stamp(int fd, DosStamp s);
 

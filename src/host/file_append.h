@@ -17,7 +17,7 @@ class AppendFile {
     // Opens the file for reading and appending, creating it when it does not exist; false
     // with errno set.
     [[nodiscard]] bool open(std::string_view dos_path);
-    bool is_open() const { return fd_ >= 0; }
+    [[nodiscard]] bool is_open() const { return fd_ >= 0; }
     // The whole content as it is on disk; false with errno set.
     [[nodiscard]] bool read_all(std::string& out);
     // Appends the bytes as they are in one write; on failure (errno set) the file is cut

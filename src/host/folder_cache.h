@@ -65,7 +65,7 @@ class FoldedNames {
 
   private:
     struct Before {
-        bool operator()(const FolderName& a, const FolderName& b) const;
+        [[nodiscard]] bool operator()(const FolderName& a, const FolderName& b) const;
     };
     [[nodiscard]] bool in_sorted(const FolderName& entry) const;
     void merge_changes() const;

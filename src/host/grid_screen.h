@@ -16,7 +16,7 @@ class GridScreen : public PcScreen {
     int rows() const override { return rows_; }
     int cols() const override { return cols_; }
     [[nodiscard]] bool colour() const override { return true; }
-    bool can_show_43() const override { return max_rows_ >= 43; }
+    [[nodiscard]] bool can_show_43() const override { return max_rows_ >= 43; }
     int window_rows() const override { return window_rows_; }
     // The window the grid is seen in has this many rows (0: all of the grid is seen).
     void set_window_rows(int rows) { window_rows_ = rows; }

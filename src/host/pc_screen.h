@@ -21,7 +21,8 @@ class PcScreen {
     virtual int rows() const = 0;                   // text rows currently shown (25, 43, ...)
     virtual int cols() const = 0;                   // text columns (80 or as measured)
     [[nodiscard]] virtual bool colour() const = 0;  // a colour adapter (CRT port 0x3Dx)
-    virtual bool can_show_43() const = 0;           // EGA/VGA present and the terminal has 43 rows
+    [[nodiscard]] virtual bool can_show_43()
+        const = 0;  // EGA/VGA present and the terminal has 43 rows
     // Rows of the terminal window the grid is shown in, as it is now; 0 when every row of
     // the grid is seen (no window, or a plain stream).
     virtual int window_rows() const { return 0; }

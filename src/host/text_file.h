@@ -23,7 +23,7 @@ class TextReader {
     // True when a read failed (errno is set then): what was read so far is not the whole
     // file.
     [[nodiscard]] bool failed() const;
-    bool is_open() const { return file_ != nullptr; }
+    [[nodiscard]] bool is_open() const { return file_ != nullptr; }
     int descriptor() const { return file_ ? fileno(file_) : -1; }
     void close();
 
@@ -42,9 +42,10 @@ class TextWriter {
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
     [[nodiscard]] bool open(std::string_view dos_path, bool append = false);
+    // A failed write is remembered and close() fails then: its result may be left to close().
     bool write(std::string_view text);
     [[nodiscard]] bool close();  // false with errno set when any write or the close failed
-    bool is_open() const { return file_ != nullptr; }
+    [[nodiscard]] bool is_open() const { return file_ != nullptr; }
 
   private:
     std::FILE* file_ = nullptr;
@@ -68,6 +69,7 @@ class AtomicFileWriter {
     [[nodiscard]] bool open(std::string_view dos_path, FileMode mode);
     // The same for a target given as a host path already resolved.
     [[nodiscard]] bool open_host(const std::string& host_target, FileMode mode);
+    // A failed write is remembered and commit() fails then: its result may be left to it.
     bool write(std::string_view bytes);
     // Flushes, syncs and closes the temporary file, which stays under its own name until
     // commit(). False with errno set (also that of an earlier failed write); the temporary
@@ -78,7 +80,7 @@ class AtomicFileWriter {
     // gone, unless replaced() says the rename was made and only the folder sync failed (the
     // new file may then not be on disk).
     [[nodiscard]] bool commit();
-    bool replaced() const { return replaced_; }
+    [[nodiscard]] bool replaced() const { return replaced_; }
     // The host path of the file being replaced.
     const std::string& target() const { return target_path_; }
 

@@ -246,7 +246,8 @@ class RealArchives : public ::testing::Test {
         std::vector<std::string> names;
         for (const Source& s : sources(dos_names)) {
             scratch_.write(s.name, s.bytes);
-            host::set_file_stamp(scratch_.path() + "/" + s.name, host::DosStamp{s.date, s.time});
+            EXPECT_TRUE(host::set_file_stamp(scratch_.path() + "/" + s.name,
+                                             host::DosStamp{s.date, s.time}));
             names.push_back(s.name);
         }
         return names;
