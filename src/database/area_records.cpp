@@ -419,12 +419,12 @@ bool add_record_to_area(const Area& destination, const FileRecord& line) {
     return true;
 }
 
-int change_record_path(const Area& area, const std::string& name, const std::string& old_path,
-                       const std::string& new_path) {
+PathChange change_record_path(const Area& area, const std::string& name,
+                              const std::string& old_path, const std::string& new_path) {
     std::vector<FileRecord> records;
     const LoadResult loaded = load_area_records(
         area, records, {.show_counter = false, .stop_on_damage = false, .stored = true});
-    if (loaded != LoadResult::loaded) return 0;
+    if (loaded != LoadResult::loaded) return PathChange::not_written;
     for (FileRecord& r : records) {
         std::string stored_name = r.name;
         strip_trailing(stored_name, " \t");
@@ -432,9 +432,9 @@ int change_record_path(const Area& area, const std::string& name, const std::str
             !host::equal_ignore_case(r.alternate_path, old_path))
             continue;
         r.alternate_path = new_path;
-        return save_area_records(area, records) ? 1 : 0;
+        return save_area_records(area, records) ? PathChange::written : PathChange::not_written;
     }
-    return -1;
+    return PathChange::no_such_record;
 }
 
 }  // namespace tk::db

@@ -59,9 +59,11 @@ enum class LoadResult { loaded, hold_file_unreadable, damaged };
 // Gives the stored record of the file entry `name` of `area` that has the alternate path
 // `old_path` (its HOLD file's when held, else the data file's) the alternate path `new_path`
 // and writes the area's HOLD file with it at once; the area becomes held. The other records
-// are written as stored, not as any listing has them. 1 when written; 0 when not (reported,
-// nothing changed); -1 when the area stores no such record (nothing written).
-int change_record_path(const Area& area, const std::string& name, const std::string& old_path,
-                       const std::string& new_path);
+// are written as stored, not as any listing has them. `not_written` when it could not be
+// (reported, nothing changed); `no_such_record` when the area stores no such record.
+enum class PathChange { written, not_written, no_such_record };
+[[nodiscard]] PathChange change_record_path(const Area& area, const std::string& name,
+                                            const std::string& old_path,
+                                            const std::string& new_path);
 
 }  // namespace tk::db

@@ -46,7 +46,15 @@ int add_line(Area& area, const ListingLine& line) {
 }
 
 int change_path(const Area& area, const ListingLine& line, const std::string& new_path) {
-    return db::change_record_path(area, line.name, line.alternate_path, new_path);
+    switch (db::change_record_path(area, line.name, line.alternate_path, new_path)) {
+        case db::PathChange::written:
+            return 1;
+        case db::PathChange::not_written:
+            return 0;
+        case db::PathChange::no_such_record:
+            break;
+    }
+    return -1;
 }
 
 }  // namespace
