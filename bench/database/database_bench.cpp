@@ -119,8 +119,8 @@ void fresh_database(const fs::path& work) {
         tk::Area& area = tk::find_or_make_area(static_cast<std::uint16_t>(a));
         area.privilege = 0x50;
     }
-    tk::db::open_files_database();
-    tk::db::load_area_index();
+    if (tk::db::open_files_database() != tk::db::OpenError::none) std::abort();
+    (void)tk::db::load_area_index();  // its count is not needed: the areas are made above
 }
 
 void BM_Reindex100k(benchmark::State& state) {
@@ -190,8 +190,8 @@ tk::Area& big_area() {
     tk::db::reset_files_database();
     tk::cbexit();
     tk::run_state().bbs_root = root.string() + "/";
-    tk::db::open_files_database();
-    tk::db::load_area_index();
+    if (tk::db::open_files_database() != tk::db::OpenError::none) std::abort();
+    (void)tk::db::load_area_index();  // its count is not needed: the areas are made above
     return area;
 }
 

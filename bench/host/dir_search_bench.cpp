@@ -82,7 +82,7 @@ void BM_IndexReadAndFindAll(benchmark::State& state) {
     const auto names = listed_names();
     for (auto _ : state) {
         tk::host::DirectoryIndex index;
-        index.read(dir);
+        if (!index.read(dir)) state.SkipWithError("the folder cannot be read");
         std::size_t found = 0;
         for (const std::string& n : names)
             found += index.find(n) != nullptr;
@@ -92,7 +92,7 @@ void BM_IndexReadAndFindAll(benchmark::State& state) {
 
 void BM_IndexFindAllOnly(benchmark::State& state) {
     tk::host::DirectoryIndex index;
-    index.read(area());
+    if (!index.read(area())) state.SkipWithError("the folder cannot be read");
     const auto names = listed_names();
     for (auto _ : state) {
         std::size_t found = 0;

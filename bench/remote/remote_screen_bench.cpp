@@ -74,8 +74,15 @@ void remote_editor_screen(benchmark::State& state, std::uint16_t output) {
     tk::init_display(tk::test::FakeConsole::devices(pc));
     tk::test::SocketPeer peer;
     Reader reader(peer.caller_fd());
-    tk::fossil_open(peer.link(), tk::LocalSide{false, false});
-    tk::select_display(static_cast<std::uint16_t>(tk::DISP_REMOTE | tk::DISP_COLOUR | output), 0);
+    if (!tk::fossil_open(peer.link(), tk::LocalSide{false, false})) {
+        state.SkipWithError("the link cannot be opened");
+        return;
+    }
+    if (!tk::select_display(static_cast<std::uint16_t>(tk::DISP_REMOTE | tk::DISP_COLOUR | output),
+                            0)) {
+        state.SkipWithError("the display could not be selected");
+        return;
+    }
     const tk::host::LinkStats& stats = tk::fossil_link()->stats();
     std::uint64_t bytes = 0, writes = 0, screens = 0;
     for (auto _ : state) {

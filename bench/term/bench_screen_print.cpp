@@ -10,7 +10,10 @@ void print_listing_lines(benchmark::State& state) {
     tk::test::FakePcScreen pc;
     tk::test::FakeConsole::reset();
     tk::init_display(tk::test::FakeConsole::devices(pc));
-    tk::select_display(0, static_cast<std::uint16_t>(state.range(0)));
+    if (!tk::select_display(0, static_cast<std::uint16_t>(state.range(0)))) {
+        state.SkipWithError("the display could not be selected");
+        return;
+    }
     int row = 0;
     for (auto _ : state) {
         tk::display().move_to(row, 0);

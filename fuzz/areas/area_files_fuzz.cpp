@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Gone again at once: nothing of a run stays in the temp folder.
     ::unlink(sysfile_path().c_str());
     (void)tk::count_sysfile_areas(handle);
-    tk::read_areas_sysfile(1, 0, handle);
+    (void)tk::read_areas_sysfile(1, 0, handle);  // any outcome will do: no crash is the point
     tk::host::raw_close(handle);
     tk::release_areas();
     return 0;

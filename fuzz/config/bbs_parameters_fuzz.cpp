@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int kind : {1, 2}) {
         tk::BbsParameters p;
         int version = 0;
-        tk::decode_bbs_parameters(bytes, kind, p, version);
+        (void)tk::decode_bbs_parameters(bytes, kind, p, version);  // refused or taken: no crash
     }
     return 0;
 }

@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     tk::Settings s;
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    tk::parse_control_text(text, s, data[0] & 1, [](std::string_view) {});
+    (void)tk::parse_control_text(text, s, data[0] & 1, [](std::string_view) {});  // either way
     return 0;
 }

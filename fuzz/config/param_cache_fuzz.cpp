@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tk::AreaTable areas;
     int count = 0;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (tk::decode_cache(bytes, s, areas, count) == 1) (void)tk::encode_cache(s, areas);
+    if (tk::decode_cache(bytes, s, areas, count)) (void)tk::encode_cache(s, areas);
     return 0;
 }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tk::db::MemorySource source(bytes);
     std::vector<tk::db::FileRecord> out;
     tk::host::fail_writes_after(0);  // any write from here on is seen
-    tk::db::load_records_from(
+    // Damaged or whole, either is an answer: what must not happen is a write or a crash.
+    (void)tk::db::load_records_from(
         area, source, 0, false, false, out,
         {.check_directory = false, .show_counter = false, .stop_on_damage = false});
     if (tk::host::write_failure_happened()) __builtin_trap();

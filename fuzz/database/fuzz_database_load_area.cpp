@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     area.number = 7;
     std::vector<tk::db::FileRecord> out;
     tk::host::fail_writes_after(0);  // any write from here on is seen
-    const int loaded = tk::db::load_area_records(
+    const tk::db::LoadResult loaded = tk::db::load_area_records(
         area, out, {.check_directory = false, .show_counter = false, .stop_on_damage = false});
-    if (loaded != 1 && loaded != -1) __builtin_trap();
+    if (loaded == tk::db::LoadResult::hold_file_unreadable) __builtin_trap();
     if (tk::host::write_failure_happened()) __builtin_trap();
     tk::host::clear_write_failure();
     db = tk::db::FilesDatabase{};

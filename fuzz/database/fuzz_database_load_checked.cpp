@@ -34,7 +34,8 @@ void make_folder() {
     ::mkdir((root + "/FILES").c_str(), 0755);
     for (const char* f : {"/FILES/FOO.ZIP", "/FILES/README.TXT", "/FILES/NOTES.TXT", "/BAR.ARC"})
         std::ofstream(root + f) << "bytes";
-    tk::host::set_env("TARN_KEL_DRIVES", "C=" + root);
+    if (!tk::host::set_env("TARN_KEL_DRIVES", "C=" + root))
+        __builtin_trap();  // no drive map: no run
 }
 
 }  // namespace
@@ -73,15 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     area.number = 7;
     area.directory = "C:\\FILES";
     tk::host::DirectoryIndex folder;
-    folder.read(area.directory, 0);
+    (void)folder.read(area.directory, 0);  // unreadable: every entry counts as missing
     std::vector<tk::db::FileRecord> out;
     tk::host::fail_writes_after(0);  // any write from here on is seen
-    const int loaded = tk::db::load_area_records(area, out,
-                                                 {.check_directory = true,
-                                                  .show_counter = false,
-                                                  .area_directory = &folder,
-                                                  .stop_on_damage = false});
-    if (loaded != 1 && loaded != -1) __builtin_trap();
+    const tk::db::LoadResult loaded = tk::db::load_area_records(area, out,
+                                                                {.check_directory = true,
+                                                                 .show_counter = false,
+                                                                 .area_directory = &folder,
+                                                                 .stop_on_damage = false});
+    if (loaded == tk::db::LoadResult::hold_file_unreadable) __builtin_trap();
     if (tk::host::write_failure_happened()) __builtin_trap();
     tk::host::clear_write_failure();
     db = tk::db::FilesDatabase{};

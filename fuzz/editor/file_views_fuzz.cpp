@@ -35,7 +35,8 @@ tk::EditorMetrics setup() {
     char name[] = "/tmp/tk-fuzz-views-XXXXXX";
     if (!::mkdtemp(name)) std::abort();
     folder = name;
-    tk::host::set_env("TARN_KEL_DRIVES", "C=" + folder);
+    if (!tk::host::set_env("TARN_KEL_DRIVES", "C=" + folder))
+        __builtin_trap();  // no drive map: no run
     static tk::host::HeadlessScreen grid(80, 25, 25);
     tk::LocalDevices devices;
     devices.screen = &grid;
@@ -45,7 +46,8 @@ tk::EditorMetrics setup() {
     devices.console_write = [](std::string_view) {};
     devices.console_cursor_position = [](int&, int&) { return false; };
     tk::init_display(devices);
-    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
+    // False only for a declined ANSI check; the routines before it then stay, which serve too.
+    (void)tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
     return tk::compute_screen_metrics(tk::run_state(), tk::screen().last_row, tk::screen().last_col,
                                       "mm-dd-yy");
 }

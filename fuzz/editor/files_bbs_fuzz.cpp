@@ -26,7 +26,7 @@ const tk::host::DirectoryIndex& sample_directory() {
             if (f) std::fclose(f);
         }
         tk::host::DirectoryIndex i;
-        i.read(dir, 0);
+        (void)i.read(dir, 0);  // unreadable: every name counts as missing
         static const std::string made = dir;
         std::atexit([] { std::filesystem::remove_all(made); });
         return i;

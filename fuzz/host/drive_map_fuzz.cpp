@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t cut = input.find('\0');
     if (cut == std::string_view::npos) return 0;
-    tk::host::set_env("TARN_KEL_DRIVES", std::string(input.substr(0, cut)));
+    (void)tk::host::set_env("TARN_KEL_DRIVES", std::string(input.substr(0, cut)));  // any map
     const std::string path(input.substr(cut + 1));
     const auto mapped = tk::host::host_path(path);
     if (mapped && path.size() >= 2 && path[1] == ':') {

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     s->set_cursor_shape(p[3], p[4]);
                     break;
                 case 4:
-                    s->set_rows(p[3] % 64);
+                    (void)s->set_rows(p[3] % 64);  // refused sizes are part of the input
                     break;
                 case 5:
                     s->leave();

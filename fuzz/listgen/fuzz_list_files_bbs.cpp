@@ -27,7 +27,7 @@ class SampleDirectory {
         for (const char* name : {"A.ZIP", "B.ZIP", "EMPTY.TXT", "README"}) {
             std::ofstream(path_ + "/" + name) << (name[0] == 'E' ? "" : "data");
         }
-        index_.read(path_);
+        (void)index_.read(path_);  // unreadable: every name counts as missing
     }
     ~SampleDirectory() {
         if (!path_.empty()) std::filesystem::remove_all(path_);

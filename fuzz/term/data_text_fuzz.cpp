@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tk::screen() = tk::ScreenState{};
     tk::remote_routines() = recording_link();
     tk::init_display(tk::test::FakeConsole::devices(pc));
-    tk::select_display(tk::DISP_REMOTE | tk::DISP_ANSI | tk::DISP_COLOUR, 0);
+    // False only for a declined ANSI check; the routines before it then stay, which serve too.
+    (void)tk::select_display(tk::DISP_REMOTE | tk::DISP_ANSI | tk::DISP_COLOUR, 0);
     sent.clear();
     tk::screen_print_text(out.c_str());
     for (std::size_t i = 0; i < sent.size(); ++i) {

@@ -36,7 +36,8 @@ void headless_display() {
     devices.console_write = [](std::string_view) {};
     devices.console_cursor_position = [](int&, int&) { return false; };
     tk::init_display(devices);
-    tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
+    // False only for a declined ANSI check; the routines before it then stay, which serve too.
+    (void)tk::select_display(0, tk::DISP_BIOS | tk::DISP_COLOUR);
 }
 
 }  // namespace

@@ -43,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tk::remote_routines() = quiet_link();
     tk::init_display(tk::test::FakeConsole::devices(pc));
     unsigned mode = data[0] & 0x0F;
+    // False only for a declined ANSI check; the routines before it then stay, which serve too.
     if (mode < std::size(LOCAL_MODES))
-        tk::select_display(0, LOCAL_MODES[mode]);
+        (void)tk::select_display(0, LOCAL_MODES[mode]);
     else
-        tk::select_display(tk::DISP_REMOTE | REMOTE_MODES[mode % std::size(REMOTE_MODES)], 0);
+        (void)tk::select_display(tk::DISP_REMOTE | REMOTE_MODES[mode % std::size(REMOTE_MODES)], 0);
 
     // The text exactly as long as it is, so that reading past its end is caught.
     std::vector<char> text(data + 1, data + size);

@@ -25,7 +25,7 @@ struct Area {
     std::string files_bbs;  // path of its FILES.BBS, upper case
     std::string description;
 
-    bool has(std::uint16_t flag) const { return (flags & flag) != 0; }
+    [[nodiscard]] bool has(std::uint16_t flag) const { return (flags & flag) != 0; }
     // The short name shown in the area picker: the directory path from the name offset.
     std::string_view short_name() const {
         return name_offset <= directory.size() ? std::string_view(directory).substr(name_offset)
@@ -48,7 +48,7 @@ class AreaTable {
 
     Area* current() const { return current_; }
     std::size_t size() const { return areas_.size(); }
-    bool empty() const { return areas_.empty(); }
+    [[nodiscard]] bool empty() const { return areas_.empty(); }
 
     // In ascending area number.
     auto begin() { return areas_.begin(); }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/param_cache.h"
+#include "host/files/file_io.h"
 #include "host/files/raw_file.h"
 #include "host/files/text_file.h"
 #include "host/little_endian.h"
@@ -40,14 +41,14 @@ std::string encode_cache(const Settings& s, const AreaTable& areas) {
     return out;
 }
 
-int decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& area_count) {
+bool decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& area_count) {
     CacheReader in(bytes);
     area_count = 0;
     Settings r;
-    if (decode_cache_head(in, r) != 1) return -1;
+    if (!decode_cache_head(in, r)) return false;
     for (;;) {
         std::string_view head = in.take(AREA_IMAGE_SIZE);
-        if (head.empty()) return -1;
+        if (head.empty()) return false;
         if (head.size() < AREA_IMAGE_SIZE || (host::get_u16(head, 0) & 0x8000)) break;
         Area& a = areas.find_or_make(host::get_u16(head, 0));
         a.name_offset = host::get_u16(head, 2);
@@ -58,40 +59,36 @@ int decode_cache(std::string_view bytes, Settings& s, AreaTable& areas, int& are
         std::size_t lengths[3] = {host::get_u8(head, 11), host::get_u8(head, 12),
                                   host::get_u8(head, 13)};
         std::string_view texts = in.take(lengths[0] + lengths[1] + lengths[2]);
-        if (texts.size() != lengths[0] + lengths[1] + lengths[2]) return -1;
+        if (texts.size() != lengths[0] + lengths[1] + lengths[2]) return false;
         a.directory = std::string(texts.substr(0, lengths[0]));
         a.files_bbs = std::string(texts.substr(lengths[0], lengths[1]));
         a.description = std::string(texts.substr(lengths[0] + lengths[1]));
     }
     if (in.last_count() != 2 || host::get_u16(bytes, bytes.size() - 2) != CACHE_END_MARKER)
-        return -1;
+        return false;
     s = std::move(r);
-    return 1;
+    return true;
 }
 
-int read_cache(int handle, int& area_count) {
-    std::string bytes;
-    char buffer[8192];
-    long n;
-    while ((n = host::raw_read(handle, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0) return -1;
+bool read_cache(int handle, int& area_count) {
+    const host::WholeFile got = host::read_whole(handle);
+    if (!got.ok()) return false;
+    const std::string& bytes = got.bytes;
     std::string_view head = std::string_view(bytes).substr(0, SETTINGS_IMAGE_SIZE);
     if (cache_header_valid(head) && host::get_u16(head, 36) > 0)
         screen().line_mode = static_cast<std::uint8_t>(host::get_u16(head, 36));
     return decode_cache(bytes, settings(), area_table(), area_count);
 }
 
-void write_cache(const std::string& path) {
+CacheWriteError write_cache(const std::string& path) {
     Settings& s = settings();
     s.format_number = CACHE_FORMAT_NUMBER;
     s.line_mode = screen().line_mode;
     host::AtomicFileWriter out;
-    if (!out.open(path, host::FileMode::binary)) program_exit(EXIT_CACHE_OPEN);
-    // commit() also reports a failed write and removes the temporary file, which must be gone
-    // before program_exit ends the run.
+    if (!out.open(path, host::FileMode::binary)) return CacheWriteError::cannot_create;
+    // commit() also reports a failed write and removes the temporary file.
     out.write(encode_cache(s, area_table()));
-    if (!out.commit()) program_exit(EXIT_CACHE_WRITE);
+    return out.commit() ? CacheWriteError::none : CacheWriteError::write_failed;
 }
 
 }  // namespace tk

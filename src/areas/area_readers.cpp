@@ -244,10 +244,10 @@ int check_area(Area& area, host::TextReader& files_bbs) {
     return 0;
 }
 
-int read_areas_103(int rebuild, std::time_t cache_time) {
+std::optional<int> read_areas_103(int rebuild, std::time_t cache_time) {
     const std::string& root = settings().root_path;
     auto files = host::find_files(join(root, "SYSTEM*.BBS"), 0);
-    if (files.empty()) program_exit(EXIT_NO_AREA_FILES);
+    if (files.empty()) return std::nullopt;
     int counted = 0;
     int errors = 0;
     for (const host::DirEntry& f : files) {
@@ -287,10 +287,10 @@ int read_areas_103(int rebuild, std::time_t cache_time) {
     return counted;
 }
 
-int read_areas_110(int rebuild, std::time_t cache_time) {
+std::optional<int> read_areas_110(int rebuild, std::time_t cache_time) {
     const std::string& root = run_state().bbs_root;
     auto files = host::find_files(join(root, "SYSTEM*.DAT"), 0);
-    if (files.empty()) program_exit(EXIT_NO_AREA_FILES);
+    if (files.empty()) return std::nullopt;
     int newer_files = 0;
     int errors = 0;
     for (const host::DirEntry& f : files) {
@@ -325,9 +325,9 @@ int read_areas_110(int rebuild, std::time_t cache_time) {
     return newer_files;
 }
 
-int read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
+std::optional<int> read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
     std::uint16_t date = 0, time = 0;
-    if (host::raw_get_datetime(handle, &date, &time) < 0) program_exit(EXIT_SYSFILE_TIME);
+    if (host::raw_get_datetime(handle, &date, &time) < 0) return std::nullopt;
     int result = host::from_dos(host::DosStamp{date, time}) > cache_time ? 1 : 0;
     if (rebuild + result <= 0) return result;
     release_areas();

@@ -27,8 +27,8 @@ struct AreaFileRecord {
 
 // Record decoders; none when the bytes do not hold a record: cut short before a field that
 // is read (a field past the end is missing, never 0), or for 1.10 not version 110.
-std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes);
-std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes);
+[[nodiscard]] std::optional<AreaFileRecord> decode_system_bbs(std::string_view bytes);
+[[nodiscard]] std::optional<AreaFileRecord> decode_system_dat(std::string_view bytes);
 
 // What a record cut short lacks: the first field read from it that lies past its end (a
 // text field without its terminator before the end counts as cut), as "the directory path
@@ -38,8 +38,8 @@ std::string system_dat_missing(std::string_view bytes);
 
 // The area number in an area file name: "SYSTEM.BBS" 0, "SYSTEM10.BBS" 10 (decimal),
 // "SYSTEM0A.DAT" 10 (hexadecimal); none for other names.
-std::optional<std::uint16_t> system_bbs_number(std::string_view name);
-std::optional<std::uint16_t> system_dat_number(std::string_view name);
+[[nodiscard]] std::optional<std::uint16_t> system_bbs_number(std::string_view name);
+[[nodiscard]] std::optional<std::uint16_t> system_dat_number(std::string_view name);
 
 // Stores a directory path in an area: trailing backslash removed (not after a drive
 // colon), upper-cased, name offset after the last "\" or ":"; FILES.BBS path = directory +
@@ -59,10 +59,13 @@ int check_area(Area& area);
 int check_area(Area& area, host::TextReader& files_bbs);
 
 // The readers: `rebuild` is the rebuild counter of the configuration load, `cache_time`
-// the time of the cache being used (0 for none). The result is added to the counter.
-int read_areas_103(int rebuild, std::time_t cache_time);
-int read_areas_110(int rebuild, std::time_t cache_time);
-// sysfile.dat on an open handle (positioned anywhere; read from the start).
-int read_areas_sysfile(int rebuild, std::time_t cache_time, int sysfile_handle);
+// the time of the cache being used (0 for none). The result is added to the counter; none
+// when the BBS has no area files at all.
+[[nodiscard]] std::optional<int> read_areas_103(int rebuild, std::time_t cache_time);
+[[nodiscard]] std::optional<int> read_areas_110(int rebuild, std::time_t cache_time);
+// sysfile.dat on an open handle (positioned anywhere; read from the start); none when the
+// file's time cannot be read.
+[[nodiscard]] std::optional<int> read_areas_sysfile(int rebuild, std::time_t cache_time,
+                                                    int sysfile_handle);
 
 }  // namespace tk

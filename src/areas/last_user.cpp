@@ -20,9 +20,9 @@ namespace tk {
 
 namespace {
 
-// Opens and reads one record: EXIT_LAST_USER_OPEN when it cannot be opened,
-// EXIT_LAST_USER_READ on a short read.
-std::string read_record(const std::string& path, std::size_t size, bool print_path) {
+// Opens and reads one record of `size` bytes into `bytes`.
+CallerRecordError read_record(const std::string& path, std::size_t size, bool print_path,
+                              std::string& bytes) {
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
         if (print_path) {
@@ -33,13 +33,12 @@ std::string read_record(const std::string& path, std::size_t size, bool print_pa
             else if (local_devices().console_write)
                 local_devices().console_write(path + "\n");
         }
-        program_exit(EXIT_LAST_USER_OPEN);
+        return CallerRecordError::cannot_open;
     }
-    std::string bytes(size, '\0');
+    bytes.assign(size, '\0');
     long n = host::raw_read(handle, bytes.data(), size);
     host::raw_close(handle);
-    if (n != static_cast<long>(size)) program_exit(EXIT_LAST_USER_READ);
-    return bytes;
+    return n == static_cast<long>(size) ? CallerRecordError::none : CallerRecordError::short_read;
 }
 
 void take_caller(const CallerRecord& r, bool always_remote) {
@@ -78,16 +77,21 @@ std::string lastus_name(int task_number) {
     return text_printf("LASTUS%02X.DAT", static_cast<unsigned>(task_number));
 }
 
-void read_lastus(int task_number) {
+CallerRecordError read_lastus(int task_number) {
     std::string path = settings().root_path + lastus_name(task_number);
-    take_caller(*decode_lastus(read_record(path, LASTUS_RECORD_SIZE, true)), false);
+    std::string bytes;
+    const CallerRecordError error = read_record(path, LASTUS_RECORD_SIZE, true, bytes);
+    if (error == CallerRecordError::none) take_caller(*decode_lastus(bytes), false);
+    return error;
 }
 
-bool read_lastus_before_configuration(const std::string& root, int task_number) {
+CallerRecordError read_lastus_before_configuration(const std::string& root, int task_number) {
     std::string path = root + lastus_name(task_number);
-    if (!host::dos_exists(path)) return false;
-    take_caller(*decode_lastus(read_record(path, LASTUS_RECORD_SIZE, true)), false);
-    return true;
+    if (!host::dos_exists(path)) return CallerRecordError::none;
+    std::string bytes;
+    const CallerRecordError error = read_record(path, LASTUS_RECORD_SIZE, true, bytes);
+    if (error == CallerRecordError::none) take_caller(*decode_lastus(bytes), false);
+    return error;
 }
 
 bool settle_remote_caller_level() {
@@ -98,9 +102,12 @@ bool settle_remote_caller_level() {
     return true;
 }
 
-void read_user_file(std::string_view name) {
+CallerRecordError read_user_file(std::string_view name) {
     std::string path = std::string(name) + ".BBS";
-    take_caller(*decode_user_file(read_record(path, USER_FILE_RECORD_SIZE, false)), true);
+    std::string bytes;
+    const CallerRecordError error = read_record(path, USER_FILE_RECORD_SIZE, false, bytes);
+    if (error == CallerRecordError::none) take_caller(*decode_user_file(bytes), true);
+    return error;
 }
 
 }  // namespace tk

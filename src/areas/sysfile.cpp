@@ -50,7 +50,7 @@ namespace {
 int sysfile_handle = -1;
 }  // namespace
 
-int open_sysfile() {
+std::optional<int> open_sysfile() {
     int& handle = sysfile_handle;
     if (handle >= 0) {
         host::raw_seek(handle, 0, host::RAW_SET);
@@ -60,7 +60,7 @@ int open_sysfile() {
     handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) {
         report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-        program_exit(EXIT_SYSFILE_OPEN);
+        return std::nullopt;
     }
     return handle;
 }
@@ -70,7 +70,7 @@ void close_sysfile() {
     sysfile_handle = -1;
 }
 
-int count_sysfile_areas(int handle) {
+std::optional<int> count_sysfile_areas(int handle) {
     int count = 0;
     std::string fixed(SYSFILE_FIXED_SIZE, '\0');
     while (host::raw_read(handle, fixed.data(), SYSFILE_FIXED_SIZE) ==
@@ -82,7 +82,7 @@ int count_sysfile_areas(int handle) {
         if (host::raw_seek(handle, f.record_length - static_cast<long>(SYSFILE_FIXED_SIZE),
                            host::RAW_CUR) < 0) {
             report_message(MSG_UNABLE_TO_LOCATE_FILE);
-            program_exit(EXIT_LOST_CARRIER);
+            return std::nullopt;
         }
     }
     return count;

@@ -2,6 +2,7 @@
 // fixed part and a tail holding the description, a second text and the directory path.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,14 +31,14 @@ const char* sysfile_tail_missing(const SysfileFixed& f, std::size_t length);
 // The path of "sysfile.dat" in the BBS root.
 std::string sysfile_path();
 
-// Opens "sysfile.dat" in the BBS root on the first call (exit code 17 when it cannot be
-// opened) and rewinds it on later calls; the handle stays open for the run.
-int open_sysfile();
+// Opens "sysfile.dat" in the BBS root on the first call and rewinds it on later calls; the
+// handle stays open for the run. None (with "unable to open" shown) when it cannot be opened.
+[[nodiscard]] std::optional<int> open_sysfile();
 // Closes it (the next open_sysfile opens it again).
 void close_sysfile();
 
-// Counts the records from the current position, skipping each tail. A failed seek shows
-// "unable to locate file" on the error line and ends the run with exit code 3.
-int count_sysfile_areas(int handle);
+// Counts the records from the current position, skipping each tail. None when a seek fails
+// ("unable to locate file" is shown on the error line).
+[[nodiscard]] std::optional<int> count_sysfile_areas(int handle);
 
 }  // namespace tk

@@ -57,7 +57,7 @@ int lbf_result();
 
 // For the engine: whether the node in a buffer it holds has been found sound since the block
 // was read from the file, and marking it so. Neither sets the result code.
-bool lbf_checked(BufferedFile* file, const std::uint8_t* data);
+[[nodiscard]] bool lbf_checked(BufferedFile* file, const std::uint8_t* data);
 void lbf_mark_checked(BufferedFile* file, const std::uint8_t* data);
 
 }  // namespace tk

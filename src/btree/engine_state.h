@@ -117,7 +117,7 @@ namespace bt {
 
 // Records error and context and returns -1.
 int fail(int error, int context);
-bool file_registered(const TreeFile* tree);
+[[nodiscard]] bool file_registered(const TreeFile* tree);
 
 }  // namespace bt
 }  // namespace tk

@@ -55,7 +55,7 @@ class Node {
     void set_count(int v) { put16(p_ + 12, v); }
     void set_key_start(int v) { put16(p_ + 14, v); }
 
-    bool leaf() const { return low_path() == kLeafMark; }
+    [[nodiscard]] bool leaf() const { return low_path() == kLeafMark; }
     int entry_size() const { return leaf() ? kLeafEntry : kInternalEntry; }
     std::uint8_t* slot(int i) const { return p_ + kNodeHeader + i * entry_size(); }
     int key_offset(int i) const { return get16(slot(i)); }
@@ -75,7 +75,7 @@ class Node {
     int bytes_of(int a, int b) const;
     // True when the header, entry array and key area are consistent with each other, so
     // that every access and move stays inside the block.
-    bool well_formed() const;
+    [[nodiscard]] bool well_formed() const;
 
   private:
     std::uint8_t* p_;
@@ -98,7 +98,7 @@ int shared_neighbour(const Node& n, CompareFn cmp, int pos, const Entry& e);
 // Bytes an entry for e at pos would add.
 int needed_bytes(const Node& n, CompareFn cmp, int pos, const Entry& e);
 // Space check for an ordinary entry at pos (pos >= 0).
-bool entry_fits(const Node& n, CompareFn cmp, int pos, const Entry& e);
+[[nodiscard]] bool entry_fits(const Node& n, CompareFn cmp, int pos, const Entry& e);
 // Inserts an entry at pos >= 0; the caller has checked the space. e.key must not point
 // into this node's buffer.
 void insert_entry(Node& n, CompareFn cmp, int pos, const Entry& e);

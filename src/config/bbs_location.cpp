@@ -77,8 +77,9 @@ std::string bbs_root_before_configuration() {
     // The version byte tells the layout: 17 for 1.10, 18 for 1.20 and 1.70.
     const int version = host::get_u8(*bytes, 0);
     int ignored = 0;
-    if (version == LAYOUT_110.version) decode_bbs_parameters(*bytes, 1, p, ignored);
-    if (version == LAYOUT_170.version) decode_bbs_parameters(*bytes, 2, p, ignored);
+    // The version was matched just above, so the decoders cannot refuse it.
+    if (version == LAYOUT_110.version) (void)decode_bbs_parameters(*bytes, 1, p, ignored);
+    if (version == LAYOUT_170.version) (void)decode_bbs_parameters(*bytes, 2, p, ignored);
     return p.root;
 }
 

@@ -20,7 +20,8 @@ BbsParameters& bbs_parameters();
 // hold the directory of the file already; it is replaced by the file's root text when
 // there is one. Returns false when the version byte is wrong (the message is printed by the
 // caller with the version read in `version`).
-bool decode_bbs_parameters(std::string_view bytes, int bbs_kind, BbsParameters& out, int& version);
+[[nodiscard]] bool decode_bbs_parameters(std::string_view bytes, int bbs_kind, BbsParameters& out,
+                                         int& version);
 
 // The name of the parameter file TARN names: ".prm" is added when the file's own name (the
 // last component) has no dot.

@@ -470,12 +470,13 @@ void complain_to_message_line(std::string_view text) {
     message_line(std::string(text).c_str());
 }
 
-void parse_control_file(const std::string& name, int section_counter) {
+ControlFileError parse_control_file(const std::string& name, int section_counter) {
     auto bytes = host::read_file(name);
-    if (!bytes) program_exit(EXIT_CONTROL_FILE_OPEN);
+    if (!bytes) return ControlFileError::unreadable;
     if (!parse_control_text(*bytes, settings(), section_counter, complain_to_message_line))
-        program_exit(EXIT_NO_TARN_VERSION);
+        return ControlFileError::no_tarn_version;
     compute_rights();
+    return ControlFileError::none;
 }
 
 }  // namespace tk

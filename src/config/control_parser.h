@@ -26,7 +26,7 @@ class ControlParser {
     void line(std::string_view raw);
     // The end-of-file steps that do not end the program: drops the unfinished last section.
     // False when no "tarn" line was seen.
-    bool finish();
+    [[nodiscard]] bool finish();
 
   private:
     void keyword_line(std::string_view line);
@@ -43,13 +43,14 @@ class ControlParser {
 
 // Splits bytes into lines as a text-mode read of at most 511 characters per line does,
 // and feeds them to the parser. Returns ControlParser::finish().
-bool parse_control_text(std::string_view bytes, Settings& s, int section_counter,
-                        const ComplaintSink& sink);
+[[nodiscard]] bool parse_control_text(std::string_view bytes, Settings& s, int section_counter,
+                                      const ComplaintSink& sink);
 
-// Reads the named control file into settings(): exit code 7 when it cannot be opened, 8
-// when it names no BBS version, then computes the operator rights. Complaints go to the
-// message line.
-void parse_control_file(const std::string& name, int section_counter);
+// Why a control file could not be taken.
+enum class ControlFileError { none, unreadable, no_tarn_version };
+// Reads the named control file into settings() and computes the operator rights; the error
+// when it cannot be read or names no BBS version. Complaints go to the message line.
+[[nodiscard]] ControlFileError parse_control_file(const std::string& name, int section_counter);
 
 // The default sink: each text through the message line.
 void complain_to_message_line(std::string_view text);

@@ -166,9 +166,9 @@ std::string encode_cache_head(const Settings& s) {
     return out;
 }
 
-int decode_cache_head(CacheReader& in, Settings& s) {
+bool decode_cache_head(CacheReader& in, Settings& s) {
     std::string_view image = in.take(SETTINGS_IMAGE_SIZE);
-    if (!cache_header_valid(image)) return -1;
+    if (!cache_header_valid(image)) return false;
 
     Settings r;
     r.format_number = host::get_u16(image, 2);
@@ -197,17 +197,17 @@ int decode_cache_head(CacheReader& in, Settings& s) {
 
     std::size_t log_length = host::get_u8(image, 80);
     std::string_view names = in.take(log_length + host::get_u8(image, 81));
-    if (names.size() != log_length + host::get_u8(image, 81)) return -1;
+    if (names.size() != log_length + host::get_u8(image, 81)) return false;
     r.log_file = std::string(names.substr(0, log_length));
     r.root_path = std::string(names.substr(log_length));
 
     for (std::size_t i = 0; i < r.section_count; ++i) {
         if (i > 0) r.sections.emplace_back();
-        if (!read_section(in, r.sections.back())) return -1;
+        if (!read_section(in, r.sections.back())) return false;
     }
 
     s = std::move(r);
-    return 1;
+    return true;
 }
 
 }  // namespace tk

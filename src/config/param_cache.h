@@ -55,12 +55,12 @@ std::string encode_settings_image(const Settings& s);
 std::string encode_section_image(const ListSection& section);
 
 // A Settings image of a cache this program reads: the magics and a format number above 79.
-bool cache_header_valid(std::string_view image);
+[[nodiscard]] bool cache_header_valid(std::string_view image);
 
 // The Settings image, its two texts and the list sections.
 std::string encode_cache_head(const Settings& s);
-// Reads what encode_cache_head wrote from `in`. On success (1) `s` takes it; on failure
-// (-1) `s` is untouched.
-int decode_cache_head(CacheReader& in, Settings& s);
+// Reads what encode_cache_head wrote from `in`. On success `s` takes it; on failure (false)
+// `s` is untouched.
+[[nodiscard]] bool decode_cache_head(CacheReader& in, Settings& s);
 
 }  // namespace tk

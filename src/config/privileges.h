@@ -28,7 +28,7 @@ struct PrivilegeLevel {
 const PrivilegeLevel (&privilege_levels())[12];
 
 // The level of a control-file privilege name (prefix rule, any case), or none.
-std::optional<std::uint8_t> level_from_name(std::string_view word);
+[[nodiscard]] std::optional<std::uint8_t> level_from_name(std::string_view word);
 // The level of a 1.03 BBS privilege code; unknown codes give LEVEL_DEFAULT.
 std::uint8_t level_from_code(int code);
 // The letter of a level ('?' for a value not in the table).

@@ -79,7 +79,7 @@ struct Settings {
     // first section_count entries are the complete sections (none when section_count is 0).
     std::vector<ListSection> sections = std::vector<ListSection>(1);
 
-    bool has(std::uint16_t flag) const { return (option_flags & flag) != 0; }
+    [[nodiscard]] bool has(std::uint16_t flag) const { return (option_flags & flag) != 0; }
     void set_flag(std::uint16_t flag, bool on) {
         option_flags = on ? (option_flags | flag) : (option_flags & ~flag);
     }

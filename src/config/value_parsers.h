@@ -19,7 +19,7 @@ std::string_view after_first_word(std::string_view text);  // blanks skipped
 // Leading decimal integer as atoi reads it (0 when there is none).
 int decimal(std::string_view text);
 
-bool parse_yes_no(std::string_view arg, const Complain& complain);
+[[nodiscard]] bool parse_yes_no(std::string_view arg, const Complain& complain);
 std::uint8_t parse_privilege(std::string_view arg, const Complain& complain);
 std::uint8_t parse_colour(std::string_view arg, std::uint8_t default_attr,
                           const Complain& complain);

@@ -23,7 +23,7 @@ struct AreaIndexRecord {
     std::uint32_t new_files = 0;  // 12: offset of its new-files record (with AX_HAS_NEW_FILES)
     std::uint8_t flags = 0;       // 16 (17 is zero)
 
-    bool has(std::uint8_t bits) const { return (flags & bits) != 0; }
+    [[nodiscard]] bool has(std::uint8_t bits) const { return (flags & bits) != 0; }
 };
 
 std::string encode_area_index_record(const AreaIndexRecord& record);
@@ -38,7 +38,7 @@ class AreaIndexTable {
     const AreaIndexRecord* find(int area) const;
     std::size_t size() const { return records_.size(); }
     const std::vector<AreaIndexRecord>& records() const { return records_; }
-    bool loaded() const { return loaded_; }
+    [[nodiscard]] bool loaded() const { return loaded_; }
     void clear() { records_.clear(), loaded_ = false; }
 
   private:

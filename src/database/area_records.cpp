@@ -22,6 +22,7 @@
 #include "host/files/paths.h"
 #include "host/files/raw_file.h"
 #include "host/files/text_file.h"
+#include "runtime/program_end.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
@@ -36,7 +37,7 @@ constexpr int COUNTER_STEP = 64;
 
 [[noreturn]] void area_not_found(int area) {
     screen_print("area %d not found\n", area);
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 void strip_trailing(std::string& s, const char* chars) {
@@ -51,7 +52,8 @@ class Directories {
         auto it = cache_.find(dir);
         if (it == cache_.end()) {
             it = cache_.emplace(dir, host::DirectoryIndex{}).first;
-            it->second.read(dir, 0);
+            // A folder that cannot be read is an empty index: its entries count as missing.
+            (void)it->second.read(dir, 0);
         }
         return it->second;
     }
@@ -190,20 +192,20 @@ struct Loader {
     }
 };
 
-// Writes a HOLD file whole through a temporary name. 1 or 0 (reported).
-int write_hold_file(int area, const std::string& bytes) {
+// Writes a HOLD file whole through a temporary name; false when it could not be (reported).
+bool write_hold_file(int area, const std::string& bytes) {
     const std::string path = hold_file_name(area);
     host::AtomicFileWriter out;
     if (!out.open(path, host::FileMode::binary)) {
         report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-        return 0;
+        return false;
     }
     if (!out.write(bytes) || !out.commit()) {
         report_message(MSG_WRITE_ERROR, {path.c_str()});
-        return 0;
+        return false;
     }
     add_held_area(area);
-    return 1;
+    return true;
 }
 
 FileRecord record_for(const Area& destination, const FileRecord& line) {
@@ -229,7 +231,7 @@ FileRecord record_for(const Area& destination, const FileRecord& line) {
     }
     errno = error;
     show_error_text(what);
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 // The record whose link the new one is hung on, and its offset.
@@ -265,7 +267,7 @@ void append_to_data_file(const Area& destination, FileRecord r) {
     FilesDatabase& db = files_database();
     if (db.data < 0) {
         screen_print("data file not open\n");
-        program_exit(EXIT_DATABASE_FATAL);
+        end_run(EXIT_DATABASE_FATAL);
     }
     // The end as it is now: the BBS may have appended since the last look.
     if (refresh_data_length() < 0) append_failed("seek end failed", -1);
@@ -321,7 +323,7 @@ bool load_records_from(const Area& area, ByteSource& source, long offset, bool n
     return !loader.damaged;
 }
 
-int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options) {
+LoadResult load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOptions options) {
     FilesDatabase& db = files_database();
     const int number = static_cast<std::int16_t>(area.number);
     const AreaIndexRecord* ax = db.area_index.find(number);
@@ -332,7 +334,7 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
         int handle = host::raw_open(path.c_str(), host::RAW_READ);
         if (handle < 0) {
             report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-            return 0;
+            return LoadResult::hold_file_unreadable;
         }
         if (options.show_counter) {
             if (display().move_to) display().move_to(2, 2);
@@ -341,7 +343,7 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
         FileSource source(handle);
         loader.run(source, path, 0, false, false);
         host::raw_close(handle);
-        return loader.damaged ? -1 : 1;
+        return loader.damaged ? LoadResult::damaged : LoadResult::loaded;
     }
     if (options.show_counter) {
         if (display().move_to) display().move_to(2, 2);
@@ -353,10 +355,10 @@ int load_area_records(const Area& area, std::vector<FileRecord>& out, LoadOption
     if (offset_in_data_file(number, ax->first))
         loader.run(*db.data_source, db.path("dat"), static_cast<long>(ax->first),
                    ax->has(AX_HAS_NEW_FILES), true);
-    return loader.damaged ? -1 : 1;
+    return loader.damaged ? LoadResult::damaged : LoadResult::loaded;
 }
 
-int save_area_records(const Area& area, const std::vector<FileRecord>& records) {
+bool save_area_records(const Area& area, const std::vector<FileRecord>& records) {
     const int number = static_cast<std::int16_t>(area.number);
     std::string bytes;
     long position = 0;
@@ -372,7 +374,7 @@ int save_area_records(const Area& area, const std::vector<FileRecord>& records) 
     return write_hold_file(number, bytes);
 }
 
-int add_record_to_area(const Area& destination, const FileRecord& line) {
+bool add_record_to_area(const Area& destination, const FileRecord& line) {
     FilesDatabase& db = files_database();
     const int number = static_cast<std::int16_t>(destination.number);
     FileRecord r = record_for(destination, line);
@@ -386,7 +388,7 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
         if (!host) errno = ENOENT;
         if (!host || !host::read_whole_file(*host, bytes, identity)) {
             show_error_text((std::string("unable to read file ") + path).c_str());
-            return 0;
+            return false;
         }
         MemorySource source(bytes);
         std::vector<FileRecord> check;
@@ -396,7 +398,7 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
                       {},
                       0};
         loader.run(source, path, 0, false, false);
-        if (loader.damaged) return 0;
+        if (loader.damaged) return false;
         bytes += prepare_record(r, static_cast<long>(bytes.size()), nullptr);
         return write_hold_file(number, bytes);
     }
@@ -408,21 +410,22 @@ int add_record_to_area(const Area& destination, const FileRecord& line) {
         std::vector<FileRecord> records;
         if (load_area_records(
                 destination, records,
-                {.check_directory = false, .show_counter = false, .stop_on_damage = false}) != 1)
-            return 0;
+                {.check_directory = false, .show_counter = false, .stop_on_damage = false}) !=
+            LoadResult::loaded)
+            return false;
         records.push_back(r);
         return save_area_records(destination, records);
     }
     append_to_data_file(destination, r);
-    return 1;
+    return true;
 }
 
-int change_record_path(const Area& area, const std::string& name, const std::string& old_path,
-                       const std::string& new_path) {
+PathChange change_record_path(const Area& area, const std::string& name,
+                              const std::string& old_path, const std::string& new_path) {
     std::vector<FileRecord> records;
-    const int loaded = load_area_records(
+    const LoadResult loaded = load_area_records(
         area, records, {.show_counter = false, .stop_on_damage = false, .stored = true});
-    if (loaded != 1) return 0;
+    if (loaded != LoadResult::loaded) return PathChange::not_written;
     for (FileRecord& r : records) {
         std::string stored_name = r.name;
         strip_trailing(stored_name, " \t");
@@ -430,9 +433,9 @@ int change_record_path(const Area& area, const std::string& name, const std::str
             !host::equal_ignore_case(r.alternate_path, old_path))
             continue;
         r.alternate_path = new_path;
-        return save_area_records(area, records) == 1 ? 1 : 0;
+        return save_area_records(area, records) ? PathChange::written : PathChange::not_written;
     }
-    return -1;
+    return PathChange::no_such_record;
 }
 
 }  // namespace tk::db

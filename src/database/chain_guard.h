@@ -14,7 +14,7 @@ class ChainGuard {
     explicit ChainGuard(long file_length)
         : budget_(file_length / static_cast<long>(RECORD_SIZE) + 1) {}
     // True the first time an offset is met; a loop or an overlong chain is reported once.
-    bool fresh(long offset) {
+    [[nodiscard]] bool fresh(long offset) {
         if (budget_-- > 0 && seen_.insert(offset).second) return true;
         char text[96];
         std::snprintf(text, sizeof text, "files database: a chain of links loops at %ld\n", offset);

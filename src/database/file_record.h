@@ -46,7 +46,7 @@ struct FileRecord {
     std::string alternate_path;
     std::string uploader;
 
-    bool has(std::uint16_t bits) const { return (flags & bits) != 0; }
+    [[nodiscard]] bool has(std::uint16_t bits) const { return (flags & bits) != 0; }
 };
 
 // The lengths the head says follow it. A negative description length is kept as read so

@@ -19,7 +19,7 @@
 #include "host/files/raw_file.h"
 #include "host/files/text_file.h"
 #include "runtime/exit_hooks.h"
-#include "runtime/program_exit.h"
+#include "runtime/program_end.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
@@ -36,22 +36,17 @@ constexpr int MSG_AREAS_CHANGED = 0x1447;
 constexpr const char* REBUILT_INDEX_NAME = ".filesbbs.ndx.new";
 constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
 
-[[noreturn]] void fail_open(const std::string& path, int code) {
-    report_message(MSG_UNABLE_TO_OPEN_FILE, {path.c_str()});
-    program_exit(code);
-}
-
 // One writer per database: the folder stays locked from here to the end of the run, past the
-// re-index. A second run waits for it, then ends with -1 before it has touched anything.
-void take_database_lock(const FilesDatabase& db) {
+// re-index. A second run waits for it, then gives up (false) before it has touched anything.
+bool take_database_lock(const FilesDatabase& db) {
     const std::string dir = db.directory.empty() ? std::string(".") : db.directory;
     const host::FolderLock got = host::lock_folder(dir, host::folder_lock_wait_ms(), [&] {
         message_line(
             ("waiting for another run using the files database in " + db.directory).c_str());
     });
-    if (got != host::FolderLock::busy) return;
+    if (got != host::FolderLock::busy) return true;
     message_line(("files database in " + db.directory + " still in use: nothing changed").c_str());
-    program_exit(EXIT_DATABASE_FATAL);
+    return false;
 }
 
 void take_up_hold_files(FilesDatabase& db) {
@@ -142,7 +137,7 @@ void report_bad_record(ReadResult result, long offset, const std::string& file,
 void stop_on_bad_record(ReadResult result, long offset, const std::string& file,
                         const FileRecord& head) {
     report_bad_record(result, offset, file, head);
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 long refresh_data_length() {
@@ -167,16 +162,16 @@ bool offset_in_data_file(int area, std::uint32_t offset) {
     return false;
 }
 
-void open_files_database() {
+OpenError open_files_database() {
     FilesDatabase& db = files_database();
-    if (db.in_use) return;  // opened once per run
+    if (db.in_use) return OpenError::none;  // opened once per run
     db.directory = bbs_directory();
-    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) program_exit(EXIT_NO_DATABASE);
-    take_database_lock(db);
+    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) return OpenError::no_database;
+    if (!take_database_lock(db)) return OpenError::in_use;
     db.in_use = true;
     if (cbinit(0, 0) < 0) {
         cb_print_failure();
-        program_exit(EXIT_CBINIT);
+        return OpenError::engine;
     }
     exit_hooks().reindex_held_areas = [] { reindex_at_exit(); };
     recover_interrupted_install();
@@ -187,7 +182,10 @@ void open_files_database() {
 
     const std::string data_path = db.path("dat");
     db.data = host::raw_open(data_path.c_str(), host::RAW_READ_WRITE);
-    if (db.data < 0) fail_open(data_path, EXIT_DATABASE_FATAL);
+    if (db.data < 0) {
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {data_path.c_str()});
+        return OpenError::unusable;
+    }
     db.data_source = std::make_unique<FileSource>(db.data);
     db.data_length = db.opened_length = db.data_source->length();
 
@@ -198,12 +196,13 @@ void open_files_database() {
         // The name index only mirrors the data file: make it again rather than refuse to run.
         screen_print("name index %s %s; rebuilding it from the data file\n", index_path.c_str(),
                      torn ? "may be damaged" : "cannot be opened");
-        if (rebuild_name_index() != 0) {
+        if (!rebuild_name_index()) {
             report_message(MSG_UNABLE_TO_OPEN_FILE, {index_path.c_str()});
             cb_print_failure();
-            program_exit(EXIT_DATABASE_FATAL);
+            return OpenError::unusable;
         }
     }
+    return OpenError::none;
 }
 
 std::size_t load_area_index() {
@@ -233,23 +232,24 @@ std::size_t load_area_index() {
     return db.area_index.size();
 }
 
-void check_area_index_count(int sysfile_areas) {
+bool check_area_index_count(int sysfile_areas) {
     std::size_t n = load_area_index();
-    if (n == 0) program_exit(EXIT_DATABASE_FATAL);
+    if (n == 0) return false;
     if (n != static_cast<std::size_t>(sysfile_areas)) {
         report_message(MSG_AREAS_CHANGED);
-        program_exit(EXIT_DATABASE_FATAL);
+        return false;
     }
+    return true;
 }
 
-int rebuild_name_index() {
+bool rebuild_name_index() {
     FilesDatabase& db = files_database();
     const std::string temp = db.directory + REBUILT_INDEX_NAME;
     host::dos_delete(temp);
     TreeHandle* tree = cbcreate(temp.c_str(), cb_default_compare, 512);
     if (!tree) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {temp.c_str()});
-        return -1;
+        return false;
     }
     // Every file entry an area reaches (its block and its chain): the records the BBS finds
     // by name. A record appended but never linked in is not one of them.
@@ -262,7 +262,7 @@ int rebuild_name_index() {
     };
     FileRecord r;
     long next = 0;
-    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), -1;
+    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), false;
     std::unordered_set<long> seen;
     // An index built over records that cannot be read would lack them for good.
     auto readable = [&](long offset) {
@@ -290,16 +290,16 @@ int rebuild_name_index() {
     }
     if (cbclose(tree) < 0 || failed) {
         host::dos_delete(temp);
-        return -1;
+        return false;
     }
     if (sync_file(temp) != 0 || host::dos_replace(temp, db.path("ndx")) != 0) {
         host::dos_delete(temp);
-        return -1;
+        return false;
     }
     db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
-    if (!db.names) return -1;
+    if (!db.names) return false;
     mark_name_index_changing(false);
-    return 0;
+    return true;
 }
 
 void mark_name_index_changing(bool changing) {
@@ -311,7 +311,8 @@ void mark_name_index_changing(bool changing) {
     host::AtomicFileWriter out;
     if (out.open(mark, host::FileMode::binary)) {
         out.write("name index being changed\n");
-        out.commit();
+        // Best effort: when the mark cannot be written the change goes ahead without it.
+        (void)out.commit();
     }
 }
 

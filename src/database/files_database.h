@@ -48,24 +48,28 @@ std::string bbs_directory();
 
 // Start-up: checks that the database is there, starts the B-tree engine, finishes or
 // discards an interrupted install, takes up HOLD files, opens the data file and the name
-// index (rebuilding an index that cannot be opened). Ends the run on failure (23, 20, -1).
-void open_files_database();
+// index (rebuilding an index that cannot be opened). On an error (reported) the run cannot
+// use the database: no files database in the BBS directory, another run holding it, the
+// B-tree engine not starting, or a data file or name index that cannot be opened. A failure
+// while finishing an interrupted install ends the run (ProgramEnd, -1).
+enum class OpenError { none, no_database, in_use, engine, unusable };
+[[nodiscard]] OpenError open_files_database();
 // Loads the area index table once; the number of records, 0 when it cannot be loaded.
 std::size_t load_area_index();
 // After the area table is built: the area index must have one record per sysfile.dat area,
-// else message 0x1447 and exit code -1.
-void check_area_index_count(int sysfile_areas);
+// else message 0x1447; false then, and when the area index cannot be loaded (reported).
+[[nodiscard]] bool check_area_index_count(int sysfile_areas);
 
 // "FA%05u.TMP" in the BBS directory.
 std::string hold_file_name(int area);
-bool is_held(int area);
+[[nodiscard]] bool is_held(int area);
 void add_held_area(int area);
 // The area number of a HOLD file name read with "FA%u.TMP", or -1.
 int hold_file_area(std::string_view name);
 
 // Rebuilds the name index from the data file under a temporary name and puts it in place;
-// the handle is reopened. 0 on success.
-int rebuild_name_index();
+// the handle is reopened. False when it could not be (reported).
+[[nodiscard]] bool rebuild_name_index();
 
 // Sets or removes the mark that says the name index is being changed in place (a
 // dot-name beside it); a start that finds the mark rebuilds the index.
@@ -78,7 +82,7 @@ long refresh_data_length();
 
 // Whether an area index offset lies inside the data file; one past it is reported (the area
 // then has nothing to read there).
-bool offset_in_data_file(int area, std::uint32_t offset);
+[[nodiscard]] bool offset_in_data_file(int area, std::uint32_t offset);
 
 // Reports a record that cannot be read whole: "data file read error at <offset>", the file,
 // the record (its name and area when its head could be read) and the reason. `head` is the

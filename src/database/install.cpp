@@ -8,6 +8,7 @@
 #include "host/files/paths.h"
 #include "host/files/raw_file.h"
 #include "host/files/text_file.h"
+#include "runtime/program_end.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
@@ -40,7 +41,7 @@ std::string marker_path() {
 
 [[noreturn]] void rename_failed(const std::string& from, const std::string& to) {
     report_message(MSG_UNABLE_TO_RENAME, {from.c_str(), to.c_str()});
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 void install_one(const Swap& s) {
@@ -53,7 +54,7 @@ void install_one(const Swap& s) {
     if (host::dos_exists(current)) {
         if (host::dos_exists(backup) && host::dos_delete(backup) != 0) {
             report_message(MSG_UNABLE_TO_DELETE, {backup.c_str()});
-            program_exit(EXIT_DATABASE_FATAL);
+            end_run(EXIT_DATABASE_FATAL);
         }
         step();
         if (host::dos_link_or_copy(current, backup) != 0) rename_failed(current, backup);
@@ -100,7 +101,7 @@ void install_new_set(const std::vector<std::string>& hold_files) {
         if (!host::dos_exists(marker_path()))
             for (const char* extension : {"da$", "ad$", "nd$"})
                 host::dos_delete(files_database().path(extension));
-        program_exit(EXIT_DATABASE_FATAL);
+        end_run(EXIT_DATABASE_FATAL);
     }
     finish(hold_files);
 }

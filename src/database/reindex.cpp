@@ -17,6 +17,7 @@
 #include "database/write_rules.h"
 #include "host/files/paths.h"
 #include "host/files/raw_file.h"
+#include "runtime/program_end.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
@@ -37,7 +38,7 @@ constexpr int EXTRA_INDEX_BUFFERS = 59;
     const FilesDatabase& db = files_database();
     for (const char* extension : {"da$", "ad$", "nd$"})
         host::dos_delete(db.path(extension));
-    program_exit(EXIT_DATABASE_FATAL);
+    end_run(EXIT_DATABASE_FATAL);
 }
 
 // A new file written front to back through a buffer.
@@ -245,7 +246,7 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
             const AreaIndexRecord* old = db.area_index.find(number);
             if (!old) {
                 screen_print("area %d not found\n", number);
-                program_exit(EXIT_DATABASE_FATAL);
+                end_run(EXIT_DATABASE_FATAL);
             }
             if (offset_in_data_file(number, old->first))
                 run.copy_records(*db.data_source, db.path("dat"), static_cast<long>(old->first),
@@ -298,8 +299,8 @@ constexpr int REINDEX_TRIES = 3;
 void reindex() {
     FilesDatabase& db = files_database();
     screen_print("please wait while the files database is re-indexed");
-    open_sysfile();
-    if (load_area_index() == 0) program_exit(EXIT_DATABASE_FATAL);
+    if (!open_sysfile()) end_run(EXIT_SYSFILE_OPEN);
+    if (load_area_index() == 0) end_run(EXIT_DATABASE_FATAL);
 
     std::vector<std::string> hold_files;
     for (int attempt = 1;; ++attempt) {
@@ -314,7 +315,7 @@ void reindex() {
             message_line(
                 "the data file is still being added to: the database is re-indexed by "
                 "the next run");
-            program_exit(EXIT_DATABASE_FATAL);
+            end_run(EXIT_DATABASE_FATAL);
         }
     }
     // The old files are closed before they get their backup names.

@@ -33,6 +33,6 @@ std::string prepare_record(FileRecord& record, long position, IndexBuild* index)
 // Enters a written file entry in the name index (re-index only) and flushes the index after
 // every 100th entry of the run. False when the insert or the flush failed (the engine's
 // report printed): the index then lacks the entry and must not be installed.
-bool index_written_record(const FileRecord& record, long position, TreeHandle* names);
+[[nodiscard]] bool index_written_record(const FileRecord& record, long position, TreeHandle* names);
 
 }  // namespace tk::db

@@ -88,6 +88,23 @@ void handle_long_options(int argc, char** argv) {
     }
 }
 
+namespace {
+
+// A caller's record that cannot be read ends the run: 13 when it cannot be opened, 14 when
+// it is short.
+void end_on_caller_record_error(CallerRecordError error) {
+    switch (error) {
+        case CallerRecordError::none:
+            return;
+        case CallerRecordError::cannot_open:
+            program_exit(EXIT_LAST_USER_OPEN);
+        case CallerRecordError::short_read:
+            program_exit(EXIT_LAST_USER_READ);
+    }
+}
+
+}  // namespace
+
 void show_usage() {
     msg_print(MSG_USAGE);
     wait_enter();
@@ -157,7 +174,7 @@ void parse_command_line(int argc, char** argv, int pass) {
                 break;
             case 'u':
                 if (i + 1 >= argc) show_usage();
-                read_user_file(argv[++i]);
+                end_on_caller_record_error(read_user_file(argv[++i]));
                 break;
             case 'h':
             case '?':
@@ -168,7 +185,7 @@ void parse_command_line(int argc, char** argv, int pass) {
     }
     if (!task_given || !(s.mode_flags & DISP_REMOTE)) return;
     if (pass == 2) {
-        read_lastus(run.task_number);
+        end_on_caller_record_error(read_lastus(run.task_number));
         return;
     }
     // The root path is not settled before the configuration is read: the record is looked
@@ -177,7 +194,7 @@ void parse_command_line(int argc, char** argv, int pass) {
     // the link opens; a record that is not there is left to the second pass.
     std::string root = bbs_root_before_configuration();
     if (root.empty()) root = run.start_directory;
-    read_lastus_before_configuration(root, run.task_number);
+    end_on_caller_record_error(read_lastus_before_configuration(root, run.task_number));
 }
 
 }  // namespace tk

@@ -72,9 +72,15 @@ std::time_t load_cache(const std::string& path, int& area_count) {
     if (!time) return 0;
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) return 0;
-    int valid = read_cache(handle, area_count);
+    const bool valid = read_cache(handle, area_count);
     host::raw_close(handle);
-    return valid == 1 ? *time : 0;
+    return valid ? *time : 0;
+}
+
+// The count of a 1.03 or 1.10 area reader; a BBS without area files ends the run.
+int areas_or_end(std::optional<int> counted) {
+    if (!counted) program_exit(EXIT_NO_AREA_FILES);
+    return *counted;
 }
 
 }  // namespace
@@ -124,7 +130,14 @@ void load_configuration() {
         settings() = std::move(fresh);
         screen().line_mode = 0;
         release_areas();
-        parse_control_file(run.control_file, section_counter);
+        switch (parse_control_file(run.control_file, section_counter)) {
+            case ControlFileError::none:
+                break;
+            case ControlFileError::unreadable:
+                program_exit(EXIT_CONTROL_FILE_OPEN);
+            case ControlFileError::no_tarn_version:
+                program_exit(EXIT_NO_TARN_VERSION);
+        }
     }
     // A cache does not run the log keyword: open the log file it names here.
     if (!run.log_stream || run.log_stream == stdout) open_log_stream(settings());
@@ -139,28 +152,52 @@ void load_configuration() {
 
     switch (s.bbs_kind) {
         case BBS_KIND_103:
-            rebuild += std::max(0, read_areas_103(rebuild, cache_time));
+            rebuild += std::max(0, areas_or_end(read_areas_103(rebuild, cache_time)));
             break;
         case BBS_KIND_110:
-            rebuild += std::max(0, read_areas_110(rebuild, cache_time));
+            rebuild += std::max(0, areas_or_end(read_areas_110(rebuild, cache_time)));
             break;
         default: {
-            db::open_files_database();
-            int sysfile = open_sysfile();
-            const int defined = count_sysfile_areas(sysfile);
-            db::check_area_index_count(defined);
+            switch (db::open_files_database()) {
+                case db::OpenError::none:
+                    break;
+                case db::OpenError::no_database:
+                    program_exit(EXIT_NO_DATABASE);
+                case db::OpenError::engine:
+                    program_exit(EXIT_CBINIT);
+                case db::OpenError::in_use:
+                case db::OpenError::unusable:
+                    program_exit(EXIT_DATABASE_FATAL);
+            }
+            const std::optional<int> opened = open_sysfile();
+            if (!opened) program_exit(EXIT_SYSFILE_OPEN);
+            const int sysfile = *opened;
+            // A seek that fails inside the file ends the run as a lost line does.
+            const std::optional<int> counted = count_sysfile_areas(sysfile);
+            if (!counted) program_exit(EXIT_LOST_CARRIER);
+            const int defined = *counted;
+            if (!db::check_area_index_count(defined)) program_exit(EXIT_DATABASE_FATAL);
             if (defined != cached_areas) {
                 release_areas();
                 ++rebuild;
             }
-            rebuild += std::max(0, read_areas_sysfile(rebuild, cache_time, sysfile));
+            const std::optional<int> read = read_areas_sysfile(rebuild, cache_time, sysfile);
+            if (!read) program_exit(EXIT_SYSFILE_TIME);
+            rebuild += std::max(0, *read);
             break;
         }
     }
 
     if (rebuild > 0) {
         screen_print("param file being updated\n");
-        write_cache(cache_path);
+        switch (write_cache(cache_path)) {
+            case CacheWriteError::none:
+                break;
+            case CacheWriteError::cannot_create:
+                program_exit(EXIT_CACHE_OPEN);
+            case CacheWriteError::write_failed:
+                program_exit(EXIT_CACHE_WRITE);
+        }
     }
     compute_rights();
     DiagnosticsContext& d = diagnostics();

@@ -4,6 +4,10 @@
 // its banner, waits for one key (local, or from the caller when remote) and then ends
 // through program_exit with that code. The terminal and remote tests use it to end a run
 // at a known point with any exit code.
+//
+// Every end of the run goes through program_exit here: the run's own end (the editor's code),
+// an end decided by the driver, the editor or the list generator (which call program_exit
+// themselves), and a ProgramEnd thrown by a lower floor that found the run cannot go on.
 #include <cstdlib>
 
 #include "config/settings.h"
@@ -14,6 +18,7 @@
 #include "host/clock.h"
 #include "listgen/database_source.h"
 #include "listgen/list_mode.h"
+#include "runtime/program_end.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
@@ -28,9 +33,7 @@ void test_exit_hook() {
     tk::program_exit(std::atoi(code));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     tk::handle_long_options(argc, argv);
     tk::RunState& rs = tk::run_state();
     rs.start_time = tk::host::now();
@@ -60,5 +63,26 @@ int main(int argc, char** argv) {
         tk::listgen::run_list_mode(source);
     }
     tk::startup_screen_metrics(rs);
-    tk::program_exit(tk::run_editor());
+    return tk::run_editor();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tk::startup_install_out_of_memory_handler();
+    int code = 0;
+    try {
+        code = run(argc, argv);
+    } catch (const tk::ProgramEnd& end) {
+        code = end.code;
+    }
+    // A step of the exit routine may end the run again with its own code (a re-index that
+    // fails): program_exit then goes on with the steps after that one and ends with it.
+    for (;;) {
+        try {
+            tk::program_exit(code);
+        } catch (const tk::ProgramEnd& end) {
+            code = end.code;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <new>
 
 #include "areas/area.h"
 #include "areas/last_user.h"
@@ -53,6 +54,10 @@ static_assert(EDITOR_MIN_ROWS == 13 && EDITOR_MIN_COLS == 80,
               "the texts above name the fewest rows and columns");
 
 }  // namespace
+
+void startup_install_out_of_memory_handler() {
+    std::set_new_handler([] { program_exit(EXIT_NO_MEMORY); });
+}
 
 void startup_install_display() {
     host::console_raw_begin();
@@ -121,7 +126,8 @@ void startup_settle_caller() {
 }
 
 void startup_select_display() {
-    select_display(settings().mode_flags, settings().local_flags);
+    if (!select_display(settings().mode_flags, settings().local_flags))
+        program_exit(EXIT_ANSI_NOT_LOADED);
     fossil_final_mode_flags(settings().mode_flags);
 }
 void startup_load_language() {

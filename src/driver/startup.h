@@ -11,6 +11,8 @@ namespace tk {
 // Raw mode for the run on the terminal, the emulated screen measured, the local display
 // routines installed; before anything is printed.
 void startup_install_display();
+// Makes a failed allocation of the standard library (operator new) end the run with code 1.
+void startup_install_out_of_memory_handler();
 // Version text, start directory, empty control-file name and BBS root.
 void startup_init_run_state(RunState& rs);
 // A pass over the command line (1 before the configuration, 2 after it).

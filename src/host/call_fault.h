@@ -34,7 +34,7 @@ void observe_host_calls(HostCallObserver observer);
 
 // Called by host code just before one such call: true (errno set to the injected error)
 // when the call must fail instead of being made.
-bool host_call_fails(HostCall call);
+[[nodiscard]] bool host_call_fails(HostCall call);
 
 class HostCallFaultScope {
   public:

@@ -15,7 +15,7 @@ std::tm local_time(std::time_t t);
 void set_test_clock(std::time_t t);
 void clear_test_clock();
 // The fixed moment, if one is set.
-std::optional<std::time_t> test_clock();
+[[nodiscard]] std::optional<std::time_t> test_clock();
 
 // Fixes the clock for the length of a scope and then returns it to what it was before (a
 // fixed moment or the system clock).

@@ -15,10 +15,10 @@ struct DosStamp {
 DosStamp to_dos(std::time_t t);
 std::time_t from_dos(DosStamp s);
 // Modification time of a file as a DOS stamp; false when the file cannot be read.
-bool file_stamp(std::string_view dos_path, DosStamp& out);
-bool set_file_stamp(std::string_view dos_path, DosStamp s);
+[[nodiscard]] bool file_stamp(std::string_view dos_path, DosStamp& out);
+[[nodiscard]] bool set_file_stamp(std::string_view dos_path, DosStamp s);
 // The same on an open file (its access time stays too).
-bool set_open_file_stamp(int fd, DosStamp s);
+[[nodiscard]] bool set_open_file_stamp(int fd, DosStamp s);
 
 // The country information: date order 0 month-day-year, 1 day-month-year, 2 year-month-day,
 // and the date and time separators, from the host locale (defaults 0, '/', ':').

@@ -6,10 +6,10 @@
 namespace tk::host {
 
 // The value of an environment variable; empty optional when it is not set.
-std::optional<std::string> get_env(const std::string& name);
+[[nodiscard]] std::optional<std::string> get_env(const std::string& name);
 
 // Sets (replacing) an environment variable, inherited by commands and shells run later.
 // False with errno set when the name is empty or contains "=".
-bool set_env(const std::string& name, const std::string& value);
+[[nodiscard]] bool set_env(const std::string& name, const std::string& value);
 
 }  // namespace tk::host

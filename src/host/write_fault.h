@@ -24,7 +24,7 @@ void kill_after_writes(long long bytes);
 // fitted is written); later writes succeed again: a passing I/O error.
 void fail_one_write_after(long long bytes, int error = EIO);
 // Whether an armed failure has been used since it was armed.
-bool write_failure_happened();
+[[nodiscard]] bool write_failure_happened();
 // Called by the writers after a short write that writable_bytes allowed; kills the process
 // when kill_after_writes armed it.
 void after_short_write();

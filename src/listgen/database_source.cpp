@@ -17,7 +17,7 @@ bool offer_database_area(ListGenerator& generator, const Area& area) {
     }
     std::vector<db::FileRecord> records;
     if (db::load_area_records(area, records, {.check_directory = false, .show_counter = false}) !=
-        1)
+        db::LoadResult::loaded)
         return true;
     for (const db::FileRecord& r : records) {
         if (!r.description.empty() && r.description[0] == '@') break;

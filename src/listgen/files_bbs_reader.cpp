@@ -96,7 +96,7 @@ bool offer_files_bbs_from(ListGenerator& generator, const Area& area, host::Text
         return true;
     }
     host::DirectoryIndex directory;
-    directory.read(area.directory);
+    (void)directory.read(area.directory);  // unreadable: every entry counts as missing
     offer_listing_lines(
         generator, [&](std::string& line) { return reader.read_line(line); }, directory);
     return true;

@@ -51,14 +51,16 @@ ScreenState& screen();
 void init_display();
 // The same on the given devices (tests, fuzzers).
 void init_display(const LocalDevices& devices);
-void select_display(std::uint16_t mode_flags, std::uint16_t local_flags);
+// False when the local display is ANSI, the console does not interpret it and the sysop
+// declined to go on (see ansi_check): nothing is installed then.
+[[nodiscard]] bool select_display(std::uint16_t mode_flags, std::uint16_t local_flags);
 // Takes a change of the local terminal window's size: last_row becomes what the window has
 // room for (up to full_last_row, not below `min_last_row`). Remote runs keep the caller's
 // 80 x 25. True when last_row changed.
-bool follow_window_size(int min_last_row);
+[[nodiscard]] bool follow_window_size(int min_last_row);
 // Local ANSI: checks that the console interprets ANSI; asks whether to go on when it does
-// not, and ends the program with code 10 unless the answer is Y.
-void ansi_check();
+// not; false unless the answer is Y.
+[[nodiscard]] bool ansi_check();
 
 // Formats like printf into a 512-byte buffer and interprets the colour, cursor and control
 // codes of the result through the display driver.
@@ -72,7 +74,7 @@ void flush_display();
 
 void cursor_show();
 void cursor_hide();
-bool cursor_visible();
+[[nodiscard]] bool cursor_visible();
 void set_lines_43();
 void set_lines_25();
 // At exit: gives the screen back the line count it had at start when select_display changed it.

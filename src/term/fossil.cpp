@@ -2,6 +2,7 @@
 #include "term/fossil.h"
 
 #include "host/screen/headless_screen.h"
+#include "runtime/program_end.h"
 #include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
@@ -54,7 +55,7 @@ void lost_carrier() {
     FossilState& s = fossil_state();
     if (s.ending) return;
     s.ending = true;
-    program_exit(EXIT_LOST_CARRIER);
+    end_run(EXIT_LOST_CARRIER);
 }
 
 void wait_for_output() {

@@ -21,16 +21,16 @@ struct LocalSide {
 // on the standard output stream when it cannot be opened. Either way the slot routines are
 // made available to select_display. The local side is the sysop's terminal when standard
 // input and output are one and not the caller.
-bool fossil_open();
+[[nodiscard]] bool fossil_open();
 // The same with a link already open (tests, tools).
-bool fossil_open(std::unique_ptr<host::Link> link, LocalSide local);
+[[nodiscard]] bool fossil_open(std::unique_ptr<host::Link> link, LocalSide local);
 // The link of this run, or null.
 host::Link* fossil_link();
 
 // The status word; a lost carrier ends the run with exit code 3 while active_flags has the
 // remote bit.
 std::uint16_t fossil_status();
-bool carrier_present();
+[[nodiscard]] bool carrier_present();
 // The next byte waiting from the caller without taking it, or host::LINK_NOTHING_WAITING.
 std::uint16_t fossil_peek();
 void fossil_send(std::uint8_t byte);
@@ -59,7 +59,7 @@ void fossil_exit_raise_dtr();
 
 // A console at the machine for programs the sysop runs (the DOS shell): never the caller's
 // line, and none when standard input and output are not a terminal.
-bool local_console_available();
+[[nodiscard]] bool local_console_available();
 
 namespace fossil {
 void put_string(const char* text);

@@ -21,7 +21,7 @@ void use_headless_display(int (*read_key)()) {
     devices.console_write = [](std::string_view) {};
     devices.console_cursor_position = [](int&, int&) { return false; };
     init_display(devices);
-    select_display(0, DISP_BIOS | DISP_COLOUR);
+    (void)select_display(0, DISP_BIOS | DISP_COLOUR);  // true: no ANSI check without ANSI
 }
 
 }  // namespace tk

@@ -13,7 +13,7 @@ struct RemoteRoutines {
     void (*send_string)(const char* text) = nullptr;
     void (*watchdog)(bool on) = nullptr;
 
-    bool installed() const { return put_string && put_char && get_key && key_ready; }
+    [[nodiscard]] bool installed() const { return put_string && put_char && get_key && key_ready; }
 };
 
 RemoteRoutines& remote_routines();

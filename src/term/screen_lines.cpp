@@ -26,7 +26,7 @@ void set_lines_43() {
 
 void set_lines_25() {
     host::PcScreen& pc = local_screen();
-    pc.set_rows(25);
+    (void)pc.set_rows(25);  // every screen has the 25 rows it started with
     pc.set_cursor_shape(11, 13);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "runtime/exit_hooks.h"
-#include "runtime/program_exit.h"
 #include "term/display.h"
 #include "term/remote_routines.h"
 #include "term/routines.h"
@@ -71,12 +70,12 @@ void select_remote(std::uint16_t mode_flags) {
     }
 }
 
-void select_local(std::uint16_t local_flags) {
+bool select_local(std::uint16_t local_flags) {
     ScreenState& s = screen();
     s.active_flags = local_flags;
     s.last_row = s.full_last_row;
     if (local_flags & DISP_ANSI) {
-        ansi_check();
+        if (!ansi_check()) return false;
         install_output(console::put_string, console::put_char, ansi::move_to, ansi::move_clear_eol,
                        ansi::clear_screen);
     }
@@ -96,6 +95,7 @@ void select_local(std::uint16_t local_flags) {
     }
     s.full_last_row = s.last_row;
     s.last_row = fitted_last_row();
+    return true;
 }
 
 }  // namespace
@@ -122,11 +122,11 @@ void init_display(const LocalDevices& devices) {
     exit_hooks().restore_line_count = restore_line_mode;
 }
 
-void select_display(std::uint16_t mode_flags, std::uint16_t local_flags) {
-    if ((mode_flags & DISP_REMOTE) && remote_routines().installed())
-        select_remote(mode_flags);
-    else
-        select_local(local_flags);
+bool select_display(std::uint16_t mode_flags, std::uint16_t local_flags) {
+    if (!(mode_flags & DISP_REMOTE) || !remote_routines().installed())
+        return select_local(local_flags);
+    select_remote(mode_flags);
+    return true;
 }
 
 bool follow_window_size(int min_last_row) {
@@ -140,16 +140,17 @@ bool follow_window_size(int min_last_row) {
     return true;
 }
 
-void ansi_check() {
+bool ansi_check() {
     const LocalDevices& devices = local_devices();
     devices.console_write("\033[13;73H");
     int row = 0, col = 0;
     if (!devices.console_cursor_position(row, col)) {
         devices.console_write("\n ANSI.SYS isn't loaded! Continue anyway? ");
         int key = devices.read_key_no_echo();
-        if (key != 'Y' && key != 'y') program_exit(EXIT_ANSI_NOT_LOADED);
+        if (key != 'Y' && key != 'y') return false;
     }
     display().move_to(1, 1);
+    return true;
 }
 
 }  // namespace tk

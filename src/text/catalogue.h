@@ -29,7 +29,7 @@ const char* msg_current_text();
 const char* msg_text(int number, MsgArgs args = {});
 
 // Fetches the continuation entry chained behind the working entry; false when it has none.
-bool msg_fetch_next();
+[[nodiscard]] bool msg_fetch_next();
 
 // Item `index` (from 0) of a "^"-separated list entry, unformatted; an index past the last
 // item gives the last item. Null when the entry does not exist.

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
-#include "runtime/program_exit.h"
+#include "runtime/program_end.h"
 
 namespace tk {
 
@@ -55,7 +54,7 @@ void heap_report(HeapStatus status) {
 void* checked_alloc(std::size_t size) {
     heap_check();
     void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) program_exit(EXIT_NO_MEMORY);
+    if (block == nullptr) end_run(EXIT_NO_MEMORY);
     return block;
 }
 
@@ -63,10 +62,6 @@ void checked_free(void* block) {
     TK_ASSERT(block != NULL, "ml_mem");
     heap_check();
     std::free(block);
-}
-
-void install_out_of_memory_handler() {
-    std::set_new_handler([] { program_exit(EXIT_NO_MEMORY); });
 }
 
 }  // namespace tk

@@ -7,11 +7,9 @@
 
 namespace tk {
 
-// Memory that never fails: running out ends the program with exit code 1.
+// Memory that never fails: running out ends the run (ProgramEnd) with exit code 1.
 void* checked_alloc(std::size_t size);
 void checked_free(void* block);
-// Makes failed allocations of the standard library (operator new) end with exit code 1 too.
-void install_out_of_memory_handler();
 
 enum class HeapStatus { fine, empty, end_reached, bad_start, bad_node, bad_pointer, unknown };
 // The heap's consistency; this platform's allocator has no check, so the heap is sound.

@@ -86,7 +86,7 @@ TEST(SysfileAreas, CutFileIsReportedWithWhatIsMissing) {
         dir.write("sysfile.dat", whole.substr(0, c.length));
         int handle = host::raw_open((dir.path() + "/sysfile.dat").c_str(), host::RAW_READ);
         ASSERT_GE(handle, 0);
-        read_areas_sysfile(1, 0, handle);
+        EXPECT_TRUE(read_areas_sysfile(1, 0, handle).has_value());
         host::raw_close(handle);
         int read = 0;
         for (std::uint16_t n = 1; n <= 3; ++n)

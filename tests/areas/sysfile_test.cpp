@@ -15,9 +15,10 @@ int count_in(const test::ScratchDir& dir, const std::string& bytes) {
     std::string path = dir.path() + "/sysfile.dat";
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     EXPECT_GE(handle, 0);
-    int n = count_sysfile_areas(handle);
+    const std::optional<int> n = count_sysfile_areas(handle);
     host::raw_close(handle);
-    return n;
+    EXPECT_TRUE(n.has_value());
+    return n.value_or(-1);
 }
 
 TEST(Sysfile, FixedPartDecodes) {

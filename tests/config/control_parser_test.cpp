@@ -238,12 +238,11 @@ TEST(ControlParser, LongLinesAreReadInPiecesAndBinaryBytesAreHarmless) {
     EXPECT_TRUE(r.complaints.empty());
 }
 
-TEST(ControlParserFile, MissingFileEndsWithCode7AndNoVersionWithCode8) {
+TEST(ControlParserFile, MissingFileAndFileWithoutVersionAreReported) {
     test::ScratchDir dir;
     dir.write("nover.cfg", "backup yes\r\n");
-    EXPECT_EXIT(parse_control_file(dir.path() + "/absent.cfg", 1), ::testing::ExitedWithCode(7),
-                "");
-    EXPECT_EXIT(parse_control_file(dir.path() + "/nover.cfg", 1), ::testing::ExitedWithCode(8), "");
+    EXPECT_EQ(parse_control_file(dir.path() + "/absent.cfg", 1), ControlFileError::unreadable);
+    EXPECT_EQ(parse_control_file(dir.path() + "/nover.cfg", 1), ControlFileError::no_tarn_version);
 }
 
 }  // namespace

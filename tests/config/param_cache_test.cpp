@@ -115,7 +115,7 @@ TEST(ParamCache, WrittenAndReadBackGivesTheSameSettingsSectionsAndAreas) {
     Settings back;
     AreaTable areas;
     int count = 0;
-    ASSERT_EQ(decode_cache(bytes, back, areas, count), 1);
+    ASSERT_TRUE(decode_cache(bytes, back, areas, count));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(encode_cache(back, areas), bytes);
     EXPECT_EQ(back.sections.size(), 2u);
@@ -136,7 +136,7 @@ TEST(ParamCache, ReadingClearsTheCheckedFlag) {
     AreaTable areas;
     Settings back;
     int count = 0;
-    ASSERT_EQ(decode_cache(encode_cache(f.s, f.areas), back, areas, count), 1);
+    ASSERT_TRUE(decode_cache(encode_cache(f.s, f.areas), back, areas, count));
     EXPECT_FALSE(areas.find(7)->has(AREA_CHECKED));
 }
 
@@ -148,7 +148,7 @@ TEST(ParamCache, DamagedCachesAreInvalidAndLeaveSettingsAlone) {
         s.quiet = 9;
         AreaTable areas;
         int count = 0;
-        bool bad = decode_cache(bytes, s, areas, count) == -1;
+        bool bad = !decode_cache(bytes, s, areas, count);
         return bad && s.quiet == 9;
     };
     std::string magic = good;
@@ -167,7 +167,7 @@ TEST(ParamCache, DamagedCachesAreInvalidAndLeaveSettingsAlone) {
     Settings s;
     AreaTable areas;
     int count = 0;
-    EXPECT_EQ(decode_cache(old80, s, areas, count), 1);
+    EXPECT_TRUE(decode_cache(old80, s, areas, count));
     for (std::size_t cut = 0; cut < good.size(); ++cut)
         EXPECT_TRUE(invalid(good.substr(0, cut))) << cut;
     EXPECT_TRUE(invalid(good + "x"));
@@ -186,9 +186,7 @@ TEST(ParamCache, AnyBytesDecodeWholeOrLeaveTheSettingsAlone) {
         Settings s = f.s;
         AreaTable areas;
         int count = 0;
-        int result = decode_cache(bytes, s, areas, count);
-        if (result != 1) {
-            EXPECT_EQ(result, -1) << i;
+        if (!decode_cache(bytes, s, areas, count)) {
             EXPECT_EQ(encode_cache(s, AreaTable{}), settings_before) << i;
             return;
         }
@@ -196,7 +194,7 @@ TEST(ParamCache, AnyBytesDecodeWholeOrLeaveTheSettingsAlone) {
         const std::string again = encode_cache(s, areas);
         Settings back;
         AreaTable back_areas;
-        ASSERT_EQ(decode_cache(again, back, back_areas, count), 1) << i;
+        ASSERT_TRUE(decode_cache(again, back, back_areas, count)) << i;
         EXPECT_EQ(encode_cache(back, back_areas), again) << i;
     };
     for (int i = 0; i < 2000; ++i) {
@@ -223,10 +221,10 @@ namespace {
 TEST(ParamCacheFile, WrittenWholeOrEndsWithCode5) {
     test::ScratchDir dir;
     settings().root_path = "C:\\BBS\\";
-    write_cache(dir.path() + "/TK.prm");
+    EXPECT_EQ(write_cache(dir.path() + "/TK.prm"), CacheWriteError::none);
     EXPECT_EQ(dir.read("TK.prm"), encode_cache(settings(), area_table()));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/TK.prm.tmp"));
-    EXPECT_EXIT(write_cache(dir.path() + "/missing/TK.prm"), ::testing::ExitedWithCode(5), "");
+    EXPECT_EQ(write_cache(dir.path() + "/missing/TK.prm"), CacheWriteError::cannot_create);
 }
 
 TEST(ParamCacheFile, FailedWriteEndsWithCode6AndKeepsTheOldCache) {
@@ -234,13 +232,10 @@ TEST(ParamCacheFile, FailedWriteEndsWithCode6AndKeepsTheOldCache) {
     settings().root_path = "C:\\BBS\\";
     dir.write("TK.prm", "old cache");
     for (long long budget : {0LL, 10LL}) {
-        EXPECT_EXIT(
-            {
-                host::WriteFailureScope full(budget);
-                write_cache(dir.path() + "/TK.prm");
-            },
-            ::testing::ExitedWithCode(6), "")
-            << budget;
+        {
+            host::WriteFailureScope full(budget);
+            EXPECT_EQ(write_cache(dir.path() + "/TK.prm"), CacheWriteError::write_failed) << budget;
+        }
         EXPECT_EQ(dir.read("TK.prm"), "old cache") << budget;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << budget;
     }

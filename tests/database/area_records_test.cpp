@@ -57,9 +57,9 @@ TEST_F(Db, CopiesIntoAnAreaLandBelowItsNewFilesRecordNewestFirstAndAreIndexed) {
     db::FileRecord first = entry("FIRST.ZIP");
     first.alternate_path = "C:\\ELSEWHERE";  // the copy lies in the area's own directory now
     first.flags |= db::REC_TAGGED;
-    ASSERT_EQ(db::add_record_to_area(area(1), first), 1);
-    ASSERT_EQ(db::add_record_to_area(area(1), entry("SECOND.ZIP")), 1);
-    ASSERT_EQ(db::add_record_to_area(area(2), entry("LAST.ZIP")), 1);
+    ASSERT_TRUE(db::add_record_to_area(area(1), first));
+    ASSERT_TRUE(db::add_record_to_area(area(1), entry("SECOND.ZIP")));
+    ASSERT_TRUE(db::add_record_to_area(area(2), entry("LAST.ZIP")));
     EXPECT_FALSE(db::is_held(1));
 
     std::vector<std::string> one = shown(1);
@@ -84,20 +84,20 @@ TEST_F(Db, CopiesIntoAnAreaLandBelowItsNewFilesRecordNewestFirstAndAreIndexed) {
 
 TEST_F(Db, AHeldAreaTakesAddedLinesInItsHoldFileAndAFullDiskLeavesItAsItWas) {
     start();
-    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
+    ASSERT_TRUE(db::save_area_records(area(3), records(3)));
     EXPECT_TRUE(db::is_held(3));
-    ASSERT_EQ(db::add_record_to_area(area(3), entry("ADDED.ZIP")), 1);
+    ASSERT_TRUE(db::add_record_to_area(area(3), entry("ADDED.ZIP")));
     EXPECT_THAT(shown(3), ElementsAre("TETRIS.ZIP", "ADDED.ZIP"));
     const std::string before = file("FA00003.TMP");
     {
         host::WriteFailureScope full(10);
-        EXPECT_EQ(db::add_record_to_area(area(3), entry("NOROOM.ZIP")), 0);
+        EXPECT_FALSE(db::add_record_to_area(area(3), entry("NOROOM.ZIP")));
     }
     EXPECT_EQ(file("FA00003.TMP"), before);
     // A save that cannot be written leaves the earlier HOLD file too.
     {
         host::WriteFailureScope full(10);
-        EXPECT_EQ(db::save_area_records(area(3), records(3)), 0);
+        EXPECT_FALSE(db::save_area_records(area(3), records(3)));
     }
     EXPECT_EQ(file("FA00003.TMP"), before);
 }
@@ -106,7 +106,7 @@ TEST_F(Db, AFailedSaveDoesNotMakeTheAreaHeld) {
     start();
     {
         host::WriteFailureScope full(0);
-        EXPECT_EQ(db::save_area_records(area(3), records(3)), 0);
+        EXPECT_FALSE(db::save_area_records(area(3), records(3)));
     }
     EXPECT_FALSE(db::is_held(3));
     EXPECT_FALSE(exists("FA00003.TMP"));
@@ -119,7 +119,7 @@ TEST_F(Db, AnAreaWithoutARecordOfItsOwnIsMadeHeldWhenALineIsAdded) {
     dir.write("filesbbs.adx", adx);
     start();
     EXPECT_TRUE(shown(3).empty());
-    ASSERT_EQ(db::add_record_to_area(area(3), entry("ADDED.ZIP")), 1);
+    ASSERT_TRUE(db::add_record_to_area(area(3), entry("ADDED.ZIP")));
     EXPECT_TRUE(db::is_held(3));
     EXPECT_THAT(shown(3), ElementsAre("ADDED.ZIP"));
     EXPECT_THAT(shown(10), ElementsAre("NODELIST.ZIP"));
@@ -176,7 +176,7 @@ TEST_F(Db, DamagedLinksEndTheChain) {
 
 TEST_F(Db, OrphanRecordsAreSkippedInTheBlockAndShownOnAChain) {
     start();
-    ASSERT_EQ(db::add_record_to_area(area(3), entry("CHAINED.ZIP")), 1);
+    ASSERT_TRUE(db::add_record_to_area(area(3), entry("CHAINED.ZIP")));
     const std::uint32_t first = db::files_database().area_index.find(10)->first;
     std::string data = file("filesbbs.dat");
     // Mark area 10's only record and the record on area 3's chain as orphans.
@@ -235,7 +235,7 @@ TEST_F(Db, TheReadingCounterCountsMatchRecordsButShowsNoLineForThem) {
         start();
         std::vector<db::FileRecord> out;
         display.take();
-        ASSERT_EQ(db::load_area_records(area(3), out), 1);
+        ASSERT_EQ(db::load_area_records(area(3), out), db::LoadResult::loaded);
         const std::string text = display.take();
         EXPECT_EQ(text.substr(text.rfind("Reading line: ")),
                   std::string("Reading line: ") + c.counter);

@@ -75,7 +75,7 @@ TEST_F(DamagedData, ADamagedRecordEndsTheRunBeforeAnythingIsWritten) {
             for (const auto& e : fs::directory_iterator(dir.path()))
                 if (e.path().filename().string().rfind("FA", 0) == 0) fs::remove(e.path());
             start();
-            ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
+            ASSERT_TRUE(db::save_area_records(area(3), records(3)));
             const auto before = snapshot();
             ChildResult r = run_child([&] {
                 start();
@@ -107,8 +107,8 @@ TEST_F(DamagedData, TheReportShowsTheRecordsNameAsText) {
 
 TEST_F(DamagedData, AHoldFileThatCannotBeReadWholeIsNeverWrittenOver) {
     start();
-    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
-    ASSERT_EQ(db::add_record_to_area(area(3), entry("ADDED.ZIP")), 1);
+    ASSERT_TRUE(db::save_area_records(area(3), records(3)));
+    ASSERT_TRUE(db::add_record_to_area(area(3), entry("ADDED.ZIP")));
     const std::string whole = file("FA00003.TMP");
     // Cut inside its last record, and its uploader length past the end.
     std::string uploader = whole;
@@ -116,7 +116,7 @@ TEST_F(DamagedData, AHoldFileThatCannotBeReadWholeIsNeverWrittenOver) {
     put(uploader, whole.size() - rs.back().size() + 39, 0xFF, 1);
     for (const std::string& damaged : {whole.substr(0, whole.size() - 3), uploader}) {
         dir.write("FA00003.TMP", damaged);
-        EXPECT_EQ(db::add_record_to_area(area(3), entry("REFUSED.ZIP")), 0);
+        EXPECT_FALSE(db::add_record_to_area(area(3), entry("REFUSED.ZIP")));
         EXPECT_EQ(file("FA00003.TMP"), damaged);
         ChildResult r = run_child([&] {
             records(3);
@@ -132,7 +132,7 @@ TEST_F(DamagedData, AHoldFileThatCannotBeReadWholeIsNeverWrittenOver) {
         PermissionBitsHold bits;
         ASSERT_TRUE(bits.holds());
         ::chmod((dir.path() + "/FA00003.TMP").c_str(), 0200);
-        EXPECT_EQ(db::add_record_to_area(area(3), entry("REFUSED.ZIP")), 0);
+        EXPECT_FALSE(db::add_record_to_area(area(3), entry("REFUSED.ZIP")));
         ::chmod((dir.path() + "/FA00003.TMP").c_str(), 0644);
     }
     EXPECT_EQ(file("FA00003.TMP"), whole);
@@ -151,11 +151,11 @@ TEST_F(DamagedData, AnAddToADamagedAreaIsRefusedAndTheRunGoesOn) {
     dir.write("filesbbs.adx", adx);
     dir.write("filesbbs.dat", data);
     start();
-    EXPECT_EQ(db::add_record_to_area(area(3), entry("REFUSED.ZIP")), 0);
+    EXPECT_FALSE(db::add_record_to_area(area(3), entry("REFUSED.ZIP")));
     EXPECT_FALSE(db::is_held(3));
     EXPECT_FALSE(exists("FA00003.TMP"));
     EXPECT_EQ(file("filesbbs.dat"), data);
-    EXPECT_EQ(db::add_record_to_area(area(2), entry("FINE.ZIP")), 1);  // the run goes on
+    EXPECT_TRUE(db::add_record_to_area(area(2), entry("FINE.ZIP")));  // the run goes on
 }
 
 // One write of the re-index fails with EIO at every point in turn (the writes after it
@@ -167,7 +167,7 @@ TEST_F(DamagedData, AFailedWriteAtAnyPointOfTheReindexFailsIt) {
         return run_child([&] {
             start();
             std::vector<db::FileRecord> rs = records(1);
-            ASSERT_EQ(db::save_area_records(area(1), rs), 1);
+            ASSERT_TRUE(db::save_area_records(area(1), rs));
             if (fail_at >= 0) host::fail_one_write_after(fail_at, EIO);
             db::reindex();
             std::printf("%s\n", host::write_failure_happened() ? "failed" : "clean");
@@ -356,10 +356,10 @@ class BbsAppends : public DatabaseFixture {
 TEST_F(BbsAppends, RecordsTheBbsAppendedDuringTheRunSurviveTheReindex) {
     start();
     const std::vector<std::string> three = shown(3);
-    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);  // held from here on
+    ASSERT_TRUE(db::save_area_records(area(3), records(3)));  // held from here on
     bbs_append(3, "HELD.ZIP");
     bbs_append(10, "UNHELD.ZIP");
-    ASSERT_EQ(db::add_record_to_area(area(10), entry("OWN.ZIP")), 1);  // after them, not over
+    ASSERT_TRUE(db::add_record_to_area(area(10), entry("OWN.ZIP")));  // after them, not over
     db::reindex();
     start();
     const std::vector<std::string> after3 = shown(3), after10 = shown(10);

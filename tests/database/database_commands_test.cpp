@@ -89,7 +89,7 @@ class DatabaseEditing : public DatabaseFixture {
         far.privilege = area(1).privilege;
         std::vector<db::FileRecord> one = records(1);
         one.insert(one.begin(), far);
-        ASSERT_EQ(db::save_area_records(area(1), one), 1);
+        ASSERT_TRUE(db::save_area_records(area(1), one));
     }
     const db::FileRecord* find(const std::vector<db::FileRecord>& rs, const std::string& name) {
         for (const db::FileRecord& r : rs)
@@ -131,7 +131,7 @@ TEST_F(DatabaseEditing, ACopyIntoAnUnheldAreaIsAppendedToTheDataFileAndIndexed) 
 TEST_F(DatabaseEditing, AMoveIntoAHeldAreaGoesToItsHoldFileAndTheLineLeaves) {
     begin();
     far_entry_in_area_1();
-    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
+    ASSERT_TRUE(db::save_area_records(area(3), records(3)));
     const std::string data = file("filesbbs.dat"), ndx = file("filesbbs.ndx");
     edit(1, "ma\r3\rq");
 
@@ -153,7 +153,7 @@ TEST_F(DatabaseEditing, AMoveIntoAHeldAreaGoesToItsHoldFileAndTheLineLeaves) {
 TEST_F(DatabaseEditing, AMovedFileTheDestinationCannotListGoesBackAndItsLineStays) {
     begin();
     far_entry_in_area_1();
-    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
+    ASSERT_TRUE(db::save_area_records(area(3), records(3)));
     const std::string hold3 = file("FA00003.TMP"), hold1 = file("FA00001.TMP");
     term->capture_at_key(7);  // ESC after the move
     {
@@ -288,7 +288,7 @@ TEST_F(DatabaseEditing, WhatACopiedLineBecomesInTheDestination) {
         sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
         begin();
         if (c.held) {
-            ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);
+            ASSERT_TRUE(db::save_area_records(area(3), records(3)));
         }
         edit(1, downs(c.line) + "ca\r3\rq");
         EXPECT_EQ(shown(3), c.three);

@@ -51,7 +51,7 @@ class DatabaseFixture : public ::testing::Test {
         std::vector<db::FileRecord> out;
         EXPECT_EQ(db::load_area_records(area(number), out,
                                         {.check_directory = check, .show_counter = false}),
-                  1);
+                  db::LoadResult::loaded);
         return out;
     }
     // Names of file and wildcard entries, texts of comments.

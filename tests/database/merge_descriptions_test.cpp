@@ -25,7 +25,7 @@ TEST_F(Merge, EmptyDescriptionsAndOrphansTakeTheirFilesBbsText) {
     start();
     std::vector<db::FileRecord> three = records(3);
     three[0].description.clear();
-    ASSERT_EQ(db::save_area_records(area(3), three), 1);
+    ASSERT_TRUE(db::save_area_records(area(3), three));
     dir.write("FILES/GAMES/FILES.BBS", "TETRIS.ZIP   Falling blocks, merged\r\n");
     dir.write("FILES/UPLOADS/FILES.BBS",
               "TARNKEL.ZIP  Not taken: the entry has a description\r\n"

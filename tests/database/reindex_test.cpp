@@ -36,13 +36,13 @@ std::string joined(const std::vector<std::string>& v) {
 TEST_F(Reindex, HeldAreasAndChainsAreFoldedBackAndEmptyAreasGetAPlaceholder) {
     start();
     const std::vector<std::string> one = shown(1);
-    ASSERT_EQ(db::save_area_records(area(3), {}), 1);
+    ASSERT_TRUE(db::save_area_records(area(3), {}));
     std::vector<db::FileRecord> ten = records(10);
     db::FileRecord orphan = entry("ORPHAN.ZIP");
     orphan.flags = 0x0009;
     ten.push_back(orphan);
-    ASSERT_EQ(db::save_area_records(area(10), ten), 1);
-    ASSERT_EQ(db::add_record_to_area(area(2), entry("COPIED.ZIP")), 1);
+    ASSERT_TRUE(db::save_area_records(area(10), ten));
+    ASSERT_TRUE(db::add_record_to_area(area(2), entry("COPIED.ZIP")));
     EXPECT_FALSE(exists("filesbbs.oax"));
     db::reindex();
 
@@ -85,7 +85,7 @@ TEST_F(Reindex, TheMatchesOfAWildcardEntryAreIndexedUnderTheirOwnNames) {
     for (const db::FileRecord& r : one)
         if (r.flags == 0x0041) matches.push_back(r.name);
     ASSERT_THAT(matches, ::testing::UnorderedElementsAre("NOTES.TXT", "README.TXT", "THIRD.TXT"));
-    ASSERT_EQ(db::save_area_records(area(1), one), 1);
+    ASSERT_TRUE(db::save_area_records(area(1), one));
     db::reindex();
     start();
     EXPECT_EQ(shown(1), [&] {
@@ -123,7 +123,7 @@ TEST_F(Reindex, ABadLinkOnAnEarlierRecordDoesNotHideTheChainOfALaterOne) {
     dir.write("filesbbs.dat", data);
     start();
     EXPECT_EQ(shown(2).back(), "ARJ241.EXE");
-    ASSERT_EQ(db::save_area_records(area(3), records(3)), 1);  // something held
+    ASSERT_TRUE(db::save_area_records(area(3), records(3)));  // something held
     db::reindex();
     start();
     EXPECT_EQ(shown(2).back(), "ARJ241.EXE");
@@ -134,7 +134,7 @@ TEST_F(Reindex, OnlyAnEndWithACodeOtherThanMinusOneReindexes) {
     for (int code : {-1, 0}) {
         ChildResult r = run_child([&] {
             start();
-            db::save_area_records(area(3), {});
+            if (!db::save_area_records(area(3), {})) std::_Exit(98);
             program_exit(code);
         });
         ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
@@ -156,7 +156,7 @@ TEST_F(Reindex, AFullDiskLeavesTheOldDatabaseAndTheHoldFiles) {
         start();
         std::vector<db::FileRecord> rs = records(1);
         rs.erase(rs.begin() + 8);  // GONE.ZIP
-        db::save_area_records(area(1), rs);
+        if (!db::save_area_records(area(1), rs)) std::_Exit(98);
         host::fail_writes_after(1500);
         db::reindex();
         std::_Exit(0);
@@ -217,11 +217,11 @@ class KilledRun : public DatabaseFixture {
                 };
             std::vector<db::FileRecord> rs = records(1);
             rs.erase(rs.begin() + 8);  // GONE.ZIP
-            if (db::save_area_records(area(1), rs) == 1) {
+            if (db::save_area_records(area(1), rs)) {
                 std::printf("saved\n");
                 std::fflush(stdout);
             }
-            if (db::add_record_to_area(area(2), entry("COPIED.ZIP")) == 1) {
+            if (db::add_record_to_area(area(2), entry("COPIED.ZIP"))) {
                 std::printf("added\n");
                 std::fflush(stdout);
             }

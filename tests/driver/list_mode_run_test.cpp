@@ -78,7 +78,8 @@ class ListModeRun : public testing::Test {
         sample::write_sample_bbs(dir.path(), bbs);
         for (const auto& a : bbs.areas) {
             for (const auto& f : a.files) {
-                host::set_file_stamp(a.directory + "\\" + f.name, host::DosStamp{kFileDate, 0});
+                EXPECT_TRUE(host::set_file_stamp(a.directory + "\\" + f.name,
+                                                 host::DosStamp{kFileDate, 0}));
             }
         }
         dir.write("LISTS/.keep", "");

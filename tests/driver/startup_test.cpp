@@ -78,6 +78,20 @@ TEST(Startup, LineCountOfTheCommandLineIsApplied) {
     screen().line_mode = 0;
 }
 
+TEST(StartupDeathTest, RunningOutOfMemoryEndsWithCode1) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's operator new reports the failure itself";
+#endif
+    EXPECT_EXIT(
+        {
+            startup_install_out_of_memory_handler();
+            volatile std::size_t huge = SIZE_MAX / 4;
+            char* p = new char[huge];
+            p[0] = 1;
+        },
+        testing::ExitedWithCode(1), "Not enough memory available");
+}
+
 TEST(Startup, VersionTextAndStartDirectory) {
     RunState rs;
     rs.current_area = 5;

@@ -250,7 +250,8 @@ class RealArchives : public ::testing::Test {
         std::vector<std::string> names;
         for (const Source& s : sources(dos_names)) {
             scratch_.write(s.name, s.bytes);
-            host::set_file_stamp(scratch_.path() + "/" + s.name, host::DosStamp{s.date, s.time});
+            EXPECT_TRUE(host::set_file_stamp(scratch_.path() + "/" + s.name,
+                                             host::DosStamp{s.date, s.time}));
             names.push_back(s.name);
         }
         return names;
@@ -375,10 +376,10 @@ TEST_F(RealArchives, LharcFoldersAsLsarListsThem) {
     const auto names = make_sources(false);
     std::filesystem::create_directory(scratch_.path() + "/SUBDIR");
     scratch_.write("SUBDIR/INNER.TXT", text_of(300));
-    host::set_file_stamp(scratch_.path() + "/SUBDIR/INNER.TXT",
-                         host::DosStamp{dos_date(1999, 9, 9), dos_time(9, 9, 8)});
-    host::set_file_stamp(scratch_.path() + "/SUBDIR",
-                         host::DosStamp{dos_date(1999, 9, 9), dos_time(9, 9, 8)});
+    ASSERT_TRUE(host::set_file_stamp(scratch_.path() + "/SUBDIR/INNER.TXT",
+                                     host::DosStamp{dos_date(1999, 9, 9), dos_time(9, 9, 8)}));
+    ASSERT_TRUE(host::set_file_stamp(scratch_.path() + "/SUBDIR",
+                                     host::DosStamp{dos_date(1999, 9, 9), dos_time(9, 9, 8)}));
     for (const char* level : {"0", "1", "2"}) {
         SCOPED_TRACE(std::string("level ") + level);
         const std::string archive = std::string("F") + level + ".LZH";

@@ -270,7 +270,7 @@ TEST_F(ViewArchive, NothingForAMissingEntry) {
 
 TEST_F(ViewArchive, RemoteCallerCanStopAndCarrierIsWatched) {
     SocketPeer peer;
-    fossil_open(peer.link(), LocalSide{});
+    ASSERT_TRUE(fossil_open(peer.link(), LocalSide{}));
     screen().active_flags = DISP_REMOTE | DISP_ANSI;
     int counter = 0, limit = 19;
     EXPECT_EQ(archive_pager(counter, limit), 1);

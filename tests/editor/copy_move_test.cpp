@@ -134,7 +134,8 @@ TEST_F(CopyMove, CopyOfALargeFileKeepsItsTimeAndTheSource) {
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7);
     file("FOO.ZIP", big);
-    host::set_file_stamp(path("FOO.ZIP"), host::DosStamp{JAN_2_1995, (10 << 11) | (30 << 5)});
+    EXPECT_TRUE(
+        host::set_file_stamp(path("FOO.ZIP"), host::DosStamp{JAN_2_1995, (10 << 11) | (30 << 5)}));
     const Stat before = stat_of(path("FOO.ZIP"));
     edit("ca\r2\rq");
     EXPECT_EQ(read_bytes(other("FOO.ZIP")), big);

@@ -86,7 +86,7 @@ TEST_F(Dialogs, MorePrompt) {
 
 TEST_F(Dialogs, PagePauseWhileRemote) {
     SocketPeer peer;
-    fossil_open(peer.link(), LocalSide{});
+    ASSERT_TRUE(fossil_open(peer.link(), LocalSide{}));
     screen().active_flags = DISP_REMOTE | DISP_ANSI;
     int counter = 1, limit = 20;
     peer.send("x");  // another key the caller typed ahead stays waiting

@@ -37,7 +37,7 @@ EditorFixture::EditorFixture() : dir_(scratch_.path() + "/UPLOADS") {
 
 void EditorFixture::file(const std::string& name, const std::string& bytes) {
     scratch_.write("UPLOADS/" + name, bytes);
-    host::set_file_stamp(path(name), host::DosStamp{MAY_12_1991, 0});
+    EXPECT_TRUE(host::set_file_stamp(path(name), host::DosStamp{MAY_12_1991, 0}));
 }
 
 void EditorFixture::files_bbs(const std::string& lf_text) {

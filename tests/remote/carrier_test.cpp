@@ -29,7 +29,7 @@ class Carrier : public RemoteTest {
         if (pid == 0) {
             ::dup2(err[1], 2);
             ::close(peer.caller_fd());
-            body();
+            run_as_main(body);
             ::_exit(99);
         }
         ::close(err[1]);
@@ -67,7 +67,7 @@ TEST_F(Carrier, PagePauserCheck) {
 }
 
 TEST_F(Carrier, NotEndedWhileTheRunIsLocal) {
-    fossil_open(peer.link(), LocalSide{});
+    EXPECT_TRUE(fossil_open(peer.link(), LocalSide{}));
     peer.hang_up();
     EXPECT_FALSE(carrier_present());
     EXPECT_EQ(fossil_status() & host::LINK_CARRIER, 0);
@@ -78,10 +78,10 @@ TEST_F(Carrier, DroppedOnTheModemLinesStillReleasesAndRaisesDtr) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
     std::string calls;
-    fossil_open(modem_link(std::make_unique<FakeModemLines>(false, &calls, report[1])),
-                LocalSide{});
+    EXPECT_TRUE(fossil_open(modem_link(std::make_unique<FakeModemLines>(false, &calls, report[1])),
+                            LocalSide{}));
     fossil_startup(DISP_REMOTE | DISP_ANSI | DISP_DTR | DISP_WATCHDOG);
-    select_display(DISP_REMOTE | DISP_ANSI | DISP_DTR, 0);
+    EXPECT_TRUE(select_display(DISP_REMOTE | DISP_ANSI | DISP_DTR, 0));
     ChildResult r = in_child([] { display().get_key(); });
     ::close(report[1]);
     expect_lost_carrier(r);

@@ -25,12 +25,14 @@ TEST_F(RemoteTest, DtrOptionLocally) {
     for (const auto& c : cases) {
         SetUp();
         std::string calls;
-        fossil_open(modem_link(std::make_unique<FakeModemLines>(c.carrier, &calls)), LocalSide{});
+        EXPECT_TRUE(fossil_open(modem_link(std::make_unique<FakeModemLines>(c.carrier, &calls)),
+                                LocalSide{}));
         fossil_startup(c.mode);
         EXPECT_EQ(calls, c.at_start) << c.name;
         settings().mode_flags = c.control_file_mode;
         settings().local_flags = DISP_BIOS;
-        select_display(settings().mode_flags, settings().local_flags);  // as start-up does
+        EXPECT_TRUE(
+            select_display(settings().mode_flags, settings().local_flags));  // as start-up does
         fossil_final_mode_flags(settings().mode_flags);
         fossil_exit_release();
         fossil_exit_raise_dtr();
@@ -41,7 +43,8 @@ TEST_F(RemoteTest, DtrOptionLocally) {
 
 TEST_F(RemoteTest, DtrRaisedAtExitOfARemoteRun) {
     std::string calls;
-    fossil_open(modem_link(std::make_unique<FakeModemLines>(true, &calls)), LocalSide{});
+    EXPECT_TRUE(
+        fossil_open(modem_link(std::make_unique<FakeModemLines>(true, &calls)), LocalSide{}));
     fossil_startup(DISP_REMOTE | DISP_DTR);
     EXPECT_EQ(calls, "");
     EXPECT_EQ(screen().active_flags, DISP_REMOTE | DISP_DTR);

@@ -30,7 +30,7 @@ bool on_a_terminal(bool (*check)()) {
 TEST_F(RemoteTest, LocalConsoleAvailable) {
     EXPECT_TRUE(on_a_terminal([] { return local_console_available(); }));
     // A door descriptor leaves the terminal to the sysop.
-    fossil_open(peer.link(), LocalSide{});
+    EXPECT_TRUE(fossil_open(peer.link(), LocalSide{}));
     EXPECT_TRUE(on_a_terminal([] { return local_console_available(); }));
     // Standard input and output being the caller leave no local console.
     EXPECT_TRUE(on_a_terminal([] {

@@ -45,8 +45,8 @@ class RemoteTest : public ::testing::Test {
     // Opens the link on the socket pair with a local keyboard and echo, and selects the
     // remote routines for `mode_flags` as start-up does.
     void go_remote(std::uint16_t mode_flags) {
-        fossil_open(peer.link(), LocalSide{true, true});
-        select_display(mode_flags | DISP_REMOTE, 0);
+        EXPECT_TRUE(fossil_open(peer.link(), LocalSide{true, true}));
+        EXPECT_TRUE(select_display(mode_flags | DISP_REMOTE, 0));
     }
 
     // A link on the socket pair whose modem lines are `modem`.

@@ -164,8 +164,8 @@ TEST_F(RemoteTest, KeyReadyLooksAtTheCallerOnly) {
 }
 
 TEST_F(RemoteTest, WithoutLocalSideNothingIsEchoedOrReadLocally) {
-    fossil_open(peer.link(), LocalSide{});
-    select_display(DISP_REMOTE | DISP_ANSI, 0);
+    EXPECT_TRUE(fossil_open(peer.link(), LocalSide{}));
+    EXPECT_TRUE(select_display(DISP_REMOTE | DISP_ANSI, 0));
     FakeConsole::keys = {'l'};
     peer.send("r");
     screen_print("text\n");

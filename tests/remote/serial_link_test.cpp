@@ -169,7 +169,7 @@ TEST_F(RemoteTest, FossilNotInstalledWhenThePortCannotBeOpened) {
     }
     FakeConsole::output.clear();
     ::setenv("TARN_KEL_PORT0", "fd:97", 1);
-    fossil_open();
+    EXPECT_FALSE(fossil_open());
     EXPECT_EQ(FakeConsole::output,
               "FOSSIL not installed...\nTARN_KEL_PORT0=fd:97: descriptor 97: " +
                   std::string(std::strerror(EBADF)) + "\n");

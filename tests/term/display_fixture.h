@@ -57,13 +57,13 @@ class DisplayTest : public ::testing::Test {
 
     // Selects local routines and forgets what the selection wrote to the console.
     void select_local(std::uint16_t local_flags) {
-        select_display(0, local_flags);
+        EXPECT_TRUE(select_display(0, local_flags));
         FakeConsole::output.clear();
     }
 
     void select_remote(std::uint16_t mode_flags) {
         remote_routines() = FakeRemote::routines();
-        select_display(mode_flags | DISP_REMOTE, 0);
+        EXPECT_TRUE(select_display(mode_flags | DISP_REMOTE, 0));
     }
 
     FakePcScreen pc;

@@ -29,7 +29,7 @@ class HostDisplay : public ::testing::Test {
 };
 
 TEST_F(HostDisplay, BiosOutputAndKeysGoThroughTheHost) {
-    select_display(0, DISP_BIOS | DISP_COLOUR);
+    EXPECT_TRUE(select_display(0, DISP_BIOS | DISP_COLOUR));
     screen_print("%sTarn%s-Kel", "\x16\x01\x1E", "\x16\x01\x0B");
     EXPECT_EQ(pc_.row_text(0).substr(0, 8), "Tarn-Kel");
     EXPECT_EQ(pc_.cell(0, 0).attr, 0x1E);
@@ -42,7 +42,7 @@ TEST_F(HostDisplay, BiosOutputAndKeysGoThroughTheHost) {
 
 TEST_F(HostDisplay, SwitchesTo43LinesAndBack) {
     screen().line_mode = 42;
-    select_display(0, DISP_DIRECT);
+    EXPECT_TRUE(select_display(0, DISP_DIRECT));
     EXPECT_EQ(screen().last_row, 42);
     EXPECT_EQ(pc_.rows(), 43);
     restore_line_mode();

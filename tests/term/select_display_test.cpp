@@ -91,7 +91,7 @@ class SelectLocal : public DisplayTest, public ::testing::WithParamInterface<Sel
 TEST_P(SelectLocal, LaterBitsWin) {
     const Selection& c = GetParam();
     FakeConsole::keys = {'y'};
-    select_display(0, c.local_flags);
+    EXPECT_TRUE(select_display(0, c.local_flags));
     EXPECT_EQ(screen().active_flags, c.local_flags);
     EXPECT_EQ(display().put_char, c.put_char);
     EXPECT_EQ(display().move_to, c.move_to);
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     CASE_NAME);
 
 TEST_F(DisplayTest, AnsiCheckPassesWhenTheConsoleAnswers) {
-    select_display(0, DISP_ANSI);
+    EXPECT_TRUE(select_display(0, DISP_ANSI));
     EXPECT_EQ(FakeConsole::output, "\033[13;73H");
     EXPECT_EQ(pc.cursor_row(), 1);  // through the BIOS move_to still in the slot
     EXPECT_EQ(pc.cursor_col(), 1);
@@ -124,15 +124,15 @@ TEST_F(DisplayTest, AnsiCheckPassesWhenTheConsoleAnswers) {
 TEST_F(DisplayTest, AnsiCheckAsksWhenTheConsoleIsSilent) {
     FakeConsole::answers_ansi = false;
     FakeConsole::keys = {'Y'};
-    select_display(0, DISP_ANSI);
+    EXPECT_TRUE(select_display(0, DISP_ANSI));
     EXPECT_EQ(FakeConsole::output, "\033[13;73H\n ANSI.SYS isn't loaded! Continue anyway? ");
     EXPECT_EQ(display().put_char, &console::put_char);
 }
 
-TEST_F(DisplayTest, AnsiCheckEndsTheProgramUnlessTheAnswerIsYes) {
+TEST_F(DisplayTest, AnsiCheckFailsUnlessTheAnswerIsYes) {
     FakeConsole::answers_ansi = false;
     FakeConsole::keys = {'n'};
-    EXPECT_EXIT(select_display(0, DISP_ANSI), ::testing::ExitedWithCode(10), "");
+    EXPECT_FALSE(select_display(0, DISP_ANSI));
 }
 
 struct LineModeCase {
@@ -156,7 +156,7 @@ TEST_P(LineMode, AppliedToLocalScreens) {
     if (c.flags & DISP_REMOTE)
         select_remote(c.flags);
     else
-        select_display(0, c.flags);
+        EXPECT_TRUE(select_display(0, c.flags));
     EXPECT_EQ(screen().last_row, c.last_row);
     EXPECT_EQ(pc.rows(), c.shown_rows);
     EXPECT_EQ(pc.row_switches > 0, c.switched);
@@ -211,7 +211,7 @@ TEST_F(DisplayTest, RemoteIs80By25WithTheLinkRoutines) {
 }
 
 TEST_F(DisplayTest, RemoteWithoutLinkRoutinesUsesTheLocalScreen) {
-    select_display(DISP_REMOTE | DISP_AVATAR, DISP_DIRECT);
+    EXPECT_TRUE(select_display(DISP_REMOTE | DISP_AVATAR, DISP_DIRECT));
     EXPECT_EQ(screen().active_flags, DISP_DIRECT);
     EXPECT_EQ(display().put_char, &direct::put_char);
 }

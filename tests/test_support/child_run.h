@@ -11,8 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "runtime/program_end.h"
+#include "runtime/program_exit.h"
 
 namespace tk::test {
 
@@ -79,6 +83,35 @@ inline int wait_child(pid_t pid) {
     return wait_child(pid, deadline_in(kChildSeconds));
 }
 
+// The code of the ProgramEnd that `body` throws; none when it returns.
+inline std::optional<int> program_end_code(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const ProgramEnd& end) {
+        return end.code;
+    }
+    return std::nullopt;
+}
+
+// Runs `body` as main runs the program: a ProgramEnd thrown by a lower floor, also one thrown
+// from inside the exit routine, ends the process through program_exit with its code.
+inline void run_as_main(const std::function<void()>& body) {
+    int code = 0;
+    try {
+        body();
+        return;
+    } catch (const ProgramEnd& end) {
+        code = end.code;
+    }
+    for (;;) {
+        try {
+            program_exit(code);
+        } catch (const ProgramEnd& end) {
+            code = end.code;
+        }
+    }
+}
+
 // Runs `body` in a forked child with standard input empty and standard output and error
 // collected; the body is expected to end the process.
 inline ChildResult run_child(const std::function<void()>& body) {
@@ -93,7 +126,7 @@ inline ChildResult run_child(const std::function<void()>& body) {
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
-        body();
+        run_as_main(body);
         ::_exit(99);
     }
     ::close(out[1]);

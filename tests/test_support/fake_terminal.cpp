@@ -23,7 +23,7 @@ FakeTerminal::FakeTerminal(int rows, int cols) : screen_(cols, rows, rows) {
     // A new screen, also within a test: its state starts over as at the program's start.
     screen() = ScreenState{};
     init_display(devices);
-    select_display(0, DISP_BIOS | DISP_COLOUR);
+    (void)select_display(0, DISP_BIOS | DISP_COLOUR);  // true: no ANSI check without ANSI
 }
 
 FakeTerminal::~FakeTerminal() {

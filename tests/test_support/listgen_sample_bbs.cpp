@@ -1,5 +1,7 @@
 #include "test_support/listgen_sample_bbs.h"
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <memory>
 
@@ -14,8 +16,8 @@ Area& SampleBbs::add_area(std::uint16_t number, std::uint8_t privilege,
     const std::string folder = "A" + std::to_string(number);
     for (const auto& file : files) {
         dir_.write(folder + "/" + file.name, std::string(file.size, 'x'));
-        host::set_file_stamp(dir_.path() + "/" + folder + "/" + file.name,
-                             host::DosStamp{file.date, 0x6000});
+        EXPECT_TRUE(host::set_file_stamp(dir_.path() + "/" + folder + "/" + file.name,
+                                         host::DosStamp{file.date, 0x6000}));
     }
     std::string listing;
     for (const auto& line : lines)

@@ -14,6 +14,7 @@
 #include "recording_display.h"
 #include "runtime/run_state.h"
 #include "term/wait_enter.h"
+#include "test_support/child_run.h"
 
 // Huge allocations must come back as failures, also under AddressSanitizer.
 extern "C" const char* __asan_default_options() {
@@ -163,21 +164,16 @@ TEST_F(Diagnostics, HeapReports) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR - bad node in heap\n");
 }
 
-TEST(CheckedMemoryDeathTest, RunningOutEndsWithExitCode1) {
+TEST(CheckedMemory, RunningOutEndsTheRunWithCode1) {
     void* block = checked_alloc(64);
     ASSERT_NE(block, nullptr);
     checked_free(block);
-    EXPECT_EXIT(checked_alloc(SIZE_MAX / 2), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(test::program_end_code([] { (void)checked_alloc(SIZE_MAX / 2); }), 1);
+}
+
+TEST(CheckedMemoryDeathTest, FreeingNothingIsAFailedAssertion) {
     EXPECT_EXIT(checked_free(nullptr), testing::ExitedWithCode(3),
                 "Assertion failed: block != NULL, file ml_mem, line [0-9]+");
-    EXPECT_EXIT(
-        {
-            install_out_of_memory_handler();
-            volatile std::size_t huge = SIZE_MAX / 4;
-            char* p = new char[huge];
-            p[0] = 1;
-        },
-        testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ int run_shell() {
         run_state().shell_prompt = p.variable + "=" + p.value;
     }
     const std::size_t eq = run_state().shell_prompt.find('=');
-    host::set_env(run_state().shell_prompt.substr(0, eq), run_state().shell_prompt.substr(eq + 1));
+    // Without the variable the shell only lacks the marker in its prompt.
+    (void)host::set_env(run_state().shell_prompt.substr(0, eq),
+                        run_state().shell_prompt.substr(eq + 1));
 
     const std::string directory = host::current_directory();
     host::console_write("");  // what the screen still has to show goes out first

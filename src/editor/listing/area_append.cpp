@@ -70,7 +70,7 @@ bool AreaAppender::open_files_bbs() {
     std::string content;
     if (!file_.read_all(content)) {
         report_message(MSG_READ_ERROR, {path});
-        file_.close();
+        (void)file_.close();  // the read error is what the sysop is told
         return false;
     }
     area_.flags |= AREA_FILES_BBS;
@@ -89,7 +89,7 @@ std::optional<host::DirEntry> AreaAppender::existing_file(const std::string& nam
     }
     if (!folder_read_) {
         folder_read_ = true;
-        folder_.read(area_.directory, 0);
+        (void)folder_.read(area_.directory, 0);  // unreadable: every name counts as missing
     }
     const host::DirEntry* entry = folder_.find(name);
     if (!entry || !host::dos_exists(path)) return std::nullopt;  // gone meanwhile

@@ -20,7 +20,7 @@ int load(EditorSession& session, Area& area) {
     const host::DirectoryIndex dir = read_directory_index(area);
     db::LoadOptions options;
     options.area_directory = &dir;
-    if (db::load_area_records(area, records, options) != 1) return 0;
+    if (db::load_area_records(area, records, options) != db::LoadResult::loaded) return 0;
     Listing& lines = session.listing;
     for (db::FileRecord& r : records)
         lines.append_line() = line_from_record(r);
@@ -37,17 +37,25 @@ int save(EditorSession& session, Area& area) {
     records.reserve(static_cast<std::size_t>(lines.count()));
     for (int i = 0; i < lines.count(); ++i)
         records.push_back(record_from_line(lines.line_at(i)));
-    if (db::save_area_records(area, records) != 1) return 0;
+    if (!db::save_area_records(area, records)) return 0;
     lines.clear_changed();
     return 1;
 }
 
 int add_line(Area& area, const ListingLine& line) {
-    return db::add_record_to_area(area, record_from_line(line));
+    return db::add_record_to_area(area, record_from_line(line)) ? 1 : 0;
 }
 
 int change_path(const Area& area, const ListingLine& line, const std::string& new_path) {
-    return db::change_record_path(area, line.name, line.alternate_path, new_path);
+    switch (db::change_record_path(area, line.name, line.alternate_path, new_path)) {
+        case db::PathChange::written:
+            return 1;
+        case db::PathChange::not_written:
+            return 0;
+        case db::PathChange::no_such_record:
+            break;
+    }
+    return -1;
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ bool find_save_place(const Area& area, SavePlace& place) {
     }
     // A folder that can be written but not read still takes the save, under the names as
     // given (the links and renames then find out what is taken).
-    place.folder.read(dir);
+    (void)place.folder.read(dir);
     place.name = place.folder.find(parts.name).value_or(std::string(parts.name));
     place.path = place.folder.dir() + place.name;
     // A linked FILES.BBS is written at the link's target, on the drive map only; its
@@ -413,7 +413,7 @@ host::DirectoryIndex read_directory_index(const Area& area) {
     host::DirectoryIndex index;
     // An unreadable directory leaves every entry missing; an area without one has no orphans
     // (an empty path would read the working directory).
-    if (!area.directory.empty()) index.read(area.directory, 0);
+    if (!area.directory.empty()) (void)index.read(area.directory, 0);
     return index;
 }
 

@@ -21,13 +21,13 @@ struct DirEntry {
 // True when the name fits the DOS 8.3 form: 1-8 name characters, optionally a dot and 1-3
 // extension characters, none of them a control character, space or one of "*+,/:;<=>?[\]|.
 // Names starting with "." never fit.
-bool is_dos_name(std::string_view name);
+[[nodiscard]] bool is_dos_name(std::string_view name);
 
 // DOS wildcard match of an 8.3 name against an 8.3 pattern (case ignored). Both are split
 // into an 8-character name and a 3-character extension padded with blanks; "*" fills the
 // rest of its field with "?", "?" matches any character or the padding. A name that does not
 // fit those fields matches nothing; a pattern's surplus characters are cut off, as DOS does.
-bool dos_match(std::string_view name, std::string_view pattern);
+[[nodiscard]] bool dos_match(std::string_view name, std::string_view pattern);
 
 // All entries of the directory part of `dos_pattern` whose names match its last component.
 // attr 0 finds regular files; ATTR_DIRECTORY finds files and directories. Empty when the
@@ -38,14 +38,14 @@ std::vector<DirEntry> find_files(std::string_view dos_pattern, int attr);
 // Reads the directory `dos_dir` once: the visible entries matching `pattern`, in byte order.
 // When two host names differ only in case, the one a path lookup would pick is kept.
 // False with errno set when the directory is missing, unreadable or on an unmapped drive.
-bool read_directory(std::string_view dos_dir, std::string_view pattern, int attr,
-                    std::vector<DirEntry>& out);
+[[nodiscard]] bool read_directory(std::string_view dos_dir, std::string_view pattern, int attr,
+                                  std::vector<DirEntry>& out);
 
 // find-first / find-next over one search.
 class DirSearch {
   public:
-    bool first(std::string_view dos_pattern, int attr);  // false: nothing found
-    bool next();
+    [[nodiscard]] bool first(std::string_view dos_pattern, int attr);  // false: nothing found
+    [[nodiscard]] bool next();
     const DirEntry& entry() const { return entries_[pos_]; }
 
   private:

@@ -12,7 +12,7 @@ class DirectoryIndex {
   public:
     // Reads the visible entries of `dos_dir` (attr as for find_files). False with errno set
     // when the directory cannot be read; the index is empty then.
-    bool read(std::string_view dos_dir, int attr = 0);
+    [[nodiscard]] bool read(std::string_view dos_dir, int attr = 0);
 
     // The entry named `name` (case ignored), or nullptr. O(log n), no directory access.
     const DirEntry* find(std::string_view name) const;

@@ -7,7 +7,7 @@
 
 namespace tk::host {
 
-constexpr bool is_alpha(char c) {
+[[nodiscard]] constexpr bool is_alpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 constexpr char to_upper(char c) {
@@ -38,7 +38,7 @@ inline std::string lower_ascii(std::string_view s) {
     return out;
 }
 
-inline bool equal_ignore_case(std::string_view a, std::string_view b) {
+[[nodiscard]] inline bool equal_ignore_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (to_upper(a[i]) != to_upper(b[i])) return false;
@@ -46,7 +46,7 @@ inline bool equal_ignore_case(std::string_view a, std::string_view b) {
 }
 
 // The prefix rule of the keyword tables: `text` begins with `prefix` in any case.
-inline bool starts_with_ignore_case(std::string_view text, std::string_view prefix) {
+[[nodiscard]] inline bool starts_with_ignore_case(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equal_ignore_case(text.substr(0, prefix.size()), prefix);
 }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
+#include "host/files/file_io.h"
 #include "host/files/path_confine.h"
 #include "host/files/paths.h"
 #include "host/write_fault.h"
@@ -13,11 +15,11 @@
 namespace tk::host {
 
 AppendFile::~AppendFile() {
-    close();
+    (void)close();  // no one to tell here: a caller that cares closes first
 }
 
 bool AppendFile::open(std::string_view dos_path) {
-    close();
+    (void)close();  // a file of before, only read or already appended to and synced
     auto path = host_path(dos_path);
     if (!path || path->empty()) {
         errno = ENOENT;
@@ -35,17 +37,11 @@ bool AppendFile::open(std::string_view dos_path) {
 }
 
 bool AppendFile::read_all(std::string& out) {
-    out.clear();
-    char buffer[1 << 16];
-    off_t offset = 0;
-    for (;;) {
-        ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
-    }
+    WholeFile got = read_whole(fd_);
+    out = std::move(got.bytes);
+    if (got.ok()) return true;
+    errno = got.error;
+    return false;
 }
 
 bool AppendFile::append(std::string_view bytes) {

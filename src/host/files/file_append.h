@@ -16,15 +16,15 @@ class AppendFile {
 
     // Opens the file for reading and appending, creating it when it does not exist; false
     // with errno set.
-    bool open(std::string_view dos_path);
-    bool is_open() const { return fd_ >= 0; }
+    [[nodiscard]] bool open(std::string_view dos_path);
+    [[nodiscard]] bool is_open() const { return fd_ >= 0; }
     // The whole content as it is on disk; false with errno set.
-    bool read_all(std::string& out);
+    [[nodiscard]] bool read_all(std::string& out);
     // Appends the bytes as they are in one write; on failure (errno set) the file is cut
     // back to the length it had before.
-    bool append(std::string_view bytes);
+    [[nodiscard]] bool append(std::string_view bytes);
     // Flushes and closes; false with errno set when the flush failed.
-    bool close();
+    [[nodiscard]] bool close();
 
   private:
     int fd_ = -1;

@@ -16,23 +16,23 @@ class FileCopy {
     FileCopy& operator=(const FileCopy&) = delete;
 
     // Opens the source for reading; false with errno set.
-    bool open_source(std::string_view dos_path);
+    [[nodiscard]] bool open_source(std::string_view dos_path);
     // Length of the open source, -1 with errno set.
     long long source_length() const;
     // The open source's descriptor (-1 before open_source).
     int source_descriptor() const { return source_; }
     // Creates the temporary file in the target's folder (a hidden name that no directory
     // search shows); false with errno set.
-    bool create_target(std::string_view dos_path);
+    [[nodiscard]] bool create_target(std::string_view dos_path);
     // Reads up to `size` bytes of the source: the count, 0 at its end, -1 with errno set.
     long read(char* buffer, std::size_t size);
     // Writes all bytes to the temporary file; false with errno set (disk full, or a failure
     // injected through host/write_fault.h).
-    bool write(const char* buffer, std::size_t size);
+    [[nodiscard]] bool write(const char* buffer, std::size_t size);
     // Flushes the copy, gives it the source's modification time and renames it over the
     // target (replacing it when it exists). False with errno set: the target is then as it
     // was and the temporary file is gone.
-    bool commit();
+    [[nodiscard]] bool commit();
 
   private:
     void abandon();

@@ -55,7 +55,8 @@ class FoldedNames {
     // The name a lookup of `name` takes: `name` itself when present, else the first in byte
     // order of the names equal to it without regard to case; empty when there is none.
     // With `prefer_exact` false, always the first in byte order.
-    std::optional<std::string> pick(std::string_view name, bool prefer_exact = true) const;
+    [[nodiscard]] std::optional<std::string> pick(std::string_view name,
+                                                  bool prefer_exact = true) const;
 
     void add(std::string_view name);  // kept in order; a name present stays once
     void remove(std::string_view name);
@@ -64,9 +65,9 @@ class FoldedNames {
 
   private:
     struct Before {
-        bool operator()(const FolderName& a, const FolderName& b) const;
+        [[nodiscard]] bool operator()(const FolderName& a, const FolderName& b) const;
     };
-    bool in_sorted(const FolderName& entry) const;
+    [[nodiscard]] bool in_sorted(const FolderName& entry) const;
     void merge_changes() const;
 
     mutable std::vector<FolderName> names_;
@@ -87,7 +88,8 @@ class FolderCache {
     const FoldedNames* names(const std::string& dir);
 
     // The first name in byte order in `dir` that equals `component` without regard to case.
-    std::optional<std::string> find(const std::string& dir, std::string_view component);
+    [[nodiscard]] std::optional<std::string> find(const std::string& dir,
+                                                  std::string_view component);
 
     // What a path lookup takes for `component` in `dir` when the folder is known and has not
     // changed since its read, without reading it: the exact name when present, else as
@@ -136,7 +138,7 @@ class FolderCache {
         unsigned long long trusted_in = 0;  // the command it was read or checked in
         FoldedNames names;
     };
-    bool read(const std::string& dir, Folder& into, Key& key);
+    [[nodiscard]] bool read(const std::string& dir, Folder& into, Key& key);
     // The folder as last read when it still holds; nullptr with `st` filled (errno set when
     // the stat failed) otherwise.
     Folder* settled_folder(const std::string& dir, struct stat& st, bool& stat_ok);

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 #include "host/clock.h"
 #include "host/files/dos_case.h"
+#include "host/files/file_io.h"
 #include "host/files/folder_cache.h"
 
 namespace tk::host {
@@ -165,23 +167,14 @@ bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdent
         errno = EISDIR;
         ok = false;
     }
-    if (ok && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    const std::size_t block = 1 << 20;
-    while (ok) {
-        const std::size_t have = bytes.size();
-        // Within the room reserved for the size the file had, so that the bytes read are
-        // never moved: a file that grew meanwhile goes on in blocks.
-        const std::size_t room = bytes.capacity() - have;
-        const std::size_t ask = room > 0 ? std::min(room, block) : block;
-        bytes.resize(have + ask);
-        const ssize_t n = ::read(fd, bytes.data() + have, ask);
-        if (n < 0 && errno == EINTR) {
-            bytes.resize(have);
-            continue;
+    if (ok) {
+        WholeFile got = read_whole(fd, std::numeric_limits<std::size_t>::max(),
+                                   st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+        bytes = std::move(got.bytes);
+        if (!got.ok()) {
+            errno = got.error;
+            ok = false;
         }
-        if (n < 0) ok = false;
-        bytes.resize(have + (n > 0 ? static_cast<std::size_t>(n) : 0));
-        if (n <= 0) break;
     }
     if (ok) ok = ::fstat(fd, &st) == 0;
     if (ok) id = identity_from(st);

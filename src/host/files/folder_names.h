@@ -16,13 +16,13 @@ class FolderNames {
   public:
     // Reads the folder at host path `host_dir` ("" is the working folder). False with errno
     // set when it cannot be read; the list is empty then.
-    bool read(std::string_view host_dir);
+    [[nodiscard]] bool read(std::string_view host_dir);
 
     // The folder as given, with a trailing '/' unless it is "".
     const std::string& dir() const { return dir_; }
     // The name on disk for `name`: the exact name when present, else the first in byte
     // order of those equal to it without regard to ASCII case.
-    std::optional<std::string> find(std::string_view name) const;
+    [[nodiscard]] std::optional<std::string> find(std::string_view name) const;
     // The host path of `name` in the folder, under its name on disk when it has one.
     std::string path_of(std::string_view name) const;
     // Records a name this program has made in the folder since the read.
@@ -42,7 +42,7 @@ class FolderNames {
 // this machine and whose status change lies at least `min_age_seconds` back (another node
 // may be writing one on a shared disk right now). The number removed.
 // The target name and process id of such a temporary name; false for any other name.
-bool parse_temporary_name(std::string_view name, std::string_view& target, long& pid);
+[[nodiscard]] bool parse_temporary_name(std::string_view name, std::string_view& target, long& pid);
 
 int remove_stale_temporaries(const FolderNames& folder,
                              const std::function<bool(std::string_view)>& target,
@@ -85,11 +85,11 @@ class HeldFile {
     HeldFile& operator=(const HeldFile&) = delete;
 
     // Opens the file at `host_path` for reading; false when it cannot be.
-    bool open(const std::string& host_path);
+    [[nodiscard]] bool open(const std::string& host_path);
     // The open file's identity now (not existing when none is open).
     FileIdentity identity() const;
     // Its bytes from `offset` to the end as it is now; false with errno set on a failed read.
-    bool read_from(long long offset, std::string& out) const;
+    [[nodiscard]] bool read_from(long long offset, std::string& out) const;
 
   private:
     int fd_ = -1;
@@ -97,15 +97,16 @@ class HeldFile {
 
 // A regular file at `host_path` without any write permission bit: the sysop's read-only mark
 // (DOS's read-only attribute), which holds whoever runs the program.
-bool is_read_only_file(const std::string& host_path);
+[[nodiscard]] bool is_read_only_file(const std::string& host_path);
 
 // Reads the whole file at `host_path` in large blocks; `id` from the same descriptor after
 // the read. False with errno set (ENOENT for a missing file) when it cannot be opened or a
 // read fails; `id.exists` then tells a failed read of an open file from a failed open.
-bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id);
+[[nodiscard]] bool read_whole_file(const std::string& host_path, std::string& bytes,
+                                   FileIdentity& id);
 
 // Takes the next text line off `rest` as TextReader reads it: without its LF, a CR before
 // the LF removed (a lone CR stays); a last line without LF counts. False when `rest` is empty.
-bool next_text_line(std::string_view& rest, std::string_view& line);
+[[nodiscard]] bool next_text_line(std::string_view& rest, std::string_view& line);
 
 }  // namespace tk::host

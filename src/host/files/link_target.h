@@ -11,6 +11,6 @@ namespace tk::host {
 // component is followed (the path itself when it is no link, also when it does not exist
 // yet; a dangling link gives the path it points to). None with errno set when the path
 // cannot be resolved (an unmapped drive, ELOOP for a chain without end).
-std::optional<std::string> link_target(std::string_view dos_path);
+[[nodiscard]] std::optional<std::string> link_target(std::string_view dos_path);
 
 }  // namespace tk::host

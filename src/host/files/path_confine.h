@@ -17,20 +17,21 @@ std::string directory_on_base_drive(const std::string& typed, const std::string&
 
 // The real host path (every link resolved) of an existing DOS path; none when it does not
 // exist or cannot be resolved.
-std::optional<std::string> real_location(std::string_view dos_path);
+[[nodiscard]] std::optional<std::string> real_location(std::string_view dos_path);
 
 // The real host path of an open descriptor (its /proc link); none when it cannot be read.
-std::optional<std::string> real_location_of(int fd);
+[[nodiscard]] std::optional<std::string> real_location_of(int fd);
 
 // True when the real host path `real` is one of the drive map's folders or lies below one.
-bool inside_drive_map(const std::string& real);
+[[nodiscard]] bool inside_drive_map(const std::string& real);
 
 // For a host path that is a symbolic link: its real target when that lies on the drive map,
 // none when it leads outside it or nowhere (`outside` set). A path that is no link is its
 // own place (`outside` false, the path returned as it is).
-std::optional<std::string> link_target_on_map(const std::string& host_path, bool& outside);
+[[nodiscard]] std::optional<std::string> link_target_on_map(const std::string& host_path,
+                                                            bool& outside);
 
 // True when real host path `real` is `dir_real` or lies below it (both already resolved).
-bool lies_within(const std::string& real, const std::string& dir_real);
+[[nodiscard]] bool lies_within(const std::string& real, const std::string& dir_real);
 
 }  // namespace tk::host

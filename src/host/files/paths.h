@@ -10,12 +10,12 @@ namespace tk::host {
 // The host path for a DOS-style path. Existing components are found case-insensitively;
 // components that do not exist are kept as given (so a file can be created). Empty when the
 // path names a drive that has no mapping.
-std::optional<std::string> host_path(std::string_view dos_path);
+[[nodiscard]] std::optional<std::string> host_path(std::string_view dos_path);
 
 // The host directory drive `letter` is mapped to by TARN_KEL_DRIVES ("C=/srv/bbs;D=/mnt/cd",
 // letters without regard to case, read from the environment on every call); empty when the
 // drive has no mapping.
-std::optional<std::string> drive_root(char letter);
+[[nodiscard]] std::optional<std::string> drive_root(char letter);
 
 // A DOS path split after its last separator (or after the drive colon): the directory part
 // keeps that separator ("C:\FILES\" and "*.ZIP"; "C:" and "X.TXT"; "" and "X.TXT").
@@ -30,7 +30,7 @@ std::string current_directory();
 
 // True when the directories of both paths are on the same filesystem. A path that does not
 // exist (a file yet to be made) counts by its parent directory.
-bool same_drive(std::string_view a, std::string_view b);
+[[nodiscard]] bool same_drive(std::string_view a, std::string_view b);
 
 // Free bytes on the filesystem holding the directory, or -1 when it cannot be read.
 long long free_space(std::string_view dos_dir);
@@ -42,16 +42,16 @@ int dos_rename(std::string_view from, std::string_view to);
 int dos_delete(std::string_view path);
 int dos_mkdir(std::string_view path);
 int dos_chdir(std::string_view path);
-bool dos_exists(std::string_view path);
+[[nodiscard]] bool dos_exists(std::string_view path);
 // What a path names: 1 a directory, 0 anything else, -1 nothing (errno ENOENT when no such
 // name exists, another code when it cannot be looked up).
 int dos_path_kind(std::string_view path);
 // True when both paths exist and are one file or directory (same device and inode), however
 // differently they are written: separators, drives mapped to one folder, symbolic links.
-bool same_file(std::string_view a, std::string_view b);
+[[nodiscard]] bool same_file(std::string_view a, std::string_view b);
 
 // A name read from a listing, record, archive or caller is usable only when it is a plain
 // name: no path separator, no drive colon, not "." or "..", not empty.
-bool is_plain_name(std::string_view name);
+[[nodiscard]] bool is_plain_name(std::string_view name);
 
 }  // namespace tk::host

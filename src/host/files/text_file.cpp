@@ -121,11 +121,11 @@ void TextReader::close() {
 }
 
 TextWriter::~TextWriter() {
-    close();
+    (void)close();  // no one to tell here: a caller that cares closes first
 }
 
 bool TextWriter::open(std::string_view dos_path, bool append) {
-    close();
+    (void)close();  // a file of before that its caller did not close: no one to tell
     failed_ = false;
     file_ = open_resolved(dos_path, append ? "ab" : "wb");
     return file_ != nullptr;

@@ -16,14 +16,14 @@ class TextReader {
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
-    bool open(std::string_view dos_path);  // false with errno set
+    [[nodiscard]] bool open(std::string_view dos_path);  // false with errno set
     // One line without its line end; false at end of file or when reading failed. A last
     // line without LF counts.
-    bool read_line(std::string& line);
+    [[nodiscard]] bool read_line(std::string& line);
     // True when a read failed (errno is set then): what was read so far is not the whole
     // file.
-    bool failed() const;
-    bool is_open() const { return file_ != nullptr; }
+    [[nodiscard]] bool failed() const;
+    [[nodiscard]] bool is_open() const { return file_ != nullptr; }
     int descriptor() const { return file_ ? fileno(file_) : -1; }
     void close();
 
@@ -41,10 +41,11 @@ class TextWriter {
     ~TextWriter();
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
-    bool open(std::string_view dos_path, bool append = false);
+    [[nodiscard]] bool open(std::string_view dos_path, bool append = false);
+    // A failed write is remembered and close() fails then: its result may be left to close().
     bool write(std::string_view text);
-    bool close();  // false with errno set when any write or the close failed
-    bool is_open() const { return file_ != nullptr; }
+    [[nodiscard]] bool close();  // false with errno set when any write or the close failed
+    [[nodiscard]] bool is_open() const { return file_ != nullptr; }
 
   private:
     std::FILE* file_ = nullptr;
@@ -65,20 +66,21 @@ class AtomicFileWriter {
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     // Creates the temporary file beside `dos_path`; false with errno set.
-    bool open(std::string_view dos_path, FileMode mode);
+    [[nodiscard]] bool open(std::string_view dos_path, FileMode mode);
     // The same for a target given as a host path already resolved.
-    bool open_host(const std::string& host_target, FileMode mode);
+    [[nodiscard]] bool open_host(const std::string& host_target, FileMode mode);
+    // A failed write is remembered and commit() fails then: its result may be left to it.
     bool write(std::string_view bytes);
     // Flushes, syncs and closes the temporary file, which stays under its own name until
     // commit(). False with errno set (also that of an earlier failed write); the temporary
     // file is gone then.
-    bool finish();
+    [[nodiscard]] bool finish();
     // finish() when not done yet, then the rename over the target and a sync of its
     // folder. False with errno set: the old file is then untouched and the temporary file
     // gone, unless replaced() says the rename was made and only the folder sync failed (the
     // new file may then not be on disk).
-    bool commit();
-    bool replaced() const { return replaced_; }
+    [[nodiscard]] bool commit();
+    [[nodiscard]] bool replaced() const { return replaced_; }
     // The host path of the file being replaced.
     const std::string& target() const { return target_path_; }
 
@@ -86,7 +88,7 @@ class AtomicFileWriter {
     void abandon();
 
   private:
-    bool fail(int error);
+    [[nodiscard]] bool fail(int error);
 
     std::FILE* file_ = nullptr;
     FileMode mode_ = FileMode::text;

@@ -32,7 +32,7 @@ constexpr std::uint16_t LINK_NOTHING_WAITING = 0xFFFF;
 class ModemLines {
   public:
     virtual ~ModemLines() = default;
-    virtual bool carrier() = 0;
+    [[nodiscard]] virtual bool carrier() = 0;
     virtual void set_dtr(bool raise) = 0;
 };
 
@@ -98,7 +98,7 @@ class Link {
     // `timeout_ms` has passed.
     void wait_input(int timeout_ms, int also_fd);
 
-    bool caller_on_stdio() const { return ends_.caller_on_stdio; }
+    [[nodiscard]] bool caller_on_stdio() const { return ends_.caller_on_stdio; }
     const LinkOptions& options() const { return ends_.options; }
     void set_options(const LinkOptions& options);
     const LinkStats& stats() const { return stats_; }
@@ -107,7 +107,7 @@ class Link {
     void set_output_limit(std::chrono::milliseconds limit) { output_limit_ = limit; }
 
   private:
-    bool carrier();
+    [[nodiscard]] bool carrier();
     void flush();
     // One byte onto the line as it goes out (after the caller's charset).
     void queue(std::uint8_t byte);
@@ -160,6 +160,6 @@ struct PortSpec {
 PortSpec parse_port_spec(const std::string& value);
 
 // Standard input and output are a terminal (a sysop sits at the machine).
-bool local_terminal_present();
+[[nodiscard]] bool local_terminal_present();
 
 }  // namespace tk::host

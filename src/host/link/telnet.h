@@ -22,7 +22,7 @@ class TelnetLayer {
     // One byte for the line, escaped as the protocol needs.
     static void put(std::uint8_t byte, std::vector<std::uint8_t>& out);
 
-    bool binary_input() const { return his_[OPT_BINARY]; }
+    [[nodiscard]] bool binary_input() const { return his_[OPT_BINARY]; }
 
     static constexpr std::uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250,
                                   SE = 240;

@@ -7,7 +7,7 @@
 
 namespace tk::host {
 
-bool stdout_is_terminal();
+[[nodiscard]] bool stdout_is_terminal();
 // Puts the terminal in raw mode and installs the restore handlers (exit, SIGTERM, SIGHUP,
 // SIGINT, crash signals). Does nothing when standard input is not a terminal.
 void console_raw_begin();
@@ -29,14 +29,14 @@ void console_flush();
 // hold (so that a pipe or file gets both in the order they were made). It ends in CR LF
 // while standard error is a terminal (which may be in raw mode), else in LF.
 void error_output_line(std::string_view text);
-bool error_output_is_terminal();
+[[nodiscard]] bool error_output_is_terminal();
 // True once after console_write wrote to the terminal (local ANSI output, complaints):
 // what the terminal shows is then the console's, not the emulated screen's.
-bool console_take_direct_output();
+[[nodiscard]] bool console_take_direct_output();
 // Asks the terminal for the cursor position (ESC [ 6 n); false when it does not answer
 // within a short time. Row and column count from 0. Keys typed meanwhile are kept for
 // read_key.
-bool console_cursor_position(int& row, int& col);
+[[nodiscard]] bool console_cursor_position(int& row, int& col);
 
 // ^C handling for long listings: while active, ^C on the terminal sets *flag (and leaves
 // the handler installed) instead of arriving as a key. console_break_end hands ^C back to
@@ -52,7 +52,7 @@ void console_alternate_end();
 
 // True once after the terminal was resized or handed back by console_resume (or a stop
 // and continue): what it shows is unknown and must be drawn again.
-bool console_take_redraw();
+[[nodiscard]] bool console_take_redraw();
 
 // Test support: console output goes into the string instead of standard output.
 void console_capture(std::string* sink);

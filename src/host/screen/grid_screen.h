@@ -15,8 +15,8 @@ class GridScreen : public PcScreen {
 
     int rows() const override { return rows_; }
     int cols() const override { return cols_; }
-    bool colour() const override { return true; }
-    bool can_show_43() const override { return max_rows_ >= 43; }
+    [[nodiscard]] bool colour() const override { return true; }
+    [[nodiscard]] bool can_show_43() const override { return max_rows_ >= 43; }
     int window_rows() const override { return window_rows_; }
     // The window the grid is seen in has this many rows (0: all of the grid is seen).
     void set_window_rows(int rows) { window_rows_ = rows; }
@@ -31,12 +31,12 @@ class GridScreen : public PcScreen {
     void set_cursor_shape(std::uint8_t start, std::uint8_t end) override;
     std::uint8_t cursor_start() const override { return cursor_start_; }
     std::uint8_t cursor_end() const override { return cursor_end_; }
-    bool cursor_visible() const { return (cursor_start_ & 0x20) == 0; }
+    [[nodiscard]] bool cursor_visible() const { return (cursor_start_ & 0x20) == 0; }
     void bell() override { ++bells_; }
     int bells() const { return bells_; }  // how often the bell sounded
 
     // Any row count up to what the device shows (at least 25); 43 needs 43 rows.
-    bool set_rows(int rows) override;
+    [[nodiscard]] bool set_rows(int rows) override;
     void flush() override {}
 
   protected:

@@ -18,10 +18,11 @@ class PcScreen {
   public:
     virtual ~PcScreen() = default;
 
-    virtual int rows() const = 0;          // text rows currently shown (25, 43, ...)
-    virtual int cols() const = 0;          // text columns (80 or as measured)
-    virtual bool colour() const = 0;       // a colour adapter (CRT port 0x3Dx)
-    virtual bool can_show_43() const = 0;  // EGA/VGA present and the terminal has 43 rows
+    virtual int rows() const = 0;                   // text rows currently shown (25, 43, ...)
+    virtual int cols() const = 0;                   // text columns (80 or as measured)
+    [[nodiscard]] virtual bool colour() const = 0;  // a colour adapter (CRT port 0x3Dx)
+    [[nodiscard]] virtual bool can_show_43()
+        const = 0;  // EGA/VGA present and the terminal has 43 rows
     // Rows of the terminal window the grid is shown in, as it is now; 0 when every row of
     // the grid is seen (no window, or a plain stream).
     virtual int window_rows() const { return 0; }
@@ -45,7 +46,7 @@ class PcScreen {
     virtual void bell() {}
 
     // Switches between 25 and 43 rows; false (and no change) when not possible.
-    virtual bool set_rows(int rows) = 0;
+    [[nodiscard]] virtual bool set_rows(int rows) = 0;
 
     // Brings the real terminal up to date with the grid (no-op when headless).
     virtual void flush() = 0;
@@ -62,7 +63,7 @@ class PcScreen {
     // one, so that the shell's screen comes back when the run ends (no-op without a terminal).
     virtual void begin_alternate_screen() {}
     // The picture is on the alternate screen: leave() takes it off the terminal.
-    virtual bool on_alternate_screen() const { return false; }
+    [[nodiscard]] virtual bool on_alternate_screen() const { return false; }
 
     // The characters of one row as text (CP437 bytes), for tests and diagnostics.
     std::string row_text(int row) const;

@@ -47,7 +47,7 @@ TerminalCaps read_terminal_caps(const char* term, bool utf8_locale);
 
 // Whether the locale of the environment (LC_ALL, else LC_CTYPE, else LANG) has the UTF-8
 // charset; the process's own locale is not changed.
-bool locale_is_utf8();
+[[nodiscard]] bool locale_is_utf8();
 
 // How a CP437 byte is drawn on a terminal with these caps: `text` goes out, inside the
 // alternate character set when `acs` is set.

@@ -30,14 +30,14 @@ class TerminalScreen : public GridScreen {
     void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) override;
     void set_cursor(int row, int col) override;
     void scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr) override;
-    bool set_rows(int rows) override;
+    [[nodiscard]] bool set_rows(int rows) override;
     void bell() override;
     void flush() override;
     void invalidate() override;
     // Puts the terminal's cursor at the start of the line below the last row with
     // something on it (the picture stays as it is); later output is a plain stream.
     void leave() override;
-    bool on_alternate_screen() const override { return on_alternate_ && !stream_; }
+    [[nodiscard]] bool on_alternate_screen() const override { return on_alternate_ && !stream_; }
     // Draws on the terminal's alternate screen from the next flush on, when it has one.
     void begin_alternate_screen() override;
 
