@@ -7,7 +7,6 @@
 #include "host/files/raw_file.h"
 #include "host/files/text_file.h"
 #include "host/little_endian.h"
-#include "runtime/program_exit.h"
 #include "term/display.h"
 
 namespace tk {

@@ -16,7 +16,6 @@
 #include "host/files/raw_file.h"
 #include "host/little_endian.h"
 #include "host/screen/keyboard.h"
-#include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "term/display.h"

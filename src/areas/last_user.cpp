@@ -11,7 +11,6 @@
 #include "host/files/raw_file.h"
 #include "host/little_endian.h"
 #include "host/screen/console.h"
-#include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/display.h"
 #include "term/local_devices.h"

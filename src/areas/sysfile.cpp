@@ -4,7 +4,6 @@
 
 #include "host/files/raw_file.h"
 #include "host/little_endian.h"
-#include "runtime/program_exit.h"
 #include "runtime/run_state.h"
 #include "term/diagnostics.h"
 #include "text/message_numbers.h"

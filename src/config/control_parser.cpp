@@ -8,7 +8,6 @@
 #include "config/value_parsers.h"
 #include "host/files/dos_case.h"
 #include "host/files/file_io.h"
-#include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 

@@ -23,7 +23,6 @@
 #include "host/files/raw_file.h"
 #include "host/files/text_file.h"
 #include "runtime/program_end.h"
-#include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "text/message_numbers.h"

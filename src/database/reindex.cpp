@@ -18,7 +18,6 @@
 #include "host/files/paths.h"
 #include "host/files/raw_file.h"
 #include "runtime/program_end.h"
-#include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "text/message_numbers.h"

@@ -3,7 +3,6 @@
 
 #include "host/screen/headless_screen.h"
 #include "runtime/program_end.h"
-#include "runtime/program_exit.h"
 #include "term/diagnostics.h"
 #include "term/display.h"
 #include "term/fossil_state.h"
