@@ -9,6 +9,7 @@
 #include "areas/area.h"
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
+#include "database/area_walk.h"
 #include "database/chain_guard.h"
 #include "database/files_database.h"
 #include "database/install.h"
@@ -149,44 +150,21 @@ struct Loader {
             out.push_back(std::move(r));
     }
 
-    void follow_chain(long offset) {
-        FilesDatabase& db = files_database();
-        ChainGuard guard(db.data_length);
-        FileRecord r;
-        while (offset != 0 && guard.fresh(offset)) {
-            long after = 0;
-            ReadResult res = read_record(*db.data_source, offset, r, after);
-            if (res == ReadResult::end) return;
-            if (res != ReadResult::ok) return bad_record(res, offset, db.path("dat"), r);
-            offset = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
-            if (r.has(REC_END)) continue;
-            strip_trailing(r.name, " \t\r\n");
-            out.push_back(std::move(r));
-        }
-    }
-
     // `file` names the source in reports.
     void run(ByteSource& source, const std::string& file, long offset, bool new_files, bool links) {
-        const long data_length = files_database().data_length;
-        long pending = 0;
-        FileRecord r;
-        for (;;) {
-            long next = 0;
-            ReadResult res = read_record(source, offset, r, next);
-            if (res == ReadResult::end) break;
-            if (res != ReadResult::ok) return bad_record(res, offset, file, r);
-            offset = next;
-            if (r.area != static_cast<std::int16_t>(area.number)) break;
-            if (links && pending == 0 && r.link != 0 && static_cast<long>(r.link) < data_length)
-                pending = r.link;
-            take(r);
-            if (new_files && pending != 0) {
-                follow_chain(pending);
-                if (damaged) return;
-                pending = 0;
-            }
-        }
-        if (pending != 0) follow_chain(pending);
+        FilesDatabase& db = files_database();
+        AreaWalk walk;
+        walk.data = db.data_source.get();
+        walk.data_file = db.path("dat");
+        walk.link_limit = db.data_length;
+        walk.row = [&](FileRecord& r) { take(r); };
+        walk.chained = [&](FileRecord& r, long) {
+            strip_trailing(r.name, " \t\r\n");
+            out.push_back(std::move(r));
+        };
+        walk.chain_now = [new_files] { return new_files; };
+        if (auto failed = walk.walk(source, file, offset, area.number, links))
+            return bad_record(failed->result, failed->offset, failed->file, failed->head);
         show_counter(true);
     }
 };

@@ -10,7 +10,7 @@
 #include "areas/sysfile.h"
 #include "btree/cb_names.h"
 #include "btree/cbtree.h"
-#include "database/chain_guard.h"
+#include "database/area_walk.h"
 #include "database/files_database.h"
 #include "database/install.h"
 #include "database/stored_forms.h"
@@ -81,12 +81,6 @@ struct Reindex {
     IndexBuild build;
     long old_length = 0;
 
-    // A link that counts: inside the old data file and not 0.
-    long link_of(const FileRecord& r) const {
-        return r.link != 0 && static_cast<long>(r.link) < old_length ? static_cast<long>(r.link)
-                                                                     : 0;
-    }
-
     // A record that cannot be read whole: nothing is installed over it.
     [[noreturn]] void damaged(ReadResult res, long offset, const std::string& file,
                               const FileRecord& head) {
@@ -102,71 +96,46 @@ struct Reindex {
         if (!index_written_record(r, at, build.names)) abandon_new_set();
     }
 
-    void copy_chain(long offset) {
-        FileRecord r;
-        ChainGuard guard(old_length);
-        while (offset != 0 && guard.fresh(offset)) {
-            long next_offset = 0;
-            ReadResult res = read_record(*db.data_source, offset, r, next_offset);
-            if (res == ReadResult::end) return;
-            if (res != ReadResult::ok) damaged(res, offset, db.path("dat"), r);
-            const long next = link_of(r);
-            if (!r.has(REC_END)) write(r);
-            offset = next;
-        }
+    // The walk of the old data file, its links bounded by the file's length at the start.
+    AreaWalk walk_of_old_file() {
+        AreaWalk walk;
+        walk.data = db.data_source.get();
+        walk.data_file = db.path("dat");
+        walk.link_limit = old_length;
+        walk.row = [](FileRecord&) {};
+        walk.chained = [this](FileRecord& r, long) { write(r); };
+        walk.chain_now = [] { return false; };
+        return walk;
+    }
+    void stop_on(const std::optional<WalkFailure>& failed) {
+        if (failed) damaged(failed->result, failed->offset, failed->file, failed->head);
     }
 
-    // `file` names the source in reports.
     // A held area's records in the data file from `since` on, reached from its block the way
     // loading reaches its chain: the ones appended after the HOLD file was made from it.
     void copy_appended(int area, long since) {
         const AreaIndexRecord* ax = db.area_index.find(area);
         if (!ax || static_cast<long>(ax->first) >= old_length) return;
-        FileRecord r;
-        long offset = static_cast<long>(ax->first), pending = 0;
-        while (pending == 0) {
-            long next = 0;
-            const ReadResult res = read_record(*db.data_source, offset, r, next);
-            if (res == ReadResult::end) return;
-            if (res != ReadResult::ok) damaged(res, offset, db.path("dat"), r);
-            if (r.area != static_cast<std::int16_t>(area)) return;
-            pending = link_of(r);
-            offset = next;
-        }
-        ChainGuard guard(old_length);
-        while (pending != 0 && guard.fresh(pending)) {
-            long next = 0;
-            const ReadResult res = read_record(*db.data_source, pending, r, next);
-            if (res == ReadResult::end) return;
-            if (res != ReadResult::ok) damaged(res, pending, db.path("dat"), r);
-            const long at = pending;
-            pending = link_of(r);
-            if (at >= since && !r.has(REC_END)) {
-                r.area = static_cast<std::int16_t>(area);
-                write(r);
-            }
-        }
+        AreaWalk walk = walk_of_old_file();
+        walk.chained = [&](FileRecord& r, long at) {
+            if (at < since) return;
+            r.area = static_cast<std::int16_t>(area);
+            write(r);
+        };
+        stop_on(
+            walk.walk(*db.data_source, db.path("dat"), static_cast<long>(ax->first), area, true));
     }
 
+    // `file` names the source in reports.
     void copy_records(ByteSource& source, const std::string& file, long offset, int area,
                       bool follow_links) {
-        FileRecord r;
-        long pending = 0;
-        for (;;) {
-            long next = 0;
-            ReadResult res = read_record(source, offset, r, next);
-            if (res == ReadResult::end) break;
-            if (res != ReadResult::ok) damaged(res, offset, file, r);
-            offset = next;
-            if (r.area != area) break;
-            if (follow_links && pending == 0) pending = link_of(r);
+        AreaWalk walk = walk_of_old_file();
+        walk.row = [this](FileRecord& r) {
             if (!r.has(REC_ORPHAN | REC_END)) write(r);
-            if (build.built.has(AX_HAS_NEW_FILES) && pending != 0) {
-                copy_chain(pending);
-                pending = 0;
-            }
-        }
-        if (pending != 0) copy_chain(pending);
+        };
+        // Below the area's new-files record once it has been written.
+        walk.chain_now = [this] { return build.built.has(AX_HAS_NEW_FILES); };
+        stop_on(walk.walk(source, file, offset, area, follow_links));
     }
 };
 
