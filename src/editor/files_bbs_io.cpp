@@ -381,6 +381,8 @@ int read_files_bbs(Area& area) {
     if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
         read_lines(bytes, dir);
         remember_files_bbs(bytes, identity);
+        // The lines hold all they need: the file's bytes are let go before the orphan search.
+        std::string().swap(bytes);
         editor().files_bbs_seen.read_at_ns = read_at;
     } else if (identity.exists) {
         // A file that cannot be read to its end must never be saved over.
