@@ -103,20 +103,63 @@ void show_line_count(int count) {
     screen_print("%04d", count);
 }
 
-void read_lines(std::string_view bytes, const host::DirectoryIndex& dir) {
-    const std::size_t trim = settings().has(OPT_TRIM) ? editor_metrics().description_width : 0;
-    std::string_view text;
-    int count = 0;
-    while (host::next_text_line(bytes, text)) {
-        for (std::string_view piece : files_bbs_pieces(text)) {
-            // The screen is drawn a few times a second: every line's count would cost more
-            // than the line, and only some would ever be seen.
-            if (++count % LINE_COUNT_STEP == 1) show_line_count(count);
-            add_files_bbs_line(listing(), clean_files_bbs_line(piece), dir, trim);
+// FILES.BBS taken in as it is read, block by block: the lines are made from each block's
+// whole lines, a line cut by the end of a block waits for the rest of it.
+class FilesBbsReader {
+  public:
+    explicit FilesBbsReader(const host::DirectoryIndex& dir)
+        : dir_(dir), trim_(settings().has(OPT_TRIM) ? editor_metrics().description_width : 0) {}
+
+    void take(std::string_view block) {
+        hash_.add(block);
+        if (!cut_.empty()) {
+            const std::size_t lf = block.find('\n');
+            if (lf == std::string_view::npos) {
+                cut_.append(block);
+                return;
+            }
+            cut_.append(block.substr(0, lf + 1));
+            add_lines(cut_);
+            cut_.clear();
+            block.remove_prefix(lf + 1);
+        }
+        const std::size_t last = block.rfind('\n');
+        if (last == std::string_view::npos) {
+            cut_.assign(block);
+            return;
+        }
+        add_lines(block.substr(0, last + 1));
+        cut_.assign(block.substr(last + 1));
+    }
+
+    // The last line when the file does not end in a line end; then the count shown.
+    void finish() {
+        add_lines(cut_);
+        std::string().swap(cut_);
+        if (count_ > 0) show_line_count(count_);
+    }
+
+    const BytesHash& hash() const { return hash_; }
+
+  private:
+    void add_lines(std::string_view bytes) {
+        std::string_view text;
+        while (host::next_text_line(bytes, text)) {
+            for (std::string_view piece : files_bbs_pieces(text)) {
+                // The screen is drawn a few times a second: every line's count would cost
+                // more than the line, and only some would ever be seen.
+                if (++count_ % LINE_COUNT_STEP == 1) show_line_count(count_);
+                add_files_bbs_line(listing(), clean_files_bbs_line(piece), dir_, trim_);
+            }
         }
     }
-    if (count > 0) show_line_count(count);
-}
+
+    const host::DirectoryIndex& dir_;
+    const std::size_t trim_;
+    BytesHash hash_;
+    std::string cut_;
+    int count_ = 0;
+};
 
 // Where a save writes: the folder of FILES.BBS, read once for every name the save needs,
 // and FILES.BBS under the name it has on disk.
@@ -366,7 +409,6 @@ int read_files_bbs(Area& area) {
     editor().files_bbs_seen = FilesBbsSeen{};
     const host::DirectoryIndex dir = read_directory_index(area);
     const auto path = host::host_path(area.files_bbs);
-    std::string bytes;
     host::FileIdentity identity;
     // A remote caller never sees a listing that a link brings in from off the drive map.
     bool outside = false;
@@ -378,11 +420,12 @@ int read_files_bbs(Area& area) {
     }
     errno = ENOENT;
     const long long read_at = wall_clock_ns();
-    if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
-        read_lines(bytes, dir);
-        remember_files_bbs(bytes, identity);
-        // The lines hold all they need: the file's bytes are let go before the orphan search.
-        std::string().swap(bytes);
+    FilesBbsReader reader(dir);
+    if (path && !path->empty() &&
+        host::read_file_blocks(*path, identity,
+                               [&reader](std::string_view block) { reader.take(block); })) {
+        reader.finish();
+        editor().files_bbs_seen = seen_files_bbs(reader.hash(), identity);
         editor().files_bbs_seen.read_at_ns = read_at;
     } else if (identity.exists) {
         // A file that cannot be read to its end must never be saved over.

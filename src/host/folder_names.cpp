@@ -191,6 +191,35 @@ bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdent
     return ok;
 }
 
+bool read_file_blocks(const std::string& host_path, FileIdentity& id,
+                      const std::function<void(std::string_view)>& take) {
+    id = FileIdentity{};
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) id = identity_from(st);
+    if (ok && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    std::string block;
+    if (ok) block.resize(std::size_t{1} << 20);
+    while (ok) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        take(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    }
+    if (ok) ok = ::fstat(fd, &st) == 0;
+    if (ok) id = identity_from(st);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 bool next_text_line(std::string_view& rest, std::string_view& line) {
     if (rest.empty()) return false;
     const std::size_t lf = rest.find('\n');

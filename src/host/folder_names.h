@@ -103,6 +103,10 @@ bool is_read_only_file(const std::string& host_path);
 // the read. False with errno set (ENOENT for a missing file) when it cannot be opened or a
 // read fails; `id.exists` then tells a failed read of an open file from a failed open.
 bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id);
+// The same read handing each block to `take` in order instead of keeping the whole file:
+// a caller that takes the file apart as it comes needs no room for all of it.
+bool read_file_blocks(const std::string& host_path, FileIdentity& id,
+                      const std::function<void(std::string_view)>& take);
 
 // Takes the next text line off `rest` as TextReader reads it: without its LF, a CR before
 // the LF removed (a lone CR stays); a last line without LF counts. False when `rest` is empty.
