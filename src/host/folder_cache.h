@@ -36,10 +36,15 @@ namespace tk::host {
 // A folder's names with their upper-case folds, in byte order of fold and then name: the
 // names equal without regard to case stand together, the first in byte order first. Names
 // starting with "." are kept too; "." and ".." are not.
+// Only the name is kept (a folder of many names keeps one string a name): its fold is
+// worked out where it is compared.
 struct FolderName {
-    std::string fold;
     std::string name;
+    std::string fold() const;
 };
+
+// Byte order of the upper-case folds of `a` and `b` (<0, 0, >0), without making them.
+int compare_folds(std::string_view a, std::string_view b);
 
 // Names added and removed since the last read wait beside the sorted names (each step
 // costs a logarithm of the folder's size, not a shift of it) and are merged in once, by the

@@ -204,7 +204,7 @@ bool read_file_blocks(const std::string& host_path, FileIdentity& id,
         ok = false;
     }
     std::string block;
-    if (ok) block.resize(std::size_t{1} << 20);
+    if (ok) block.resize(std::size_t{1} << 17);
     while (ok) {
         const ssize_t n = ::read(fd, block.data(), block.size());
         if (n < 0 && errno == EINTR) continue;

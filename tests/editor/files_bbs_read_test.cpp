@@ -143,11 +143,11 @@ TEST_F(FilesBbsRead, FilesBbsThatIsThereButCannotBeOpenedIsNeverReplaced) {
     EXPECT_TRUE(std::filesystem::is_symlink(path("FILES.BBS")));
 }
 
-// The file is read in blocks of 1 MiB: lines cut by a block's end, a CR LF split between
+// The file is read in blocks of 128 KiB: lines cut by a block's end, a CR LF split between
 // two blocks and a last line without a line end come out as from a file read whole, and the
 // change check sees the same bytes.
 TEST_F(FilesBbsRead, LinesAcrossReadBlocksComeOutWhole) {
-    constexpr std::size_t BLOCK = std::size_t{1} << 20;
+    constexpr std::size_t BLOCK = std::size_t{1} << 17;
     const std::string pad = "-" + std::string(61, '=') + "\r\n";  // 64 bytes
     std::string bytes;
     while (bytes.size() + 2 * pad.size() < BLOCK)

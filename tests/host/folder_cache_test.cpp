@@ -165,7 +165,7 @@ TEST_F(FolderCacheTest, WithinACommandOwnChangesNeedNoReadAndTheNextCommandLooks
 
 TEST(FoldedNames, ChangesAfterTheReadAreSeenByLookupsAndInTheWholeList) {
     FoldedNames names;
-    names.assign({{"B.ZIP", "b.zip"}, {"A.ZIP", "A.zip"}, {"A.ZIP", "a.ZIP"}, {"C", "c"}});
+    names.assign({{"b.zip"}, {"A.zip"}, {"a.ZIP"}, {"c"}});
     names.add("A.ZIP");  // sorts first of the A.ZIPs
     names.remove("A.zip");
     names.remove("c");
