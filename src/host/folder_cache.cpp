@@ -222,6 +222,7 @@ FolderCache::Folder* FolderCache::settled_folder(const std::string& dir, struct 
     auto it = folders_.find(Key{st.st_dev, st.st_ino});
     if (it == folders_.end()) return nullptr;
     Folder& f = it->second;
+    f.used_at = ++uses_;
     if (command_depth_ > 0 && f.trusted_in == command_) return &f;
     if (!settled(st.st_mtim, f.mtime, f.read_at, f.settle_ns)) return nullptr;
     if (command_depth_ > 0) f.trusted_in = command_;
@@ -249,7 +250,25 @@ const FoldedNames* FolderCache::names(const std::string& dir) {
     Folder& slot = folders_[key];
     slot = std::move(fresh);
     if (command_depth_ > 0) slot.trusted_in = command_;
-    return &slot.names;
+    slot.used_at = ++uses_;
+    forget_beyond_budget(key);
+    return &folders_[key].names;
+}
+
+void FolderCache::forget_beyond_budget(const Key& keep) {
+    std::size_t kept = 0;
+    for (const auto& [key, folder] : folders_)
+        kept += folder.names.count();
+    while (kept > kept_names_ && folders_.size() > 1) {
+        auto oldest = folders_.end();
+        for (auto it = folders_.begin(); it != folders_.end(); ++it)
+            if (!(it->first == keep) &&
+                (oldest == folders_.end() || it->second.used_at < oldest->second.used_at))
+                oldest = it;
+        if (oldest == folders_.end()) break;
+        kept -= oldest->second.names.count();
+        folders_.erase(oldest);
+    }
 }
 
 std::optional<std::string> FolderCache::find(const std::string& dir, std::string_view component) {

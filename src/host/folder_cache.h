@@ -66,6 +66,8 @@ class FoldedNames {
     void remove(std::string_view name);
     // Takes names in any order, sorts them and drops repeats.
     void assign(std::vector<FolderName> names);
+    // How many names there are.
+    std::size_t count() const { return names_.size() + added_.size() - removed_.size(); }
 
   private:
     struct Before {
@@ -112,6 +114,12 @@ class FolderCache {
     // Forgets every folder.
     void clear();
 
+    // Beyond this many names in all the folders kept, a read forgets the folders used
+    // longest ago (never the one just read): a run that goes through many folders, as a
+    // file list does, keeps about one large folder's names, not every folder's.
+    static constexpr std::size_t kKeptNames = std::size_t{1} << 16;
+    void set_kept_names(std::size_t names) { kept_names_ = names; }
+
     // One command of the program: while one is in scope (they may nest), a folder read or
     // found unchanged is not read again, its names kept up by the program's own changes.
     class Command {
@@ -139,6 +147,7 @@ class FolderCache {
         timespec read_at{};  // wall clock when the read began
         long settle_ns = kCoarseSettleNanoseconds;
         unsigned long long trusted_in = 0;  // the command it was read or checked in
+        unsigned long long used_at = 0;     // when it was last looked at (a count of uses)
         FoldedNames names;
     };
     bool read(const std::string& dir, Folder& into, Key& key);
@@ -146,9 +155,12 @@ class FolderCache {
     // the stat failed) otherwise.
     Folder* settled_folder(const std::string& dir, struct stat& st, bool& stat_ok);
     Folder* known(const std::string& dir);
+    void forget_beyond_budget(const Key& keep);
 
     std::map<Key, Folder> folders_;
     unsigned long long reads_ = 0;
+    unsigned long long uses_ = 0;
+    std::size_t kept_names_ = kKeptNames;
     unsigned long long command_ = 0;  // the command in scope, counted from 1
     int command_depth_ = 0;
 };

@@ -91,6 +91,42 @@ TEST_F(FolderCacheTest, SettledFolderIsReadOnceForEveryLookupAndSearch) {
     EXPECT_EQ(reads(), 0u);
 }
 
+TEST_F(FolderCacheTest, BeyondItsBudgetTheCacheForgetsTheFoldersUsedLongestAgo) {
+    for (const char* folder : {"one", "two", "three"})
+        for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip"})
+            dir.write(std::string(folder) + "/" + name, "x");
+    for (const char* folder : {"one", "two", "three"})
+        set_mtime(dir.path() + "/" + folder, settled_time);
+    age();
+    folder_cache().clear();
+    folder_cache().set_kept_names(10);  // the drive's 4 names and one folder's 4, not two
+    const auto names_in = [&](const char* folder) {
+        return folder_cache().names(dir.path() + "/" + folder) != nullptr;
+    };
+    ASSERT_TRUE(names_in(""));
+    ASSERT_TRUE(names_in("one"));
+    EXPECT_EQ(reads(), 2u);
+    ASSERT_TRUE(names_in(""));  // used: the drive is newer than "one" now
+    ASSERT_TRUE(names_in("two"));
+    EXPECT_EQ(reads(), 3u);
+    ASSERT_TRUE(names_in("two"));
+    ASSERT_TRUE(names_in(""));
+    EXPECT_EQ(reads(), 3u);  // both kept, the drive used last
+    ASSERT_TRUE(names_in("one"));
+    EXPECT_EQ(reads(), 4u);  // forgotten, read again; "two" goes in its place
+    ASSERT_TRUE(names_in(""));
+    EXPECT_EQ(reads(), 4u);
+    ASSERT_TRUE(names_in("two"));
+    EXPECT_EQ(reads(), 5u);
+    // A folder larger than the whole budget is kept while it is the one in use.
+    folder_cache().set_kept_names(2);
+    ASSERT_TRUE(names_in("three"));
+    ASSERT_TRUE(names_in("three"));
+    EXPECT_EQ(reads(), 6u);
+    EXPECT_EQ(host_path("C:\\THREE\\A.ZIP"), dir.path() + "/three/a.zip");
+    folder_cache().set_kept_names(FolderCache::kKeptNames);
+}
+
 TEST_F(FolderCacheTest, AnotherProgramsChangeIsSeen) {
     EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("Foo.ZIP"));
     const auto start = reads();
