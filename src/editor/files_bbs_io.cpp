@@ -107,57 +107,37 @@ void show_line_count(int count) {
 // whole lines, a line cut by the end of a block waits for the rest of it.
 class FilesBbsReader {
   public:
-    explicit FilesBbsReader(const host::DirectoryIndex& dir)
-        : dir_(dir), trim_(settings().has(OPT_TRIM) ? editor_metrics().description_width : 0) {}
+    FilesBbsReader(Listing& listing, const host::DirectoryIndex& dir, std::size_t trim)
+        : listing_(listing), dir_(dir), trim_(trim) {}
 
     void take(std::string_view block) {
         hash_.add(block);
-        if (!cut_.empty()) {
-            const std::size_t lf = block.find('\n');
-            if (lf == std::string_view::npos) {
-                cut_.append(block);
-                return;
-            }
-            cut_.append(block.substr(0, lf + 1));
-            add_lines(cut_);
-            cut_.clear();
-            block.remove_prefix(lf + 1);
-        }
-        const std::size_t last = block.rfind('\n');
-        if (last == std::string_view::npos) {
-            cut_.assign(block);
-            return;
-        }
-        add_lines(block.substr(0, last + 1));
-        cut_.assign(block.substr(last + 1));
+        lines_.take(block, [this](std::string_view text) { add_line(text); });
     }
 
     // The last line when the file does not end in a line end; then the count shown.
     void finish() {
-        add_lines(cut_);
-        std::string().swap(cut_);
+        lines_.finish([this](std::string_view text) { add_line(text); });
         if (count_ > 0) show_line_count(count_);
     }
 
     const BytesHash& hash() const { return hash_; }
 
   private:
-    void add_lines(std::string_view bytes) {
-        std::string_view text;
-        while (host::next_text_line(bytes, text)) {
-            for (std::string_view piece : files_bbs_pieces(text)) {
-                // The screen is drawn a few times a second: every line's count would cost
-                // more than the line, and only some would ever be seen.
-                if (++count_ % LINE_COUNT_STEP == 1) show_line_count(count_);
-                add_files_bbs_line(listing(), clean_files_bbs_line(piece), dir_, trim_);
-            }
+    void add_line(std::string_view text) {
+        for (std::string_view piece : files_bbs_pieces(text)) {
+            // The screen is drawn a few times a second: every line's count would cost more
+            // than the line, and only some would ever be seen.
+            if (++count_ % LINE_COUNT_STEP == 1) show_line_count(count_);
+            add_files_bbs_line(listing_, clean_files_bbs_line(piece), dir_, trim_);
         }
     }
 
+    Listing& listing_;
     const host::DirectoryIndex& dir_;
     const std::size_t trim_;
     BytesHash hash_;
-    std::string cut_;
+    host::TextLineBlocks lines_;
     int count_ = 0;
 };
 
@@ -420,7 +400,8 @@ int read_files_bbs(Area& area) {
     }
     errno = ENOENT;
     const long long read_at = wall_clock_ns();
-    FilesBbsReader reader(dir);
+    FilesBbsReader reader(listing(), dir,
+                          settings().has(OPT_TRIM) ? editor_metrics().description_width : 0);
     if (path && !path->empty() &&
         host::read_file_blocks(*path, identity,
                                [&reader](std::string_view block) { reader.take(block); })) {

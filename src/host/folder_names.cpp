@@ -234,6 +234,42 @@ bool next_text_line(std::string_view& rest, std::string_view& line) {
     return true;
 }
 
+namespace {
+
+void each_text_line(std::string_view bytes, const TextLineBlocks::Each& each) {
+    std::string_view line;
+    while (next_text_line(bytes, line))
+        each(line);
+}
+
+}  // namespace
+
+void TextLineBlocks::take(std::string_view block, const Each& each) {
+    if (!cut_.empty()) {
+        const std::size_t lf = block.find('\n');
+        if (lf == std::string_view::npos) {
+            cut_.append(block);
+            return;
+        }
+        cut_.append(block.substr(0, lf + 1));
+        each_text_line(cut_, each);
+        cut_.clear();
+        block.remove_prefix(lf + 1);
+    }
+    const std::size_t last = block.rfind('\n');
+    if (last == std::string_view::npos) {
+        cut_.assign(block);
+        return;
+    }
+    each_text_line(block.substr(0, last + 1), each);
+    cut_.assign(block.substr(last + 1));
+}
+
+void TextLineBlocks::finish(const Each& each) {
+    each_text_line(cut_, each);
+    std::string().swap(cut_);
+}
+
 int remove_leftovers_in(std::string_view host_dir) {
     FolderNames folder;
     if (!folder.read(host_dir)) return 0;

@@ -112,4 +112,18 @@ bool read_file_blocks(const std::string& host_path, FileIdentity& id,
 // the LF removed (a lone CR stays); a last line without LF counts. False when `rest` is empty.
 bool next_text_line(std::string_view& rest, std::string_view& line);
 
+// Text lines of a file given block by block: the lines next_text_line takes off the whole
+// file, in order, however the blocks cut it. A line cut by the end of a block waits for the
+// rest of it.
+class TextLineBlocks {
+  public:
+    using Each = std::function<void(std::string_view line)>;
+    void take(std::string_view block, const Each& each);
+    // The last line when the file does not end in a line end.
+    void finish(const Each& each);
+
+  private:
+    std::string cut_;
+};
+
 }  // namespace tk::host
