@@ -263,7 +263,9 @@ bool make_backup(const Area& area, SavePlace& place, std::string& tried, bool& r
 
 // What is on disk now, and how it stands to what the listing was read from.
 struct OnDisk {
-    std::string bytes;
+    std::string bytes;  // empty when the file was compared by its times
+    bool by_times = false;
+    FilesBbsSeen seen;  // what the file was compared with
     host::FileIdentity identity;
     FilesBbsChange change;
 };
@@ -285,8 +287,11 @@ bool unchanged_since_read(const std::string& path, const FilesBbsSeen& seen,
 
 void look_at_disk(const std::string& path, OnDisk& disk) {
     disk.bytes.clear();
+    disk.seen = editor().files_bbs_seen;
+    disk.by_times = false;
     if (unchanged_since_read(path, editor().files_bbs_seen, disk.identity)) {
         disk.change = {};
+        disk.by_times = true;
         ++editor().files_bbs_compared_by_times;
         return;
     }
@@ -335,11 +340,22 @@ bool same_file(const host::FileIdentity& a, const host::FileIdentity& b) {
 int keep_late_appends(const Area& area, const std::string& host_path, const host::HeldFile& old,
                       const OnDisk& disk, const std::unordered_set<std::string>& names,
                       const std::string& written) {
+    // A file compared by its times was not read: it held the bytes the load saw, and
+    // anything after them came later.
+    const std::size_t known = disk.by_times ? disk.seen.bytes : disk.bytes.size();
     std::string tail;
-    if (!old.read_from(static_cast<long long>(disk.bytes.size()), tail) || tail.empty()) return 0;
-    const std::string now = disk.bytes + tail;
-    const FilesBbsChange change =
-        compare_with_seen(seen_files_bbs(disk.bytes, disk.identity), true, now);
+    if (!old.read_from(static_cast<long long>(known), tail) || tail.empty()) return 0;
+    std::string now;
+    FilesBbsSeen before;
+    if (disk.by_times) {
+        // Only then are the bytes before the tail read, to be compared with the load's.
+        if (!old.read_from(0, now)) return 0;
+        before = disk.seen;
+    } else {
+        now = disk.bytes + tail;
+        before = seen_files_bbs(disk.bytes, disk.identity);
+    }
+    const FilesBbsChange change = compare_with_seen(before, true, now);
     if (change.kind != DiskChange::appended) return 0;
     int kept = 0;
     const std::string lines = kept_lines(change.added, names, kept);

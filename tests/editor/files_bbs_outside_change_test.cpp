@@ -105,7 +105,8 @@ TEST_F(FilesBbsOutsideChange, ASettledFileIsComparedByItsTimesAndAnyRewriteIsSti
         std::this_thread::sleep_for(st.st_ctim.tv_nsec != 0 ? std::chrono::milliseconds(150)
                                                             : std::chrono::milliseconds(3100));
     };
-    files_bbs("FOO.ZIP      Foo\n");
+    // A comment is written once: the file that was not read again has nothing appended.
+    files_bbs("  a comment\nFOO.ZIP      Foo\n");
     settle();
     ASSERT_EQ(load(), 1);
     listing().add_comment_line(-1, "  mine");
@@ -113,7 +114,7 @@ TEST_F(FilesBbsOutsideChange, ASettledFileIsComparedByItsTimesAndAnyRewriteIsSti
     const long by_times = editor().files_bbs_compared_by_times;
     EXPECT_EQ(write_files_bbs(*area_), 1);
     EXPECT_EQ(editor().files_bbs_compared_by_times, by_times + 1);
-    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), "  mine\r\nFOO.ZIP      Foo\r\n");
+    EXPECT_EQ(scratch_.read("UPLOADS/FILES.BBS"), "  mine\r\n  a comment\r\nFOO.ZIP      Foo\r\n");
 
     // Another program writes as many bytes and leaves the same modification time: the status
     // change time shows it, the file is read and compared, and the operator is asked.
