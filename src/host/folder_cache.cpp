@@ -256,10 +256,15 @@ const FoldedNames* FolderCache::names(const std::string& dir) {
 }
 
 void FolderCache::forget_beyond_budget(const Key& keep) {
-    std::size_t kept = 0;
-    for (const auto& [key, folder] : folders_)
+    // The budget grows with the largest folder kept, so that a large folder in use is not
+    // forgotten for the small ones read beside it (and read again at its next look).
+    std::size_t kept = 0, largest = 0;
+    for (const auto& [key, folder] : folders_) {
         kept += folder.names.count();
-    while (kept > kept_names_ && folders_.size() > 1) {
+        largest = std::max(largest, folder.names.count());
+    }
+    const std::size_t budget = std::max(kept_names_, 2 * largest);
+    while (kept > budget && folders_.size() > 1) {
         auto oldest = folders_.end();
         for (auto it = folders_.begin(); it != folders_.end(); ++it)
             if (!(it->first == keep) &&

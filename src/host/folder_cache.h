@@ -114,9 +114,10 @@ class FolderCache {
     // Forgets every folder.
     void clear();
 
-    // Beyond this many names in all the folders kept, a read forgets the folders used
-    // longest ago (never the one just read): a run that goes through many folders, as a
-    // file list does, keeps about one large folder's names, not every folder's.
+    // Beyond this many names in all the folders kept (or twice the largest folder kept, if
+    // that is more), a read forgets the folders used longest ago (never the one just read):
+    // a run that goes through many folders, as a file list does, keeps about one large
+    // folder's names, not every folder's.
     static constexpr std::size_t kKeptNames = std::size_t{1} << 16;
     void set_kept_names(std::size_t names) { kept_names_ = names; }
 

@@ -118,12 +118,19 @@ TEST_F(FolderCacheTest, BeyondItsBudgetTheCacheForgetsTheFoldersUsedLongestAgo) 
     EXPECT_EQ(reads(), 4u);
     ASSERT_TRUE(names_in("two"));
     EXPECT_EQ(reads(), 5u);
-    // A folder larger than the whole budget is kept while it is the one in use.
+    // A folder larger than the whole budget is kept while it is in use: the budget is at
+    // least twice the largest folder kept.
     folder_cache().set_kept_names(2);
     ASSERT_TRUE(names_in("three"));
     ASSERT_TRUE(names_in("three"));
     EXPECT_EQ(reads(), 6u);
+    // The lookup reads the drive's folder again; the small folder read beside it does not
+    // push the larger one out.
     EXPECT_EQ(host_path("C:\\THREE\\A.ZIP"), dir.path() + "/three/a.zip");
+    EXPECT_EQ(reads(), 7u);
+    ASSERT_TRUE(names_in(""));
+    ASSERT_TRUE(names_in("three"));
+    EXPECT_EQ(reads(), 7u);
     folder_cache().set_kept_names(FolderCache::kKeptNames);
 }
 
