@@ -70,6 +70,13 @@ struct Loader {
     int counter = 0;
     bool damaged = false;  // a record could not be read whole (reported)
 
+    void emit(FileRecord&& r) {
+        if (options.take)
+            options.take(std::move(r));
+        else
+            out.push_back(std::move(r));
+    }
+
     // Reports a record that cannot be read; the run ends there unless the caller asked to
     // get the failure back.
     void bad_record(ReadResult result, long offset, const std::string& file,
@@ -112,13 +119,13 @@ struct Loader {
             if (!matches.empty()) {
                 r.flags = WILDCARD_ENTRY_FLAGS;
                 r.size = 0, r.file_date = 0, r.file_time = 0;
-                out.push_back(r);
+                emit(FileRecord(r));
                 for (const host::DirEntry* e : matches) {
                     FileRecord m = r;
                     m.name = e->name;
                     m.flags = WILDCARD_MATCH_FLAGS;
                     m.size = e->size, m.file_date = e->date, m.file_time = e->time;
-                    out.push_back(std::move(m));
+                    emit(std::move(m));
                 }
                 return;
             }
@@ -126,18 +133,18 @@ struct Loader {
             if (const host::DirEntry* e = index.find(r.name)) {
                 r.flags = REC_FILE;
                 r.size = e->size, r.file_date = e->date, r.file_time = e->time;
-                out.push_back(std::move(r));
+                emit(std::move(r));
                 return;
             }
         }
         r.flags = REC_FILE | REC_MISSING;
         r.size = 0, r.file_date = 0, r.file_time = 0;
-        out.push_back(std::move(r));
+        emit(std::move(r));
     }
 
     void take(FileRecord& r) {
         if (options.stored) {
-            if (!r.has(REC_END)) out.push_back(std::move(r));
+            if (!r.has(REC_END)) emit(std::move(r));
             return;
         }
         if (r.has(REC_ORPHAN | REC_END)) return;
@@ -147,7 +154,7 @@ struct Loader {
         if (options.check_directory && r.has(REC_FILE | REC_WILDCARD))
             checked(std::move(r));
         else
-            out.push_back(std::move(r));
+            emit(std::move(r));
     }
 
     // `file` names the source in reports.
@@ -160,7 +167,7 @@ struct Loader {
         walk.row = [&](FileRecord& r) { take(r); };
         walk.chained = [&](FileRecord& r, long) {
             strip_trailing(r.name, " \t\r\n");
-            out.push_back(std::move(r));
+            emit(std::move(r));
         };
         walk.chain_now = [new_files] { return new_files; };
         if (auto failed = walk.walk(source, file, offset, area.number, links))

@@ -2,6 +2,7 @@
 // list generator, saving the editor's listing as the area's HOLD file, and adding one record
 // to another area (the destination of a copy or move).
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct LoadOptions {
     // Every record as stored (wildcard matches and orphans too, only end records left out),
     // to be written back; implies no directory check.
     bool stored = false;
+    // When set, each record is handed to it in listing order instead of being kept in the
+    // vector: a caller that turns records into something else keeps only one at a time.
+    std::function<void(FileRecord&&)> take = {};
 };
 
 // The area's records in listing order: its block (or its HOLD file when held), with the

@@ -2,8 +2,12 @@
 // expansion, orphans, the create question and names that must not reach the disk.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
+#include "editor/listing/files_bbs_change.h"
 #include "editor/listing/files_bbs_io.h"
 
 namespace tk::test {
@@ -137,6 +141,80 @@ TEST_F(FilesBbsRead, FilesBbsThatIsThereButCannotBeOpenedIsNeverReplaced) {
         shown += term_.captured_row(r) + "\n";
     EXPECT_NE(shown.find("Unable to create"), std::string::npos) << shown;
     EXPECT_TRUE(std::filesystem::is_symlink(path("FILES.BBS")));
+}
+
+// The file is read in blocks of 128 KiB: lines cut by a block's end, a CR LF split between
+// two blocks and a last line without a line end come out as from a file read whole, and the
+// change check sees the same bytes.
+TEST_F(FilesBbsRead, LinesAcrossReadBlocksComeOutWhole) {
+    constexpr std::size_t BLOCK = std::size_t{1} << 17;
+    const std::string pad = "-" + std::string(61, '=') + "\r\n";  // 64 bytes
+    std::string bytes;
+    while (bytes.size() + 2 * pad.size() < BLOCK)
+        bytes += pad;
+    const std::string across = "ACROSS.ZIP Cut by the end of a block";
+    // The CR of this line is the last byte of the first block, its LF the first of the next.
+    bytes += "-" + std::string(BLOCK - bytes.size() - across.size() - 1 - 3, '+') + "\r\n";
+    bytes += across + "\r\n";
+    ASSERT_EQ(bytes[BLOCK - 1], '\r');
+    const std::string second = "SECOND.ZIP Within the second block";
+    bytes += second + "\r\n";
+    while (bytes.size() < 2 * BLOCK + 10)
+        bytes += pad;
+    bytes.resize(2 * BLOCK - 5);  // a comment cut by the end of the second block
+    bytes += "=====\r\nLAST.ZIP No line end";
+    scratch_.write("UPLOADS/FILES.BBS", bytes);
+    file("ACROSS.ZIP");
+    ASSERT_EQ(load(), 1);
+
+    std::string_view rest = bytes, text;
+    std::vector<std::string_view> texts;
+    int across_at = -1;
+    while (host::next_text_line(rest, text)) {
+        if (text == across) across_at = static_cast<int>(texts.size());
+        texts.push_back(text);
+    }
+    const int count = static_cast<int>(texts.size());
+    ASSERT_EQ(session.listing.count(), count);
+    const ListingLine& cut = session.listing.line_at(across_at);
+    EXPECT_EQ(cut.name, "ACROSS.ZIP");
+    EXPECT_EQ(cut.description, "Cut by the end of a block");
+    EXPECT_EQ(cut.flags, LINE_FILE);
+    EXPECT_EQ(session.listing.line_at(across_at + 1).name, "SECOND.ZIP");
+    EXPECT_EQ(session.listing.line_at(count - 2).description, texts[count - 2]);
+    EXPECT_TRUE(texts[count - 2].ends_with("=====")) << texts[count - 2];
+    EXPECT_EQ(session.listing.line_at(count - 1).name, "LAST.ZIP");
+    EXPECT_EQ(session.listing.line_at(count - 1).description, "No line end");
+
+    const FilesBbsSeen whole = seen_files_bbs(bytes, session.editor.files_bbs_seen.identity);
+    EXPECT_EQ(session.editor.files_bbs_seen.bytes, whole.bytes);
+    EXPECT_EQ(session.editor.files_bbs_seen.hash, whole.hash);
+    EXPECT_EQ(session.editor.files_bbs_seen.ends_in_lf, false);
+    EXPECT_EQ(compare_with_seen(session.editor.files_bbs_seen, true, bytes).kind, DiskChange::none);
+}
+
+TEST(BytesHash, SameValueHoweverTheBytesAreCut) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>(i * 37 + 11);
+    BytesHash whole;
+    whole.add(bytes);
+    for (std::size_t a : {0, 1, 7, 8, 9, 64, 299})
+        for (std::size_t b : {0, 1, 3, 8, 17}) {
+            const std::size_t cut_b = std::min(bytes.size(), a + b);
+            BytesHash pieces;
+            pieces.add(std::string_view(bytes).substr(0, a));
+            pieces.add(std::string_view(bytes).substr(a, cut_b - a));
+            pieces.add(std::string_view(bytes).substr(cut_b));
+            EXPECT_EQ(pieces.value(), whole.value()) << a << " " << b;
+            EXPECT_EQ(pieces.size(), bytes.size());
+        }
+    BytesHash other;
+    other.add(bytes.substr(0, 299) + "x");
+    EXPECT_NE(other.value(), whole.value());
+    BytesHash longer;
+    longer.add(bytes + std::string(1, '\0'));
+    EXPECT_NE(longer.value(), whole.value());
 }
 
 }  // namespace

@@ -91,6 +91,49 @@ TEST_F(FolderCacheTest, SettledFolderIsReadOnceForEveryLookupAndSearch) {
     EXPECT_EQ(reads(), 0u);
 }
 
+TEST_F(FolderCacheTest, BeyondItsBudgetTheCacheForgetsTheFoldersUsedLongestAgo) {
+    for (const char* folder : {"one", "two", "three"})
+        for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip"})
+            dir.write(std::string(folder) + "/" + name, "x");
+    for (const char* folder : {"one", "two", "three"})
+        set_mtime(dir.path() + "/" + folder, settled_time);
+    age();
+    folder_cache().clear();
+    folder_cache().set_kept_names(10);  // the drive's 4 names and one folder's 4, not two
+    const auto names_in = [&](const char* folder) {
+        return folder_cache().names(dir.path() + "/" + folder) != nullptr;
+    };
+    ASSERT_TRUE(names_in(""));
+    ASSERT_TRUE(names_in("one"));
+    EXPECT_EQ(reads(), 2u);
+    ASSERT_TRUE(names_in(""));  // used: the drive is newer than "one" now
+    ASSERT_TRUE(names_in("two"));
+    EXPECT_EQ(reads(), 3u);
+    ASSERT_TRUE(names_in("two"));
+    ASSERT_TRUE(names_in(""));
+    EXPECT_EQ(reads(), 3u);  // both kept, the drive used last
+    ASSERT_TRUE(names_in("one"));
+    EXPECT_EQ(reads(), 4u);  // forgotten, read again; "two" goes in its place
+    ASSERT_TRUE(names_in(""));
+    EXPECT_EQ(reads(), 4u);
+    ASSERT_TRUE(names_in("two"));
+    EXPECT_EQ(reads(), 5u);
+    // A folder larger than the whole budget is kept while it is in use: the budget is at
+    // least twice the largest folder kept.
+    folder_cache().set_kept_names(2);
+    ASSERT_TRUE(names_in("three"));
+    ASSERT_TRUE(names_in("three"));
+    EXPECT_EQ(reads(), 6u);
+    // The lookup reads the drive's folder again; the small folder read beside it does not
+    // push the larger one out.
+    EXPECT_EQ(host_path("C:\\THREE\\A.ZIP"), dir.path() + "/three/a.zip");
+    EXPECT_EQ(reads(), 7u);
+    ASSERT_TRUE(names_in(""));
+    ASSERT_TRUE(names_in("three"));
+    EXPECT_EQ(reads(), 7u);
+    folder_cache().set_kept_names(FolderCache::kKeptNames);
+}
+
 TEST_F(FolderCacheTest, AnotherProgramsChangeIsSeen) {
     EXPECT_EQ(host_path("C:\\AREA\\FOO.ZIP"), in_area("Foo.ZIP"));
     const auto start = reads();
@@ -165,7 +208,7 @@ TEST_F(FolderCacheTest, WithinACommandOwnChangesNeedNoReadAndTheNextCommandLooks
 
 TEST(FoldedNames, ChangesAfterTheReadAreSeenByLookupsAndInTheWholeList) {
     FoldedNames names;
-    names.assign({{"B.ZIP", "b.zip"}, {"A.ZIP", "A.zip"}, {"A.ZIP", "a.ZIP"}, {"C", "c"}});
+    names.assign({{"b.zip"}, {"A.zip"}, {"a.ZIP"}, {"c"}});
     names.add("A.ZIP");  // sorts first of the A.ZIPs
     names.remove("A.zip");
     names.remove("c");

@@ -20,10 +20,15 @@ int load(EditorSession& session, Area& area) {
     const host::DirectoryIndex dir = read_directory_index(area);
     db::LoadOptions options;
     options.area_directory = &dir;
-    if (db::load_area_records(area, records, options) != db::LoadResult::loaded) return 0;
+    // Each record becomes its line as it is read: the records are never all kept beside
+    // the lines.
     Listing& lines = session.listing;
-    for (db::FileRecord& r : records)
-        lines.append_line() = line_from_record(r);
+    const int before = lines.count();
+    options.take = [&lines](db::FileRecord&& r) { lines.append_line() = line_from_record(r); };
+    if (db::load_area_records(area, records, options) != db::LoadResult::loaded) {
+        lines.delete_lines(before, lines.count() - before);
+        return 0;
+    }
     find_orphans(session, dir);
     lines.clear_changed();
     go_top(session);

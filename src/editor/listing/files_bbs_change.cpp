@@ -1,5 +1,6 @@
 #include "editor/listing/files_bbs_change.h"
 
+#include <cstring>
 #include <functional>
 
 #include "editor/listing/files_bbs_format.h"
@@ -9,8 +10,61 @@ namespace tk {
 
 namespace {
 
+// Eight bytes as one word (the hash lives only within a run: byte order does not matter).
+std::uint64_t word_at(const void* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+}  // namespace
+
+void BytesHash::mix(std::uint64_t word) {
+    h_ ^= word;
+    h_ *= 0x9FB21C651E98DF25ull;
+    h_ ^= h_ >> 29;
+}
+
+void BytesHash::add(std::string_view bytes) {
+    if (bytes.empty()) return;
+    length_ += bytes.size();
+    last_ = bytes.back();
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (tail_size_ > 0 && n > 0) {
+        tail_[tail_size_++] = static_cast<unsigned char>(*p++);
+        --n;
+        if (tail_size_ == 8) {
+            mix(word_at(tail_));
+            tail_size_ = 0;
+        }
+    }
+    for (; n >= 8; p += 8, n -= 8)
+        mix(word_at(p));
+    for (; n > 0; --n)
+        tail_[tail_size_++] = static_cast<unsigned char>(*p++);
+}
+
+std::size_t BytesHash::value() const {
+    BytesHash end = *this;
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < tail_size_; ++i)
+        word |= std::uint64_t{tail_[i]} << (8 * i);
+    end.mix(word);
+    end.mix(length_);
+    std::uint64_t h = end.h_;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
+}
+
+namespace {
+
 std::size_t hash_of(std::string_view bytes) {
-    return std::hash<std::string_view>{}(bytes);
+    BytesHash hash;
+    hash.add(bytes);
+    return hash.value();
 }
 
 }  // namespace
@@ -21,6 +75,16 @@ FilesBbsSeen seen_files_bbs(std::string_view bytes, const host::FileIdentity& id
     seen.bytes = bytes.size();
     seen.hash = hash_of(bytes);
     seen.ends_in_lf = bytes.empty() || bytes.back() == '\n';
+    seen.identity = identity;
+    return seen;
+}
+
+FilesBbsSeen seen_files_bbs(const BytesHash& bytes, const host::FileIdentity& identity) {
+    FilesBbsSeen seen;
+    seen.known = true;
+    seen.bytes = bytes.size();
+    seen.hash = bytes.value();
+    seen.ends_in_lf = bytes.ends_in_lf();
     seen.identity = identity;
     return seen;
 }

@@ -3,6 +3,7 @@
 // lines a save keeps after the saved listing.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -11,8 +12,29 @@
 
 namespace tk {
 
+// A hash of bytes given in pieces: the same value however they are cut, so that a file
+// read block by block is compared with one read whole.
+class BytesHash {
+  public:
+    void add(std::string_view bytes);
+    std::size_t value() const;
+    std::size_t size() const { return static_cast<std::size_t>(length_); }
+    bool ends_in_lf() const { return last_ == '\n'; }
+
+  private:
+    void mix(std::uint64_t word);
+
+    std::uint64_t h_ = 0x9E3779B97F4A7C15ull;
+    std::uint64_t length_ = 0;
+    unsigned char tail_[8] = {};
+    std::size_t tail_size_ = 0;
+    char last_ = '\n';
+};
+
 // What a reading or a save saw: `bytes` as they are on disk.
 FilesBbsSeen seen_files_bbs(std::string_view bytes, const host::FileIdentity& identity);
+// The same for bytes that were hashed as they were read.
+FilesBbsSeen seen_files_bbs(const BytesHash& bytes, const host::FileIdentity& identity);
 
 enum class DiskChange { none, appended, other };
 

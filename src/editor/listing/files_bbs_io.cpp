@@ -106,20 +106,43 @@ void show_line_count(int count) {
     screen_print("%04d", count);
 }
 
-void read_lines(EditorSession& session, std::string_view bytes, const host::DirectoryIndex& dir) {
-    const std::size_t trim = settings().has(OPT_TRIM) ? session.metrics.description_width : 0;
-    std::string_view text;
-    int count = 0;
-    while (host::next_text_line(bytes, text)) {
+// FILES.BBS taken in as it is read, block by block: the lines are made from each block's
+// whole lines, a line cut by the end of a block waits for the rest of it.
+class FilesBbsReader {
+  public:
+    FilesBbsReader(Listing& listing, const host::DirectoryIndex& dir, std::size_t trim)
+        : listing_(listing), dir_(dir), trim_(trim) {}
+
+    void take(std::string_view block) {
+        hash_.add(block);
+        lines_.take(block, [this](std::string_view text) { add_line(text); });
+    }
+
+    // The last line when the file does not end in a line end; then the count shown.
+    void finish() {
+        lines_.finish([this](std::string_view text) { add_line(text); });
+        if (count_ > 0) show_line_count(count_);
+    }
+
+    const BytesHash& hash() const { return hash_; }
+
+  private:
+    void add_line(std::string_view text) {
         for (std::string_view piece : files_bbs_pieces(text)) {
             // The screen is drawn a few times a second: every line's count would cost more
             // than the line, and only some would ever be seen.
-            if (++count % LINE_COUNT_STEP == 1) show_line_count(count);
-            add_files_bbs_line(session.listing, clean_files_bbs_line(piece), dir, trim);
+            if (++count_ % LINE_COUNT_STEP == 1) show_line_count(count_);
+            add_files_bbs_line(listing_, clean_files_bbs_line(piece), dir_, trim_);
         }
     }
-    if (count > 0) show_line_count(count);
-}
+
+    Listing& listing_;
+    const host::DirectoryIndex& dir_;
+    const std::size_t trim_;
+    BytesHash hash_;
+    host::TextLineBlocks lines_;
+    int count_ = 0;
+};
 
 // Where a save writes: the folder of FILES.BBS, read once for every name the save needs,
 // and FILES.BBS under the name it has on disk.
@@ -243,10 +266,11 @@ bool make_backup(const Area& area, SavePlace& place, std::string& tried, bool& r
 
 // What is on disk now, and how it stands to what the listing was read from.
 struct OnDisk {
-    std::string bytes;  // empty when the file's times showed it as read (`as_seen`)
+    std::string bytes;  // empty when the file was compared by its times
+    bool by_times = false;
+    FilesBbsSeen seen;  // what the file was compared with
     host::FileIdentity identity;
     FilesBbsChange change;
-    std::optional<FilesBbsSeen> as_seen;  // the file holds just what this saw
 };
 
 // The file is as read when device, inode, size and both times are the ones the read saw,
@@ -266,10 +290,11 @@ bool unchanged_since_read(const std::string& path, const FilesBbsSeen& seen,
 
 void look_at_disk(EditorSession& session, const std::string& path, OnDisk& disk) {
     disk.bytes.clear();
-    disk.as_seen.reset();
+    disk.seen = session.editor.files_bbs_seen;
+    disk.by_times = false;
     if (unchanged_since_read(path, session.editor.files_bbs_seen, disk.identity)) {
         disk.change = {};
-        disk.as_seen = session.editor.files_bbs_seen;
+        disk.by_times = true;
         ++session.editor.files_bbs_compared_by_times;
         return;
     }
@@ -318,19 +343,22 @@ bool same_file(const host::FileIdentity& a, const host::FileIdentity& b) {
 int keep_late_appends(EditorSession& session, const Area& area, const std::string& host_path,
                       const host::HeldFile& old, const OnDisk& disk,
                       const std::unordered_set<std::string>& names, const std::string& written) {
-    // Where the look at the disk ended: its bytes, or what the load saw when the file's
-    // times showed it unchanged (then nothing was read again).
-    const std::size_t looked = disk.as_seen ? disk.as_seen->bytes : disk.bytes.size();
+    // A file compared by its times was not read: it held the bytes the load saw, and
+    // anything after them came later.
+    const std::size_t known = disk.by_times ? disk.seen.bytes : disk.bytes.size();
     std::string tail;
-    if (!old.read_from(static_cast<long long>(looked), tail) || tail.empty()) return 0;
+    if (!old.read_from(static_cast<long long>(known), tail) || tail.empty()) return 0;
     std::string now;
-    FilesBbsChange change;
-    if (disk.as_seen) {
-        change = appended_after_seen(*disk.as_seen, tail);
+    FilesBbsSeen before;
+    if (disk.by_times) {
+        // Only then are the bytes before the tail read, to be compared with the load's.
+        if (!old.read_from(0, now)) return 0;
+        before = disk.seen;
     } else {
         now = disk.bytes + tail;
-        change = compare_with_seen(seen_files_bbs(disk.bytes, disk.identity), true, now);
+        before = seen_files_bbs(disk.bytes, disk.identity);
     }
+    const FilesBbsChange change = compare_with_seen(before, true, now);
     if (change.kind != DiskChange::appended) return 0;
     int kept = 0;
     const std::string lines = kept_lines(change.added, names, kept);
@@ -380,7 +408,6 @@ int read_files_bbs(EditorSession& session, Area& area) {
     session.editor.files_bbs_seen = FilesBbsSeen{};
     const host::DirectoryIndex dir = read_directory_index(area);
     const auto path = host::host_path(area.files_bbs);
-    std::string bytes;
     host::FileIdentity identity;
     // A remote caller never sees a listing that a link brings in from off the drive map.
     bool outside = false;
@@ -392,9 +419,13 @@ int read_files_bbs(EditorSession& session, Area& area) {
     }
     errno = ENOENT;
     const long long read_at = wall_clock_ns();
-    if (path && !path->empty() && host::read_whole_file(*path, bytes, identity)) {
-        read_lines(session, bytes, dir);
-        remember_files_bbs(session, bytes, identity);
+    FilesBbsReader reader(session.listing, dir,
+                          settings().has(OPT_TRIM) ? session.metrics.description_width : 0);
+    if (path && !path->empty() &&
+        host::read_file_blocks(*path, identity,
+                               [&reader](std::string_view block) { reader.take(block); })) {
+        reader.finish();
+        session.editor.files_bbs_seen = seen_files_bbs(reader.hash(), identity);
         session.editor.files_bbs_seen.read_at_ns = read_at;
     } else if (identity.exists) {
         // A file that cannot be read to its end must never be saved over.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,23 +24,80 @@ constexpr std::uint16_t LINE_TAGGED = 0x0100;    // tagged by the operator
 // Width of the name field in the record (12 characters and a terminator).
 constexpr std::size_t LINE_NAME_WIDTH = 12;
 
+// A text that most lines leave empty (the database's uploader and alternate path): one
+// pointer wide, holding its characters only when it has some.
+class SparseText {
+  public:
+    SparseText() = default;
+    SparseText(std::string_view text) { assign(text); }
+    SparseText(const SparseText& other) { assign(other.view()); }
+    SparseText(SparseText&&) noexcept = default;
+    SparseText& operator=(const SparseText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    SparseText& operator=(SparseText&&) noexcept = default;
+    SparseText& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    SparseText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    SparseText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    void assign(std::string_view text) {
+        if (text.empty())
+            text_.reset();
+        else if (text_)
+            text_->assign(text);
+        else
+            text_ = std::make_unique<std::string>(text);
+    }
+    void clear() { text_.reset(); }
+    bool empty() const { return !text_ || text_->empty(); }
+    std::size_t size() const { return text_ ? text_->size() : 0; }
+    const char* c_str() const { return str().c_str(); }
+    const std::string& str() const { return text_ ? *text_ : empty_text(); }
+    std::string_view view() const { return str(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return view(); }
+
+    friend bool operator==(const SparseText& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const SparseText& a, const char* b) { return a.view() == b; }
+    friend bool operator==(const SparseText& a, const std::string& b) { return a.view() == b; }
+    friend bool operator==(const SparseText& a, const SparseText& b) {
+        return a.view() == b.view();
+    }
+    friend std::ostream& operator<<(std::ostream& out, const SparseText& t) {
+        return out << t.view();
+    }
+
+  private:
+    static const std::string& empty_text() {
+        static const std::string none;
+        return none;
+    }
+    std::unique_ptr<std::string> text_;
+};
+
+// The fields are laid out widest first so that a line takes no padding: a long listing
+// keeps one of these for every line.
 struct ListingLine {
-    std::int16_t area = 0;
     // Upper case. Normally at most 12 characters; a longer first word of a FILES.BBS line
     // is kept whole so that it is written back unchanged (it never names a file).
     std::string name;
-    std::uint8_t privilege = 0;
+    std::string description;
+    SparseText uploader;        // files database only
+    SparseText alternate_path;  // files database only: the file's directory when not empty
     std::int32_t size = 0;
+    std::uint32_t locks = 0;
+    std::int16_t area = 0;
     std::uint16_t file_date = 0;
     std::uint16_t file_time = 0;
     std::uint16_t flags = 0;
-    std::uint32_t locks = 0;
     std::uint16_t upload_date = 0;
     std::uint16_t upload_time = 0;
     std::uint16_t downloads = 0;
-    std::string description;
-    std::string uploader;        // files database only
-    std::string alternate_path;  // files database only: the file's directory when not empty
+    std::uint8_t privilege = 0;
 
     bool has(std::uint16_t bits) const { return (flags & bits) != 0; }
     bool is_file() const { return has(LINE_FILE); }

@@ -1,7 +1,8 @@
 #include "editor/listing/listing_loader.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "editor/listing/files_bbs_format.h"
 #include "host/files/dos_case.h"
@@ -69,15 +70,23 @@ bool is_backup_of(std::string_view name, std::string_view first_backup) {
 }  // namespace
 
 void add_orphans(Listing& listing, const host::DirectoryIndex& dir, std::string_view first_backup) {
-    std::unordered_set<std::string_view> listed;
+    // The directory's entries are in byte order of their names: each listed name marks the
+    // entries of the same name, one byte an entry instead of a set of every name.
+    const std::vector<host::DirEntry>& entries = dir.entries();
+    std::vector<char> listed(entries.size(), 0);
     const int n = listing.count();
     for (int i = 0; i < n; ++i) {
         const ListingLine& line = listing.line_at(i);
-        if (line.is_file()) listed.insert(line.name);
+        if (!line.is_file()) continue;
+        auto it = std::lower_bound(
+            entries.begin(), entries.end(), line.name,
+            [](const host::DirEntry& e, const std::string& name) { return e.name < name; });
+        for (; it != entries.end() && it->name == line.name; ++it)
+            listed[it - entries.begin()] = 1;
     }
-    for (const host::DirEntry& e : dir.entries()) {
-        if (is_reserved_name(e.name) || is_backup_of(e.name, first_backup) || listed.count(e.name))
-            continue;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const host::DirEntry& e = entries[i];
+        if (listed[i] || is_reserved_name(e.name) || is_backup_of(e.name, first_backup)) continue;
         ListingLine& line = listing.append_line();
         line.flags = LINE_FILE | LINE_ORPHAN;
         line.name = e.name;

@@ -117,13 +117,14 @@ bool read_directory(std::string_view dos_dir, std::string_view pattern, int attr
     // a path lookup would take.
     const bool every_name = pattern == "*.*";
     std::vector<Candidate> found;
-    const std::string* last_fold = nullptr;
+    const std::string* last = nullptr;
     for (const FolderName& n : names->all()) {
-        if (last_fold && *last_fold == n.fold) continue;
-        last_fold = &n.fold;
+        if (last && compare_folds(*last, n.name) == 0) continue;
+        last = &n.name;
+        std::string fold = n.fold();
         // Every DOS name fits the fields "*.*" matches.
-        if (!is_dos_name(n.fold) || (!every_name && !dos_match(n.fold, pattern))) continue;
-        found.push_back({n.fold, n.name});
+        if (!is_dos_name(fold) || (!every_name && !dos_match(fold, pattern))) continue;
+        found.push_back({std::move(fold), n.name});
     }
 
     Descriptor folder(

@@ -73,11 +73,34 @@ bool keeps_fine_times(int folder_fd, const timespec& mtime) {
 }
 
 bool before(const FolderName& a, const FolderName& b) {
-    const int by_fold = a.fold.compare(b.fold);
+    const int by_fold = compare_folds(a.name, b.name);
     return by_fold != 0 ? by_fold < 0 : a.name < b.name;
 }
 
+// A name whose fold comes before the upper-case `fold`.
+bool fold_before(const FolderName& n, std::string_view fold) {
+    return compare_folds(n.name, fold) < 0;
+}
+
+bool has_fold(const FolderName& n, std::string_view fold) {
+    return compare_folds(n.name, fold) == 0;
+}
+
 }  // namespace
+
+std::string FolderName::fold() const {
+    return upper_ascii(name);
+}
+
+int compare_folds(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(to_upper(a[i]));
+        const auto y = static_cast<unsigned char>(to_upper(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 bool FoldedNames::Before::operator()(const FolderName& a, const FolderName& b) const {
     return before(a, b);
@@ -113,15 +136,16 @@ const std::vector<FolderName>& FoldedNames::all() const {
 std::optional<std::string> FoldedNames::pick(std::string_view name, bool prefer_exact) const {
     const std::string fold = upper_ascii(name);
     const std::string* first = nullptr;
-    auto at = std::lower_bound(names_.begin(), names_.end(), fold,
-                               [](const FolderName& n, std::string_view f) { return n.fold < f; });
-    for (; at != names_.end() && at->fold == fold; ++at) {
+    auto at = std::lower_bound(names_.begin(), names_.end(), fold, fold_before);
+    for (; at != names_.end() && has_fold(*at, fold); ++at) {
         if (!removed_.empty() && removed_.count(at->name)) continue;
         if (prefer_exact && at->name == name) return at->name;
         if (!first) first = &at->name;
     }
-    for (auto it = added_.lower_bound(FolderName{fold, std::string()});
-         it != added_.end() && it->fold == fold; ++it) {
+    // Of the names of one fold the fold itself (all upper case) is the least in byte order:
+    // from it on stand the names of that fold.
+    for (auto it = added_.lower_bound(FolderName{fold}); it != added_.end() && has_fold(*it, fold);
+         ++it) {
         if (prefer_exact && it->name == name) return it->name;
         if (!first || it->name < *first) first = &it->name;
     }
@@ -132,23 +156,21 @@ std::optional<std::string> FoldedNames::pick(std::string_view name, bool prefer_
 std::pair<FoldedNames::const_iterator, FoldedNames::const_iterator> FoldedNames::with_fold(
     std::string_view fold) const {
     merge_changes();
-    auto first =
-        std::lower_bound(names_.begin(), names_.end(), fold,
-                         [](const FolderName& n, std::string_view f) { return n.fold < f; });
+    auto first = std::lower_bound(names_.begin(), names_.end(), fold, fold_before);
     auto last = first;
-    while (last != names_.end() && last->fold == fold)
+    while (last != names_.end() && has_fold(*last, fold))
         ++last;
     return {first, last};
 }
 
 void FoldedNames::add(std::string_view name) {
-    FolderName entry{upper_ascii(name), std::string(name)};
+    FolderName entry{std::string(name)};
     if (removed_.erase(entry.name) != 0 || in_sorted(entry)) return;
     added_.insert(std::move(entry));
 }
 
 void FoldedNames::remove(std::string_view name) {
-    FolderName entry{upper_ascii(name), std::string(name)};
+    FolderName entry{std::string(name)};
     if (added_.erase(entry) != 0) return;
     if (in_sorted(entry)) removed_.insert(std::move(entry.name));
 }
@@ -185,7 +207,7 @@ bool FolderCache::read(const std::string& dir, Folder& into, Key& key) {
     while (const dirent* e = ::readdir(d.get())) {
         std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        found.push_back({upper_ascii(name), std::string(name)});
+        found.push_back({std::string(name)});
         errno = 0;
     }
     if (errno != 0) return false;
@@ -200,6 +222,7 @@ FolderCache::Folder* FolderCache::settled_folder(const std::string& dir, struct 
     auto it = folders_.find(Key{st.st_dev, st.st_ino});
     if (it == folders_.end()) return nullptr;
     Folder& f = it->second;
+    f.used_at = ++uses_;
     if (command_depth_ > 0 && f.trusted_in == command_) return &f;
     if (!settled(st.st_mtim, f.mtime, f.read_at, f.settle_ns)) return nullptr;
     if (command_depth_ > 0) f.trusted_in = command_;
@@ -227,7 +250,30 @@ const FoldedNames* FolderCache::names(const std::string& dir) {
     Folder& slot = folders_[key];
     slot = std::move(fresh);
     if (command_depth_ > 0) slot.trusted_in = command_;
-    return &slot.names;
+    slot.used_at = ++uses_;
+    forget_beyond_budget(key);
+    return &folders_[key].names;
+}
+
+void FolderCache::forget_beyond_budget(const Key& keep) {
+    // The budget grows with the largest folder kept, so that a large folder in use is not
+    // forgotten for the small ones read beside it (and read again at its next look).
+    std::size_t kept = 0, largest = 0;
+    for (const auto& [key, folder] : folders_) {
+        kept += folder.names.count();
+        largest = std::max(largest, folder.names.count());
+    }
+    const std::size_t budget = std::max(kept_names_, 2 * largest);
+    while (kept > budget && folders_.size() > 1) {
+        auto oldest = folders_.end();
+        for (auto it = folders_.begin(); it != folders_.end(); ++it)
+            if (!(it->first == keep) &&
+                (oldest == folders_.end() || it->second.used_at < oldest->second.used_at))
+                oldest = it;
+        if (oldest == folders_.end()) break;
+        kept -= oldest->second.names.count();
+        folders_.erase(oldest);
+    }
 }
 
 std::optional<std::string> FolderCache::find(const std::string& dir, std::string_view component) {

@@ -36,10 +36,15 @@ namespace tk::host {
 // A folder's names with their upper-case folds, in byte order of fold and then name: the
 // names equal without regard to case stand together, the first in byte order first. Names
 // starting with "." are kept too; "." and ".." are not.
+// Only the name is kept (a folder of many names keeps one string a name): its fold is
+// worked out where it is compared.
 struct FolderName {
-    std::string fold;
     std::string name;
+    std::string fold() const;
 };
+
+// Byte order of the upper-case folds of `a` and `b` (<0, 0, >0), without making them.
+int compare_folds(std::string_view a, std::string_view b);
 
 // Names added and removed since the last read wait beside the sorted names (each step
 // costs a logarithm of the folder's size, not a shift of it) and are merged in once, by the
@@ -62,6 +67,8 @@ class FoldedNames {
     void remove(std::string_view name);
     // Takes names in any order, sorts them and drops repeats.
     void assign(std::vector<FolderName> names);
+    // How many names there are.
+    std::size_t count() const { return names_.size() + added_.size() - removed_.size(); }
 
   private:
     struct Before {
@@ -109,6 +116,13 @@ class FolderCache {
     // Forgets every folder.
     void clear();
 
+    // Beyond this many names in all the folders kept (or twice the largest folder kept, if
+    // that is more), a read forgets the folders used longest ago (never the one just read):
+    // a run that goes through many folders, as a file list does, keeps about one large
+    // folder's names, not every folder's.
+    static constexpr std::size_t kKeptNames = std::size_t{1} << 16;
+    void set_kept_names(std::size_t names) { kept_names_ = names; }
+
     // One command of the program: while one is in scope (they may nest), a folder read or
     // found unchanged is not read again, its names kept up by the program's own changes.
     class Command {
@@ -136,6 +150,7 @@ class FolderCache {
         timespec read_at{};  // wall clock when the read began
         long settle_ns = kCoarseSettleNanoseconds;
         unsigned long long trusted_in = 0;  // the command it was read or checked in
+        unsigned long long used_at = 0;     // when it was last looked at (a count of uses)
         FoldedNames names;
     };
     [[nodiscard]] bool read(const std::string& dir, Folder& into, Key& key);
@@ -143,9 +158,12 @@ class FolderCache {
     // the stat failed) otherwise.
     Folder* settled_folder(const std::string& dir, struct stat& st, bool& stat_ok);
     Folder* known(const std::string& dir);
+    void forget_beyond_budget(const Key& keep);
 
     std::map<Key, Folder> folders_;
     unsigned long long reads_ = 0;
+    unsigned long long uses_ = 0;
+    std::size_t kept_names_ = kKeptNames;
     unsigned long long command_ = 0;  // the command in scope, counted from 1
     int command_depth_ = 0;
 };

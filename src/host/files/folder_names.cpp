@@ -184,6 +184,35 @@ bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdent
     return ok;
 }
 
+bool read_file_blocks(const std::string& host_path, FileIdentity& id,
+                      const std::function<void(std::string_view)>& take) {
+    id = FileIdentity{};
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) id = identity_from(st);
+    if (ok && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    std::string block;
+    if (ok) block.resize(std::size_t{1} << 17);
+    while (ok) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        take(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    }
+    if (ok) ok = ::fstat(fd, &st) == 0;
+    if (ok) id = identity_from(st);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 bool next_text_line(std::string_view& rest, std::string_view& line) {
     if (rest.empty()) return false;
     const std::size_t lf = rest.find('\n');
@@ -196,6 +225,42 @@ bool next_text_line(std::string_view& rest, std::string_view& line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     rest.remove_prefix(lf + 1);
     return true;
+}
+
+namespace {
+
+void each_text_line(std::string_view bytes, const TextLineBlocks::Each& each) {
+    std::string_view line;
+    while (next_text_line(bytes, line))
+        each(line);
+}
+
+}  // namespace
+
+void TextLineBlocks::take(std::string_view block, const Each& each) {
+    if (!cut_.empty()) {
+        const std::size_t lf = block.find('\n');
+        if (lf == std::string_view::npos) {
+            cut_.append(block);
+            return;
+        }
+        cut_.append(block.substr(0, lf + 1));
+        each_text_line(cut_, each);
+        cut_.clear();
+        block.remove_prefix(lf + 1);
+    }
+    const std::size_t last = block.rfind('\n');
+    if (last == std::string_view::npos) {
+        cut_.assign(block);
+        return;
+    }
+    each_text_line(block.substr(0, last + 1), each);
+    cut_.assign(block.substr(last + 1));
+}
+
+void TextLineBlocks::finish(const Each& each) {
+    each_text_line(cut_, each);
+    std::string().swap(cut_);
 }
 
 int remove_leftovers_in(std::string_view host_dir) {

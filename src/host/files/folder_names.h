@@ -104,9 +104,27 @@ class HeldFile {
 // read fails; `id.exists` then tells a failed read of an open file from a failed open.
 [[nodiscard]] bool read_whole_file(const std::string& host_path, std::string& bytes,
                                    FileIdentity& id);
+// The same read handing each block to `take` in order instead of keeping the whole file:
+// a caller that takes the file apart as it comes needs no room for all of it.
+[[nodiscard]] bool read_file_blocks(const std::string& host_path, FileIdentity& id,
+                                    const std::function<void(std::string_view)>& take);
 
 // Takes the next text line off `rest` as TextReader reads it: without its LF, a CR before
 // the LF removed (a lone CR stays); a last line without LF counts. False when `rest` is empty.
 [[nodiscard]] bool next_text_line(std::string_view& rest, std::string_view& line);
+
+// Text lines of a file given block by block: the lines next_text_line takes off the whole
+// file, in order, however the blocks cut it. A line cut by the end of a block waits for the
+// rest of it.
+class TextLineBlocks {
+  public:
+    using Each = std::function<void(std::string_view line)>;
+    void take(std::string_view block, const Each& each);
+    // The last line when the file does not end in a line end.
+    void finish(const Each& each);
+
+  private:
+    std::string cut_;
+};
 
 }  // namespace tk::host
