@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/files_bbs_change.h"
-#include "host/folder_names.h"
+#include "editor/listing/files_bbs_change.h"
+#include "host/files/folder_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

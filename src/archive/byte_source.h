@@ -42,7 +42,7 @@ class MemorySource : public ByteSource {
     std::string_view bytes_;
 };
 
-// An open file handle (host/raw_file.h); the handle stays the caller's. A file whose
+// An open file handle (host/files/raw_file.h); the handle stays the caller's. A file whose
 // length cannot be found is a failed source of no bytes. Reads go through a window of the
 // file read in one call, so that the small reads of walking an archive's headers cost a
 // call per window, not per header.

@@ -20,7 +20,7 @@ bool starts_comment(unsigned char c) {
 }
 
 // One FILES.BBS line; false when it ends the area. It differs from the editor's classifier
-// (editor/files_bbs_format.cpp) because a list only prints: "@" ends the area here.
+// (editor/listing/files_bbs_format.cpp) because a list only prints: "@" ends the area here.
 bool offer_line(ListGenerator& generator, std::string& line,
                 const host::DirectoryIndex& directory) {
     // A NUL byte ends the line as read, as it ends a control-file line: it never becomes
