@@ -73,6 +73,9 @@ void install_exit_reports() {
     };
 }
 
+// How many unseen messages are kept for the end of the run.
+constexpr std::size_t UNSEEN_KEPT = 20;
+
 void message_line(const char* text) {
     text = or_empty(text);
     const DiagnosticsContext& ctx = diagnostics();
@@ -85,7 +88,10 @@ void message_line(const char* text) {
         // The log stream is standard output (no log file open, as in an editor run): that is
         // where the screen writes too, so the line goes through the screen, in its order.
         screen_print("%s\n", text);
-        diagnostics().unseen_messages.emplace_back(text);
+        // The last few are what a screen shows: a long run without keys keeps no more.
+        std::vector<std::string>& unseen = diagnostics().unseen_messages;
+        if (unseen.size() >= UNSEEN_KEPT) unseen.erase(unseen.begin());
+        unseen.emplace_back(text);
     }
 }
 
