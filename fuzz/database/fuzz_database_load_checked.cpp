@@ -1,29 +1,19 @@
-// The load the editor makes of area 7, with the directory checks on: any bytes as the data
-// file (the first 9 bytes of the input are the area's index record: first-record offset,
-// new-files offset, flags), the area's folder and the folders its records name on drive C,
-// a folder with a few files in it: every entry is looked up, wildcards matched; a record
-// that cannot be read whole gives -1 and nothing is written. Chains, loops and
-// lengths past the end must end the load, never hang it or read outside the file; a record
-// that cannot be read whole gives -1 and nothing is ever written.
-#include <sys/mman.h>
+// The load the editor makes of area 7, with the directory checks on (the frame:
+// area_load_input.h): the area's folder and the folders its records name on drive C, a
+// folder with a few files in it: every entry is looked up, wildcards matched. Chains, loops
+// and lengths past the end must end the load, never hang it or read outside the file; a
+// record that cannot be read whole gives -1 and nothing is ever written.
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "areas/area.h"
-#include "database/area_records.h"
-#include "database/files_database.h"
+#include "area_load_input.h"
 #include "host/env.h"
 #include "host/files/directory_index.h"
-#include "host/little_endian.h"
-#include "host/write_fault.h"
-#include "term/display.h"
 
 namespace {
 
@@ -43,49 +33,16 @@ void make_folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = (make_folder(), true);
     (void)ready;
-    if (size < 9) return 0;
-    tk::DisplayDriver& d = tk::display();
-    d.put_string = [](const char*) {};
-    d.put_char = [](int) {};
-    d.move_to = [](int, int) {};
-    d.move_clear_eol = [](int, int) {};
-    const std::string head(reinterpret_cast<const char*>(data), 9);
-    std::string ax(18, '\0');
-    ax[0] = 7;
-    for (int i = 0; i < 8; ++i)
-        ax[8 + i] = head[i];
-    ax[16] = static_cast<char>(head[8] & 3);
-
-    const int fd = ::memfd_create("data", 0);
-    if (fd < 0) return 0;
-    const std::size_t n = size - 9;
-    if (n && ::write(fd, data + 9, n) != static_cast<ssize_t>(n)) {
-        ::close(fd);
-        return 0;
-    }
-    tk::db::FilesDatabase& db = tk::db::files_database();
-    db = tk::db::FilesDatabase{};
-    db.in_use = true;
-    db.data = fd;
-    db.data_source = std::make_unique<tk::db::FileSource>(fd);
-    db.data_length = db.data_source->length();
-    db.area_index.load_bytes(ax);
-    tk::Area area;
-    area.number = 7;
-    area.directory = "C:\\FILES";
-    tk::host::DirectoryIndex folder;
-    (void)folder.read(area.directory, 0);  // unreadable: every entry counts as missing
-    std::vector<tk::db::FileRecord> out;
-    tk::host::fail_writes_after(0);  // any write from here on is seen
-    const tk::db::LoadResult loaded = tk::db::load_area_records(area, out,
-                                                                {.check_directory = true,
-                                                                 .show_counter = false,
-                                                                 .area_directory = &folder,
-                                                                 .stop_on_damage = false});
-    if (loaded == tk::db::LoadResult::hold_file_unreadable) __builtin_trap();
-    if (tk::host::write_failure_happened()) __builtin_trap();
-    tk::host::clear_write_failure();
-    db = tk::db::FilesDatabase{};
-    ::close(fd);
+    tk::fuzz::load_area_from_input(data, size, [](tk::Area& area) {
+        area.directory = "C:\\FILES";
+        tk::host::DirectoryIndex folder;
+        (void)folder.read(area.directory, 0);  // unreadable: every entry counts as missing
+        std::vector<tk::db::FileRecord> out;
+        return tk::db::load_area_records(area, out,
+                                         {.check_directory = true,
+                                          .show_counter = false,
+                                          .area_directory = &folder,
+                                          .stop_on_damage = false});
+    });
     return 0;
 }

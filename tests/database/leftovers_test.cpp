@@ -3,9 +3,8 @@
 // process is gone and they are a few minutes old: HOLD saves, copies, lists. Names of any
 // other pattern, and those of running processes, stay.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -13,22 +12,15 @@
 #include "editor/editor_run.h"
 #include "host/clock.h"
 #include "host/files/folder_names.h"
+#include "test_support/child_run.h"
 
 namespace tk::test {
 namespace {
 
-std::string ended_pid() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return std::to_string(pid);
-}
-
 using Leftovers = DatabaseFixture;
 
 TEST_F(Leftovers, TheDatabaseAndAreaFoldersLoseOnlyStaleTemporariesOfTheProgram) {
-    const std::string gone = ended_pid();
+    const std::string gone = ended_process_id();
     struct Case {
         std::string name;
         bool removed;
@@ -43,10 +35,13 @@ TEST_F(Leftovers, TheDatabaseAndAreaFoldersLoseOnlyStaleTemporariesOfTheProgram)
         {"FILES/UPLOADS/.BIG.ZIP.tkx-1", false},
         {"FILES/UTILS/.BIG.ZIP.tk" + gone + "-c4", false},  // an area not opened
     };
-    for (const Case& c : cases)
+    std::time_t written = 0;  // the kernel's time of the last change to them
+    for (const Case& c : cases) {
         dir.write(c.name, "part of a file");
+        written = std::max(written, status_change_time(dir.path() + "/" + c.name));
+    }
     {
-        host::ScopedClock later(std::time(nullptr) + 10 * 60);
+        host::ScopedClock later(written + 10 * 60);
         start();
         ASSERT_TRUE(load_area(session, 1));
     }
@@ -56,7 +51,8 @@ TEST_F(Leftovers, TheDatabaseAndAreaFoldersLoseOnlyStaleTemporariesOfTheProgram)
     // One worked on a moment ago may be another node's write under way.
     dir.write(".FA00003.TMP.tk" + gone + "-0", "part of a file");
     {
-        host::ScopedClock just_after(std::time(nullptr) + 1);
+        host::ScopedClock just_after(
+            status_change_time(dir.path() + "/.FA00003.TMP.tk" + gone + "-0") + 1);
         start();
     }
     EXPECT_TRUE(exists(".FA00003.TMP.tk" + gone + "-0"));

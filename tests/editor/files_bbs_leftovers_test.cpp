@@ -2,33 +2,24 @@
 // folder: only names of its own pattern, only when their process is gone from this machine
 // and only when they have not been worked on for a few minutes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
 #include "editor/editor_fixture.h"
 #include "host/clock.h"
+#include "test_support/child_run.h"
 
 namespace tk::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The id of a process that has ended.
-std::string ended_pid() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return std::to_string(pid);
-}
-
 using FilesBbsLeftovers = EditorFixture;
 
 TEST_F(FilesBbsLeftovers, SaveRemovesOnlyItsOwnStaleTemporaries) {
-    const std::string gone = ended_pid();
+    const std::string gone = ended_process_id();
     struct Case {
         std::string name;
         bool removed;
@@ -45,11 +36,14 @@ TEST_F(FilesBbsLeftovers, SaveRemovesOnlyItsOwnStaleTemporaries) {
         {".FILES.BBS.tk" + gone, false},
     };
     files_bbs("FOO.ZIP      Foo\n");
-    for (const Case& c : cases)
+    std::time_t written = 0;  // the kernel's time of the last change to them
+    for (const Case& c : cases) {
         scratch_.write("UPLOADS/" + c.name, "part of a listing");
+        written = std::max(written, status_change_time(path(c.name)));
+    }
     fs::create_directory(path(".FILES.BBS.tk" + gone + "-9"));  // not a file
     {
-        host::ScopedClock later(std::time(nullptr) + 10 * 60);  // set from the kernel's clock
+        host::ScopedClock later(written + 10 * 60);
         edit("iq");
     }
     for (const Case& c : cases)
@@ -58,11 +52,10 @@ TEST_F(FilesBbsLeftovers, SaveRemovesOnlyItsOwnStaleTemporaries) {
     EXPECT_EQ(files_bbs_on_disk(), "  \nFOO.ZIP      Foo\n");
 
     // One that was worked on a moment ago may be another node's save under way.
-    // (The clock is set from the kernel's, which gave the file its status change time.)
     scratch_.write("UPLOADS/.FILES.BBS.tk" + gone + "-3", "part of a listing");
     area_->flags &= ~AREA_BACKUP_MADE;
     {
-        host::ScopedClock just_after(std::time(nullptr) + 1);
+        host::ScopedClock just_after(status_change_time(path(".FILES.BBS.tk" + gone + "-3")) + 1);
         edit("iq");
     }
     EXPECT_TRUE(exists(".FILES.BBS.tk" + gone + "-3"));

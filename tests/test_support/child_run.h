@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,25 @@
 #include "runtime/program_exit.h"
 
 namespace tk::test {
+
+// The id of a process that has ended (no process on this machine has it now).
+inline std::string ended_process_id() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return std::to_string(pid);
+}
+
+// When the kernel last changed the file's status (its change time), in seconds.
+inline std::time_t status_change_time(const std::string& host_path) {
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) != 0) {
+        ADD_FAILURE() << "cannot stat " << host_path;
+        return 0;
+    }
+    return st.st_ctim.tv_sec;
+}
 
 // How long a child of a test may take.
 constexpr int kChildSeconds = 10;
