@@ -339,10 +339,11 @@ bool same_file(const host::FileIdentity& a, const host::FileIdentity& b) {
 
 // Lines another program appended to the file that was read (`disk`) after that read, up to
 // the moment the new FILES.BBS took its name: added to the new one, except entries the
-// listing has. `written` is what the new file holds. The number of lines kept.
+// listing `saved` has. The new file holds `written` followed by `added`. The number of lines
+// kept.
 int keep_late_appends(EditorSession& session, const Area& area, const std::string& host_path,
-                      const host::HeldFile& old, const OnDisk& disk,
-                      const std::unordered_set<std::string>& names, const std::string& written) {
+                      const host::HeldFile& old, const OnDisk& disk, Listing& saved,
+                      std::string_view written, std::string_view added) {
     // A file compared by its times was not read: it held the bytes the load saw, and
     // anything after them came later.
     const std::size_t known = disk.by_times ? disk.seen.bytes : disk.bytes.size();
@@ -361,14 +362,18 @@ int keep_late_appends(EditorSession& session, const Area& area, const std::strin
     const FilesBbsChange change = compare_with_seen(before, true, now);
     if (change.kind != DiskChange::appended) return 0;
     int kept = 0;
-    const std::string lines = kept_lines(change.added, names, kept);
+    // The names are gathered only now: most saves find nothing appended.
+    const std::string lines = kept_lines(change.added, saved_names(saved), kept);
     if (lines.empty()) return 0;
     host::AppendFile out;
     if (!out.open(area.files_bbs) || !out.append(lines) || !out.close()) {
         report_message(MSG_WRITE_ERROR, {area.files_bbs.c_str()});
         return 0;
     }
-    remember_files_bbs(session, written + lines, host::identity_of(host_path));
+    std::string whole;
+    whole.reserve(written.size() + added.size() + lines.size());
+    whole.append(written).append(added).append(lines);
+    remember_files_bbs(session, whole, host::identity_of(host_path));
     return kept;
 }
 
@@ -550,8 +555,8 @@ int write_files_bbs(EditorSession& session, Area& area) {
             return 0;
         }
         if (held)
-            kept += keep_late_appends(session, area, place.path, read_from, disk,
-                                      saved_names(lines), listing_text + added);
+            kept += keep_late_appends(session, area, place.path, read_from, disk, lines,
+                                      listing_text, added);
         lines.clear_changed();
         if (!rotated.empty()) {
             const std::string note = " Every backup name taken: replaced the oldest,";
