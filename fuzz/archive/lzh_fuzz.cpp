@@ -1,5 +1,6 @@
-// Arbitrary bytes as an LZH stream with each format's parameters: the decoder ends, never
-// writes past the declared length, and fails rather than give a shorter text.
+// Arbitrary bytes as an LZH stream with each format's parameters, and as ARJ's method 4 and
+// LHarc's -lh1-: each decoder ends, never writes past the declared length, and fails rather
+// than give a shorter text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (out.size() > length) __builtin_trap();
         if (ok && out.size() != length) __builtin_trap();
     }
-    std::string out;
-    const bool ok = tk::arj_fastest_decode(packed, length, out);
-    if (out.size() > length || (ok && out.size() != length)) __builtin_trap();
+    for (auto decode : {tk::arj_fastest_decode, tk::lh1_decode}) {
+        std::string out;
+        const bool ok = decode(packed, length, out);
+        if (out.size() > length || (ok && out.size() != length)) __builtin_trap();
+    }
     return 0;
 }

@@ -24,6 +24,16 @@ std::uint32_t crc32(std::string_view bytes) {
     return ~crc;
 }
 
+std::uint16_t crc16(std::string_view bytes) {
+    std::uint16_t crc = 0;
+    for (unsigned char c : bytes) {
+        crc = static_cast<std::uint16_t>(crc ^ c);
+        for (int k = 0; k < 8; ++k)
+            crc = static_cast<std::uint16_t>((crc >> 1) ^ (0xA001u & (0u - (crc & 1u))));
+    }
+    return crc;
+}
+
 void unix_to_member(std::int64_t unix_time, ArchiveMember& m) {
     const host::DosStamp s = host::to_dos(static_cast<std::time_t>(unix_time));
     m.date = s.date;

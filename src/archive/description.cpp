@@ -140,33 +140,38 @@ std::string description_text(const std::string& bytes, std::size_t longest) {
 
 ArchiveDescription archive_description(const ByteSource& src, std::size_t longest) {
     const ArchiveChoice choice = choose_archive_format(src);
+    FindDescription find;
+    if (choice.format == ArchiveFormat::lharc) {
+        // libarchive decodes every LHA method but LHarc 1.x's -lh1-, which is decoded here.
+        walk_archive(src, choice.format, find);
+        if (find.rank() == 0 || find.found.method_id != 1)
+            return through_libarchive(src, archive_detail::Readers::lha, longest);
+    }
     switch (choice.format) {
         case ArchiveFormat::none:
             return {};
         case ArchiveFormat::zip:
             return through_libarchive(src, archive_detail::Readers::zip, longest);
-        case ArchiveFormat::lharc:
-            return through_libarchive(src, archive_detail::Readers::lha, longest);
         case ArchiveFormat::modern:
             return through_libarchive(src, archive_detail::Readers::modern, longest);
         default:
             break;
     }
-    FindDescription find;
-    walk_archive(src, choice.format, find);
+    if (choice.format != ArchiveFormat::lharc) walk_archive(src, choice.format, find);
     if (find.rank() == 0) return {};
     const ArchiveMember& m = find.found;
     if (m.encrypted) return failed(m.name, "encrypted");
     if (m.length > static_cast<std::int64_t>(DESCRIPTION_MEMBER_MAX))
         return failed(m.name, "larger than 64 KiB");
     // Stored members as they are; ZOO's lh5 and ARJ's methods 1 to 3 through the LZH decoder,
-    // ARJ's method 4 through its own.
+    // ARJ's method 4 and LHARC's -lh1- through their own.
+    const bool lh1 = choice.format == ArchiveFormat::lharc;
     const bool stored =
         (choice.format == ArchiveFormat::arc && (m.method_id == 1 || m.method_id == 2)) ||
-        (choice.format != ArchiveFormat::arc && m.method_id == 0);
+        (choice.format != ArchiveFormat::arc && !lh1 && m.method_id == 0);
     const bool lzh = (choice.format == ArchiveFormat::zoo && m.method_id == 2) ||
                      (choice.format == ArchiveFormat::arj && m.method_id >= 1 && m.method_id <= 4);
-    if (m.data_at < 0 || (!stored && !lzh)) return failed(m.name, "method not supported");
+    if (m.data_at < 0 || (!stored && !lzh && !lh1)) return failed(m.name, "method not supported");
     if (m.size > static_cast<std::int64_t>(DESCRIPTION_MEMBER_MAX) * 2 ||
         (stored && m.size != m.length))
         return failed(m.name, "does not decode");
@@ -174,7 +179,12 @@ ArchiveDescription archive_description(const ByteSource& src, std::size_t longes
     if (src.failed() || static_cast<std::int64_t>(data.size()) != m.size)
         return failed(m.name, "cannot be read");
     std::string bytes = data;
-    if (lzh) {
+    if (lh1) {
+        // The member's CRC-16 is in its header.
+        if (!lh1_decode(data, static_cast<std::size_t>(m.length), bytes) ||
+            archive_detail::crc16(bytes) != m.crc)
+            return failed(m.name, "does not decode");
+    } else if (lzh) {
         const LzhParams params = choice.format == ArchiveFormat::zoo ? LZH_LH5 : LZH_ARJ;
         const std::size_t length = static_cast<std::size_t>(m.length);
         const bool decoded = choice.format == ArchiveFormat::arj && m.method_id == 4

@@ -170,6 +170,8 @@ Walk walk_lharc(const ByteSource& src, MemberVisitor& visitor) {
                           : level == 3 ? read_level3(src, pos, h, m, next)
                                        : false;
         if (!read) break;
+        m.data_at = next - m.size;
+        if (h[4] == 'h' && h[5] >= '0' && h[5] <= '9') m.method_id = h[5] - '0';
         if (!visitor.member(m)) break;
         if (next > src.size()) break;  // the data runs past the end: nothing follows
         pos = next;

@@ -31,4 +31,10 @@ bool lzh_decode(std::string_view packed, std::size_t length, const LzhParams& pa
 // to 13), a length of 0 for a literal byte. The same bounds as lzh_decode.
 bool arj_fastest_decode(std::string_view packed, std::size_t length, std::string& out);
 
+// LHarc 1.x's -lh1- (lh1_decode.cpp): a 4 KiB window that starts filled with blanks, an
+// adaptive Huffman code for literals and the lengths 3 to 60, a fixed code for the upper six
+// bits of a position. The same bounds as lzh_decode (a match may reach into the blanks
+// before the first byte, as the format's writers use them).
+bool lh1_decode(std::string_view packed, std::size_t length, std::string& out);
+
 }  // namespace tk

@@ -33,7 +33,8 @@ struct ArchiveMember {
     // formats read through libarchive): those columns stay blank.
     bool sized = true;
     // Where the member's data begins and the format's number of its method, for the readers
-    // of ARC, ZOO, ARJ and DWC (read for FILE_ID.DIZ); -1 otherwise.
+    // of ARC, ZOO, ARJ, DWC and LHARC (the digit of "-lh?-"; read for FILE_ID.DIZ); -1
+    // otherwise.
     std::int64_t data_at = -1;
     int method_id = -1;
     bool encrypted = false;
@@ -92,6 +93,8 @@ std::string field_name(std::string_view field);
 void unix_to_dos(std::uint32_t unix_time, std::uint16_t& date, std::uint16_t& time);
 // The CRC-32 of ZIP and ARJ.
 std::uint32_t crc32(std::string_view bytes);
+// The CRC-16 of ARC, ZOO and LHARC (polynomial 0xA001, from 0).
+std::uint16_t crc16(std::string_view bytes);
 // The same for a member, with the exact second kept.
 void unix_to_member(std::int64_t unix_time, ArchiveMember& m);
 

@@ -14,6 +14,7 @@
 #include "editor/commands/line_commands.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
+#include "editor/lh1_encode.h"
 #include "host/little_endian.h"
 #include "test_support/host_env.h"
 
@@ -159,6 +160,52 @@ TEST_F(AdoptDescription, LzhDecoderReadsLh5AsLhaWritesIt) {
     // Cut short: fails, never a shorter text.
     EXPECT_FALSE(
         lzh_decode(std::string_view(bytes).substr(header, packed / 2), text.size(), LZH_LH5, out));
+}
+
+// LHarc 1.x's -lh1-: archives written by the test's own writer, which lhasa decodes to the
+// same bytes (when it is installed), then the description reader. The texts reach into the
+// blanks the window starts with, overlap their own matches at the longest length, and run
+// long enough for the adaptive code's counts to be halved and the tree rebuilt.
+TEST_F(AdoptDescription, Lh1MembersDecodeAsLhasaDecodesThem) {
+    std::string lines = "        indented by the window's blanks\r\n";
+    for (int i = 0; i < 200; ++i)
+        lines += "line " + std::to_string(i * 37 % 101) + " of a description\r\n";
+    std::string noise;
+    std::uint32_t seed = 12345;
+    while (noise.size() < 40000) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>(0x20 + (seed >> 16) % 95);
+        if (noise.size() % 70 == 0) noise += "\r\n";
+    }
+    const std::string cases[] = {"", "x", lines,
+                                 std::string(5000, 'a') + "b" + std::string(300, ' '), noise};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE("a text of " + std::to_string(text.size()) + " bytes");
+        const std::string bytes = lh1_archive({{"README.TXT", "read me"}, {"FILE_ID.DIZ", text}});
+        if (have_tool("lhasa")) {
+            // lhasa shows the names of an archive made on DOS in lower case.
+            scratch_.write("lh1/T.LZH", bytes);
+            EXPECT_EQ(run_tool(scratch_.path() + "/lh1", {"lhasa", "pq", "T.LZH", "file_id.diz"}),
+                      text);
+        }
+        const ArchiveDescription d = of(bytes);
+        EXPECT_EQ(d.result, ArchiveDescription::Result::found) << d.why;
+        EXPECT_EQ(d.text, description_text(text, 512));
+        const std::string packed = lh1_encode(text);
+        std::string out;
+        EXPECT_TRUE(lh1_decode(packed, text.size(), out));
+        EXPECT_EQ(out, text);
+        if (packed.size() < 8) continue;
+        // Cut short: fails, never a shorter text; one byte changed: the CRC says no.
+        EXPECT_FALSE(
+            lh1_decode(std::string_view(packed).substr(0, packed.size() / 2), text.size(), out));
+        std::string damaged = bytes;
+        damaged[damaged.size() - packed.size() / 2] ^= 0x21;
+        const ArchiveDescription bad = of(damaged);
+        EXPECT_EQ(bad.result, ArchiveDescription::Result::failed);
+        EXPECT_EQ(bad.why, "does not decode");
+    }
+    if (!have_tool("lhasa")) GTEST_SKIP() << "'lhasa' is not installed (scripts/install-deps)";
 }
 
 TEST(LzhDecode, StopsAtTheDeclaredLengthAndFailsOnACutStream) {
