@@ -59,9 +59,30 @@ void put_char(int ch) {
     move_to(s.cur_row, s.cur_col);
 }
 
+// As put_char for each byte, but a run of glyphs is written cell by cell and the cursor
+// moved once, after it: the cells and the cursor end as they do one byte at a time.
 void put_string(const char* text) {
-    while (*text)
-        put_char(static_cast<unsigned char>(*text++));
+    ScreenState& s = screen();
+    host::PcScreen& pc = local_screen();
+    const std::uint8_t attr = write_attr();
+    bool glyphs = false;
+    for (; *text != 0; ++text) {
+        const unsigned char ch = static_cast<unsigned char>(*text);
+        if (ch == BELL || ch == BACKSPACE || ch == CARRIAGE_RETURN || ch == LINE_FEED ||
+            ch == TAB) {
+            if (glyphs) move_to(s.cur_row, s.cur_col);
+            glyphs = false;
+            put_char(ch);
+            continue;
+        }
+        pc.put_cell(s.cur_row, s.cur_col, ch, attr);
+        glyphs = true;
+        if (++s.cur_col > s.last_col) {
+            s.cur_col = 0;
+            if (++s.cur_row > s.last_row) scroll();
+        }
+    }
+    if (glyphs) move_to(s.cur_row, s.cur_col);
 }
 
 void move_clear_eol(int row, int col) {

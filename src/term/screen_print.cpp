@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "term/display.h"
+#include "term/routines.h"
 #include "term/sequences.h"
 
 namespace tk {
@@ -73,9 +74,11 @@ class Printer {
         return b == 14 || in_range(b, 17, 21) || b == 23 || b >= 26;
     }
     // To a remote caller a run of ordinary characters goes out in one send rather than one
-    // send (and one wait for the line) per character; the bytes are the same.
+    // send (and one wait for the line) per character; the bytes are the same. The BIOS
+    // routines write such a run with one cursor move instead of two per character; the
+    // cells are the same.
     void put_ordinary(unsigned char ch) {
-        if (screen().active_flags & DISP_REMOTE)
+        if ((screen().active_flags & DISP_REMOTE) || display().put_string == bios::put_string)
             run_ += static_cast<char>(ch);
         else
             put(ch);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "term/routines.h"
@@ -122,6 +123,60 @@ TEST_F(DisplayTest, BiosMovesTheCursorWithEveryCharacterDirectVideoDoesNot) {
     EXPECT_EQ(pc.cursor_moves, moves);
     EXPECT_EQ(pc.cursor_col(), 2);
     EXPECT_EQ(pc.text(2), "  ABC");
+}
+
+// The BIOS put_string writes a run of glyphs with one cursor move: cells, bells and both
+// cursors end as they do when each byte goes through put_char.
+TEST_F(DisplayTest, BiosStringEndsAsItsBytesOneByOne) {
+    struct Case {
+        const char* name;
+        int row, col;
+        std::string text;
+    } cases[] = {
+        {"plain", 3, 5, "Filename  Length"},
+        {"wraps at the last column", 4, 76, "ABCDEFGH"},
+        {"scrolls on the last row", 24, 70, "0123456789abcdefghij\nnext"},
+        {"controls between glyphs", 6, 0,
+         "ab\x07"
+         "cd\x08"
+         "X\ty\rZ\n\x07"},
+        {"ends with a bell", 7, 3, "xyz\x07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows[2];
+        int cursor[2][4] = {}, bells[2] = {};
+        for (int way = 0; way < 2; ++way) {
+            start(25, 80);
+            select_local(DISP_BIOS);
+            for (int r = 0; r < 25; ++r)
+                for (int col = 0; col < 80; col += 3)
+                    pc.put_cell(r, col, static_cast<std::uint8_t>('a' + r), 0x1E);
+            screen().cur_attr = 0x0C;
+            display().move_to(c.row, c.col);
+            if (way == 0)
+                for (unsigned char ch : c.text)
+                    display().put_char(ch);
+            else
+                display().put_string(c.text.c_str());
+            for (int r = 0; r < 25; ++r) {
+                std::string row;
+                for (int col = 0; col < 80; ++col)
+                    row += {static_cast<char>(pc.cell(r, col).ch),
+                            static_cast<char>(pc.cell(r, col).attr)};
+                rows[way].push_back(row);
+            }
+            cursor[way][0] = pc.cursor_row();
+            cursor[way][1] = pc.cursor_col();
+            cursor[way][2] = screen().cur_row;
+            cursor[way][3] = screen().cur_col;
+            bells[way] = pc.bells;
+        }
+        EXPECT_EQ(rows[1], rows[0]);
+        EXPECT_EQ(std::vector<int>(cursor[1], cursor[1] + 4),
+                  std::vector<int>(cursor[0], cursor[0] + 4));
+        EXPECT_EQ(bells[1], bells[0]);
+    }
 }
 
 TEST_F(DisplayTest, DirectStringRunsOnIntoTheNextRow) {
