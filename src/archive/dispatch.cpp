@@ -92,6 +92,14 @@ Walk walk_archive(const ByteSource& src, ArchiveFormat format, MemberVisitor& vi
     return Walk::not_format;
 }
 
+Walk walk_chosen(const ByteSource& src, ArchiveChoice& choice, MemberVisitor& visitor) {
+    if (choice.format == ArchiveFormat::modern && choice.modern) {
+        const std::shared_ptr<ModernWalk> begun = std::move(choice.modern);
+        return walk_modern(*begun, visitor);
+    }
+    return walk_archive(src, choice.format, visitor);
+}
+
 ArchiveChoice choose_archive_format(const ByteSource& src) {
     ArchiveChoice choice;
     const std::string head = src.read_at(0, 7);
@@ -107,6 +115,17 @@ ArchiveChoice choose_archive_format(const ByteSource& src) {
     // The first reader whose signature is there stands when no reader finds a member.
     ArchiveFormat fallback = ArchiveFormat::none;
     for (ArchiveFormat f : order) {
+        if (f == ArchiveFormat::modern) {
+            std::shared_ptr<ModernWalk> begun = begin_modern(src);
+            if (src.failed()) return choice;
+            if (begun && modern_has_member(*begun)) {
+                choice.format = f;
+                choice.modern = std::move(begun);
+                return choice;
+            }
+            if (begun && fallback == ArchiveFormat::none) fallback = f;
+            continue;
+        }
         FirstMember probe;
         const Walk walk = walk_archive(src, f, probe);
         if (src.failed()) return choice;
@@ -123,10 +142,10 @@ ArchiveChoice choose_archive_format(const ByteSource& src) {
 }
 
 bool newest_member_stamp(const ByteSource& src, host::DosStamp& newest) {
-    const ArchiveChoice choice = choose_archive_format(src);
+    ArchiveChoice choice = choose_archive_format(src);
     if (choice.format == ArchiveFormat::none) return false;
     NewestMember scan;
-    walk_archive(src, choice.format, scan);
+    walk_chosen(src, choice, scan);
     if (!scan.found || src.failed()) return false;
     newest = scan.newest;
     return true;

@@ -8,6 +8,7 @@
 // walks the archive. When none does, the first reader's empty walk stands (an ARC, ZIP or
 // ARJ without members lists nothing).
 #pragma once
+#include <memory>
 #include <string>
 
 #include "archive/byte_source.h"
@@ -22,6 +23,9 @@ struct ArchiveChoice {
     ArchiveFormat format = ArchiveFormat::none;
     // The reader the first byte chose was ZOO, and the bytes do not begin "ZOO".
     bool zoo_signature_missing = false;
+    // For modern: the libarchive walk the choice began (its first header read), which
+    // walk_chosen goes on with.
+    std::shared_ptr<ModernWalk> modern;
 };
 
 ArchiveChoice choose_archive_format(const ByteSource& src);
@@ -32,6 +36,9 @@ const char* archive_format_name(ArchiveFormat format);
 
 // The chosen format's walk; not_format for none.
 Walk walk_archive(const ByteSource& src, ArchiveFormat format, MemberVisitor& visitor);
+// The same for the choice made on `src`, going on with the libarchive walk it began (the
+// directory of a 7z or ISO is read once). A second call walks from the start again.
+Walk walk_chosen(const ByteSource& src, ArchiveChoice& choice, MemberVisitor& visitor);
 
 // The newest (date, time) of the archive's members; false when no reader finds a member
 // or a read of the archive failed (errno tells).

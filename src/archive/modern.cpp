@@ -19,20 +19,38 @@ std::string entry_name(struct archive_entry* e) {
 
 }  // namespace
 
-Walk walk_modern(const ByteSource& src, MemberVisitor& visitor) {
+class ModernWalk {
+  public:
     archive_detail::Feed feed;
-    feed.src = &src;
-    const archive_detail::LibArchive a =
-        archive_detail::open_libarchive(feed, archive_detail::Readers::modern);
-    if (!a) return Walk::not_format;
+    archive_detail::LibArchive a;
+    struct archive_entry* entry = nullptr;
+    int status = ARCHIVE_EOF;
+};
 
-    struct archive_entry* e = nullptr;
-    int status = archive_read_next_header(a.get(), &e);
-    if (status != ARCHIVE_OK && status != ARCHIVE_WARN && status != ARCHIVE_EOF)
-        return Walk::not_format;
-    const char* format = archive_format_name(a.get());
+std::shared_ptr<ModernWalk> begin_modern(const ByteSource& src) {
+    auto begun = std::make_shared<ModernWalk>();
+    begun->feed.src = &src;
+    begun->a = archive_detail::open_libarchive(begun->feed, archive_detail::Readers::modern);
+    if (!begun->a) return nullptr;
+    begun->status = archive_read_next_header(begun->a.get(), &begun->entry);
+    if (begun->status != ARCHIVE_OK && begun->status != ARCHIVE_WARN &&
+        begun->status != ARCHIVE_EOF)
+        return nullptr;
+    return begun;
+}
+
+bool modern_has_member(const ModernWalk& begun) {
+    return begun.status == ARCHIVE_OK || begun.status == ARCHIVE_WARN;
+}
+
+Walk walk_modern(ModernWalk& begun, MemberVisitor& visitor) {
+    struct archive* a = begun.a.get();
+    if (a == nullptr) return Walk::not_format;  // walked before
+    const char* format = archive_format_name(a);
     visitor.named(format == nullptr ? "" : format);
     visitor.begin();
+    int status = begun.status;
+    struct archive_entry* e = begun.entry;
     while (status == ARCHIVE_OK || status == ARCHIVE_WARN) {
         ArchiveMember m;
         m.name = entry_name(e);
@@ -41,9 +59,16 @@ Walk walk_modern(const ByteSource& src, MemberVisitor& visitor) {
             archive_detail::unix_to_member(archive_entry_mtime(e), m);
         m.sized = false;
         if (!visitor.member(m)) break;
-        status = archive_read_next_header(a.get(), &e);
+        status = archive_read_next_header(a, &e);
     }
+    begun.a.reset();
+    begun.entry = nullptr;
     return Walk::done;
+}
+
+Walk walk_modern(const ByteSource& src, MemberVisitor& visitor) {
+    const std::shared_ptr<ModernWalk> begun = begin_modern(src);
+    return begun ? walk_modern(*begun, visitor) : Walk::not_format;
 }
 
 }  // namespace tk

@@ -8,6 +8,7 @@
 // the walk at that member; the members before it have been handed on.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,14 @@ Walk walk_dwc(const ByteSource& src, MemberVisitor& visitor);
 // not_format when libarchive takes the bytes for none of them. The format's name (from
 // libarchive) goes to the visitor's named() before begin().
 Walk walk_modern(const ByteSource& src, MemberVisitor& visitor);
+// The same walk in two steps, so that the reader choice's look at the first header is not
+// done again: begin_modern opens libarchive on `src` (which must outlive the walk) and reads
+// the first header, or gives null where walk_modern gives not_format; the walk then goes on
+// from that header (once).
+class ModernWalk;
+std::shared_ptr<ModernWalk> begin_modern(const ByteSource& src);
+bool modern_has_member(const ModernWalk& begun);
+Walk walk_modern(ModernWalk& begun, MemberVisitor& visitor);
 
 // The walkers' shared pieces.
 namespace archive_detail {

@@ -169,7 +169,7 @@ int list_archive(const std::string& path) {
         return -1;
     }
     const FileSource src(file.handle());
-    const ArchiveChoice choice = choose_archive_format(src);
+    ArchiveChoice choice = choose_archive_format(src);
     if (choice.format == ArchiveFormat::none) {
         if (src.failed())
             error_line("  Cannot read archive:", std::strerror(errno), 0);
@@ -178,7 +178,7 @@ int list_archive(const std::string& path) {
         return -1;
     }
     ListingPrinter printer(path, archive_format_name(choice.format));
-    if (walk_archive(src, choice.format, printer) == Walk::not_format) return -1;
+    if (walk_chosen(src, choice, printer) == Walk::not_format) return -1;
     if (src.failed()) {
         const int error = errno;
         error_line("  Cannot read archive:", std::strerror(error), 0);
