@@ -46,6 +46,9 @@ class TextReader {
         byte = *p_++;
         return true;
     }
+    // The bytes not read yet (up to the terminating zero), and taking `n` of them.
+    const unsigned char* rest() const { return p_; }
+    void take(std::size_t n) { p_ += n; }
 
   private:
     const unsigned char* p_;
@@ -56,8 +59,13 @@ class Printer {
     explicit Printer(const char* text) : in_(text) {}
 
     void run() {
+        const bool gather = gathers();
         unsigned char byte;
         while (in_.next(byte)) {
+            if (gather && ordinary(byte)) {
+                gather_ordinary();
+                continue;
+            }
             if (!ordinary(byte)) send_run();
             if (!handle(byte)) break;
         }
@@ -77,11 +85,31 @@ class Printer {
     // send (and one wait for the line) per character; the bytes are the same. The BIOS
     // routines write such a run with one cursor move instead of two per character; the
     // cells are the same.
+    static bool gathers() {
+        return (screen().active_flags & DISP_REMOTE) || display().put_string == bios::put_string;
+    }
     void put_ordinary(unsigned char ch) {
-        if ((screen().active_flags & DISP_REMOTE) || display().put_string == bios::put_string)
+        if (gathers())
             run_ += static_cast<char>(ch);
         else
             put(ch);
+    }
+    // The ordinary byte just read and those after it, gathered as handle() takes them one
+    // by one (the column followed in ANSI style).
+    void gather_ordinary() {
+        const unsigned char* from = in_.rest() - 1;
+        std::size_t n = 1;
+        while (from[n] != 0 && ordinary(from[n]))
+            ++n;
+        run_.append(reinterpret_cast<const char*>(from), n);
+        in_.take(n - 1);
+        if (!ansi_style()) return;
+        ScreenState& s = screen();
+        for (std::size_t i = 0; i < n; ++i)
+            if (++s.cur_col > s.last_col) {
+                s.cur_col = 0;
+                ++s.cur_row;
+            }
     }
     void send_run() {
         if (run_.empty()) return;

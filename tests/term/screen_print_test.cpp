@@ -211,14 +211,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "A"}),
     CASE_NAME);
 
+// Locally, and to a caller (where a run of characters is sent in one piece).
 TEST_F(DisplayTest, AnsiStyleTracksColumnAndPosition) {
-    select_local(DISP_ANSI);
-    screen_print("%s", "\x16\x08\x05\x0A");
-    EXPECT_EQ(screen().cur_row, 4);
-    EXPECT_EQ(screen().cur_col, 9);
-    screen_print("%s", std::string(71, 'x').c_str());
-    EXPECT_EQ(screen().cur_row, 5);
-    EXPECT_EQ(screen().cur_col, 0);
+    for (bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "local");
+        if (remote)
+            select_remote(DISP_ANSI);
+        else
+            select_local(DISP_ANSI);
+        screen_print("%s", "\x16\x08\x05\x0A");
+        EXPECT_EQ(screen().cur_row, 4);
+        EXPECT_EQ(screen().cur_col, 9);
+        screen_print("%s", (std::string(71, 'x') + "\x07" + std::string(81, 'y')).c_str());
+        EXPECT_EQ(screen().cur_row, 6);
+        EXPECT_EQ(screen().cur_col, 1);
+    }
 }
 
 TEST_F(DisplayTest, RemoteAnsiSendsColourToCaller) {

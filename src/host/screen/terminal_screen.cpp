@@ -1,6 +1,9 @@
 #include "host/screen/terminal_screen.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "host/cp437.h"
@@ -11,7 +14,15 @@ namespace {
 
 // Output that waits longer than this is sent even when nobody reads a key, so that long
 // runs without keys (lists, copies) show their progress.
-constexpr auto kFlushInterval = std::chrono::milliseconds(40);
+constexpr std::int64_t kFlushIntervalNs = 40'000'000;
+
+// The coarse monotonic clock (a few milliseconds fine): it is read at every cursor move and
+// scroll, and costs a fraction of the exact clock.
+std::int64_t coarse_now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
 
 void append_number(std::string& out, int n) {
     out += std::to_string(n);
@@ -28,7 +39,7 @@ TerminalScreen::TerminalScreen(int term_cols, int term_rows, std::string* sink, 
       sink_(sink),
       term_cols_(term_cols),
       term_rows_(term_rows),
-      last_flush_(std::chrono::steady_clock::now()),
+      last_flush_ns_(coarse_now_ns()),
       caps_(std::move(caps)) {
     set_window_rows(term_rows);
 }
@@ -77,7 +88,7 @@ void TerminalScreen::resize_terminal(int term_cols, int term_rows) {
 }
 
 void TerminalScreen::flush_if_due() {
-    if (std::chrono::steady_clock::now() - last_flush_ >= kFlushInterval) flush();
+    if (coarse_now_ns() - last_flush_ns_ >= kFlushIntervalNs) flush();
 }
 
 void TerminalScreen::flush() {
@@ -109,7 +120,7 @@ void TerminalScreen::flush() {
     out.append(static_cast<std::size_t>(bells_due_), '\a');
     bells_due_ = 0;
     grid_changed_ = false;
-    last_flush_ = std::chrono::steady_clock::now();
+    last_flush_ns_ = coarse_now_ns();
     write_out(out);
 }
 

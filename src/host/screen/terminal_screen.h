@@ -10,7 +10,7 @@
 // that fits (the display lays its screens out on the rows the window has, window_rows());
 // the rest is kept and appears when the terminal grows.
 #pragma once
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -64,8 +64,8 @@ class TerminalScreen : public GridScreen {
     int term_col_ = -1;
     int term_attr_ = -1;  // the attribute of the terminal's SGR state; -1 when unknown
     int term_cursor_visible_ = -1;
-    int bells_due_ = 0;  // bells to send at the next flush, after what the grid shows
-    std::chrono::steady_clock::time_point last_flush_;
+    int bells_due_ = 0;           // bells to send at the next flush, after what the grid shows
+    std::int64_t last_flush_ns_;  // on the coarse monotonic clock
     std::unique_ptr<PlainScreen> stream_;  // after leave(): where the grid's text goes
     TerminalCaps caps_;
     bool term_acs_ = false;          // the terminal is in its alternate character set
