@@ -1,5 +1,6 @@
 #include "editor/commands/archive_view.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,23 +83,28 @@ class ListingPrinter : public MemberVisitor {
     bool member(const ArchiveMember& m) override {
         if (m.is_member) {
             check_carrier();
+            // The line is put together and printed at once.
             const std::string name = data_view(shown_name(m.name));
-            if (name.size() <= 12)
-                screen_print("%-12s", name.c_str());
-            else
-                screen_print("%s\n            ", name.c_str());
+            char line[256];
+            int n = name.size() <= 12
+                        ? std::snprintf(line, sizeof line, "%-12s", name.c_str())
+                        : std::snprintf(line, sizeof line, "%s\n            ", name.c_str());
+            n = std::clamp(n, 0, static_cast<int>(sizeof line) - 1);
             const std::string date = date_text(m.date), time = member_time(m);
             if (m.sized) {
-                screen_print("  %8ld %10s%8ld   %3d%%  %8s  %8s  %04X\n",
-                             static_cast<long>(m.length), m.method.c_str(),
-                             static_cast<long>(m.size), compression_ratio(m.size, m.length),
-                             date.c_str(), time.c_str(), m.crc);
+                std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                              "  %8ld %10s%8ld   %3d%%  %8s  %8s  %04X\n",
+                              static_cast<long>(m.length), m.method.c_str(),
+                              static_cast<long>(m.size), compression_ratio(m.size, m.length),
+                              date.c_str(), time.c_str(), m.crc);
                 sized_ = true;
             } else {
                 // No method, compressed size or CRC in this format's listing.
-                screen_print("  %8ld %10s%8s   %4s  %8s  %8s\n", static_cast<long>(m.length), "",
-                             "", "", date.c_str(), time.c_str());
+                std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                              "  %8ld %10s%8s   %4s  %8s  %8s\n", static_cast<long>(m.length), "",
+                              "", "", date.c_str(), time.c_str());
             }
+            screen_print_text(line);
             ++members_;
             total_length_ += m.length;
             total_size_ += m.size;
