@@ -1,13 +1,28 @@
 #include "archive/libarchive_feed.h"
 
+#include <time.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tk::archive_detail {
 
 namespace {
 
 constexpr std::size_t BLOCK = 16 * 1024;
+
+// libarchive's ZIP, LHA and CAB readers turn DOS times into times with mktime, and with TZ
+// unset the C library looks at /etc/localtime again on every mktime (three calls of stat
+// per ZIP member). The same zone named in TZ, once, is read once.
+void name_the_local_zone() {
+    static const bool named = [] {
+        if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+        ::tzset();
+        return true;
+    }();
+    (void)named;
+}
 
 la_ssize_t read_block(struct archive* a, void* data, const void** buffer) {
     Feed& feed = *static_cast<Feed*>(data);
@@ -43,6 +58,7 @@ la_int64_t seek_to(struct archive*, void* data, la_int64_t offset, int whence) {
 }  // namespace
 
 LibArchive open_libarchive(Feed& feed, Readers readers) {
+    name_the_local_zone();
     LibArchive a(archive_read_new());
     if (!a) return a;
     if (readers == Readers::zip) {
