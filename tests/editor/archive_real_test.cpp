@@ -554,6 +554,16 @@ TEST_F(RealArchives, SevenZipTarAndRarListAndDate) {
         std::sort(theirs.begin(), theirs.end());
         EXPECT_EQ(ours, theirs);
         expect_newest(archive);
+        // Through the choice, which goes on with the walk it began, then from the start again.
+        const MemorySource src(bytes);
+        ArchiveChoice choice = choose_archive_format(src);
+        for (int pass = 0; pass < 2; ++pass) {
+            Collect c;
+            EXPECT_EQ(walk_chosen(src, choice, c), Walk::done);
+            ASSERT_EQ(c.rows.size(), rows.size()) << pass;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(c.rows[i].name, rows[i].name) << pass;
+        }
     }
 }
 
