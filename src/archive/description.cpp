@@ -54,9 +54,11 @@ ArchiveDescription through_libarchive(const ByteSource& src, archive_detail::Rea
     ArchiveDescription best;
     int best_rank = 0;
     struct archive_entry* e = nullptr;
+    bool any = false;
     for (;;) {
         const int status = archive_read_next_header(a.get(), &e);
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) break;
+        any = true;
         const char* name = archive_entry_pathname(e);
         const std::string member = name == nullptr ? "" : name;
         const int rank = description_rank(member, false);
@@ -86,6 +88,10 @@ ArchiveDescription through_libarchive(const ByteSource& src, archive_detail::Rea
         best_rank = rank;
         if (rank == 2) break;
     }
+    // A ZIP64 written to a pipe has no ZIP64 end record, and libarchive finds no central
+    // directory in it: its local headers are read instead.
+    if (!any && readers == archive_detail::Readers::zip)
+        return through_libarchive(src, archive_detail::Readers::zip_streaming, longest);
     return best;
 }
 

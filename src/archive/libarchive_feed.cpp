@@ -63,6 +63,8 @@ LibArchive open_libarchive(Feed& feed, Readers readers) {
     if (!a) return a;
     if (readers == Readers::zip) {
         archive_read_support_format_zip_seekable(a.get());
+    } else if (readers == Readers::zip_streaming) {
+        archive_read_support_format_zip_streamable(a.get());
     } else if (readers == Readers::lha) {
         archive_read_support_format_lha(a.get());
     } else {

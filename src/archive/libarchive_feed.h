@@ -25,9 +25,10 @@ struct ArchiveFree {
 using LibArchive = std::unique_ptr<struct archive, ArchiveFree>;
 
 enum class Readers {
-    modern,  // 7z, RAR 4 and 5, tar, CAB, ISO 9660
-    zip,     // ZIP alone (for decoding members)
-    lha      // LHA alone (for decoding members)
+    modern,         // 7z, RAR 4 and 5, tar, CAB, ISO 9660
+    zip,            // ZIP alone, through its central directory (for decoding members)
+    zip_streaming,  // ZIP alone, from its local headers on
+    lha             // LHA alone (for decoding members)
 };
 
 // Opened on `feed` (which must outlive it); null when libarchive takes the bytes for none

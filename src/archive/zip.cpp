@@ -9,7 +9,9 @@
 // field of type 1 (the original size, the compressed size and the local header's offset,
 // each there only when its 32-bit field is 0xFFFFFFFF); the central directory of such an
 // archive is found through the ZIP64 end record, which a locator right before the end record
-// points to. The first part of a split archive begins with a marker ("PK" 7 8, or "PK00"
+// points to; an archiver writing ZIP64 to a pipe leaves none and gives the directory's offset
+// as 0xFFFFFFFF, and the directory is then taken as lying right before the end record. The
+// first part of a split archive begins with a marker ("PK" 7 8, or "PK00"
 // from older archivers) before the first local header; it lists as far as its members go.
 #include <algorithm>
 #include <cstdint>
@@ -125,7 +127,10 @@ std::vector<CentralEntry> read_central_directory(const ByteSource& src) {
         if (tail.compare(at, 4, "PK\x05\x06") != 0) continue;
         const std::int64_t end_pos = tail_start + static_cast<std::int64_t>(at);
         std::int64_t dir_size = get_u32(tail, at + 12), dir_pos = get_u32(tail, at + 16);
-        if (dir_size == WIDE || dir_pos == WIDE) zip64_directory(src, end_pos, dir_pos, dir_size);
+        if ((dir_size == WIDE || dir_pos == WIDE) &&
+            !zip64_directory(src, end_pos, dir_pos, dir_size) && dir_pos == WIDE &&
+            dir_size != WIDE)
+            dir_pos = end_pos - dir_size;  // no ZIP64 end record: the directory ends here
         if (dir_pos + dir_size > end_pos) continue;
         // Entry by entry, at most as many as the end record can count.
         const std::int64_t dir_end = dir_pos + dir_size;

@@ -52,6 +52,8 @@ TEST_F(AdoptDescription, TextOfEachArchiverAndFormat) {
     } cases[] = {
         {"zip", "T.ZIP", "zip -q -X T.ZIP README.TXT file_id.diz"},
         {"zip", "B.ZIP", "zip -q -Z bzip2 B.ZIP README.TXT file_id.diz"},
+        // ZIP64 to a pipe: no ZIP64 end record, the directory's offset 0xFFFFFFFF.
+        {"zip", "P.ZIP", "(zip -q -fz - README.TXT file_id.diz | cat > P.ZIP)"},
         {"lha", "T.LZH", "lha a T.LZH README.TXT file_id.diz"},
         {"7z", "T.7Z", "7z a -bso0 T.7Z README.TXT file_id.diz"},
         {"tar", "T.TGZ", "tar -czf T.TGZ README.TXT file_id.diz"},

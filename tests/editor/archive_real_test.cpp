@@ -301,19 +301,26 @@ TEST_F(RealArchives, ZipAsUnzipListsIt) {
     expect_newest("T.ZIP");
 }
 
+// Also as ZIP64, where the archiver writes no ZIP64 end record and gives the directory's
+// offset as 0xFFFFFFFF (unzip lists it with a warning and exit code 2).
 TEST_F(RealArchives, ZipWrittenToAPipeTakesSizesFromTheCentralDirectory) {
     TK_NEED_TOOL("zip");
     TK_NEED_TOOL("unzip");
     std::string list;
     for (const std::string& n : make_sources(false))
         list += " " + n;
-    run_shell(scratch_.path(), "zip -q -X -fz- -" + list + " | cat > P.ZIP");
-    ASSERT_EQ(read("P.ZIP")[6] & 8, 8) << "no data descriptor";
-    const std::vector<Row> rows = walk(walk_zip, "P.ZIP");
-    EXPECT_EQ(as_unzip(rows), unzip_rows(run_tool(scratch_.path(), {"unzip", "-v", "P.ZIP"})));
-    expect_crc32(rows);
-    EXPECT_GT(rows.at(2).size, rows.at(2).length);  // the one-byte member grew
-    expect_newest("P.ZIP");
+    for (const char* zip64 : {"-fz-", "-fz"}) {
+        SCOPED_TRACE(zip64);
+        run_shell(scratch_.path(),
+                  std::string("zip -q -X ") + zip64 + " -" + list + " | cat > P.ZIP");
+        ASSERT_EQ(read("P.ZIP")[6] & 8, 8) << "no data descriptor";
+        const std::vector<Row> rows = walk(walk_zip, "P.ZIP");
+        EXPECT_EQ(as_unzip(rows),
+                  unzip_rows(run_shell(scratch_.path(), "unzip -v P.ZIP 2>/dev/null; true")));
+        expect_crc32(rows);
+        EXPECT_GT(rows.at(2).size, rows.at(2).length);  // the one-byte member grew
+        expect_newest("P.ZIP");
+    }
 }
 
 TEST_F(RealArchives, ArjAsArjListsIt) {
