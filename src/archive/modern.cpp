@@ -51,9 +51,16 @@ Walk walk_modern(ModernWalk& begun, MemberVisitor& visitor) {
     visitor.begin();
     int status = begun.status;
     struct archive_entry* e = begun.entry;
+    // libarchive hands an ISO 9660 image's root folder on as ".", dated when the image was
+    // made: it is no member (lsar does not list it) and must not date the archive.
+    const bool iso = (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ISO9660;
     while (status == ARCHIVE_OK || status == ARCHIVE_WARN) {
         ArchiveMember m;
         m.name = entry_name(e);
+        if (iso && m.name == ".") {
+            status = archive_read_next_header(a, &e);
+            continue;
+        }
         m.length = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
         if (archive_entry_mtime_is_set(e))
             archive_detail::unix_to_member(archive_entry_mtime(e), m);

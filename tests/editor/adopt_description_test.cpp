@@ -59,6 +59,8 @@ TEST_F(AdoptDescription, TextOfEachArchiverAndFormat) {
         {"tar", "T.TGZ", "tar -czf T.TGZ README.TXT file_id.diz"},
         {"zstd", "T.TZS", "tar --zstd -cf T.TZS README.TXT file_id.diz"},
         {"arj", "S.ARJ", "arj a -m0 -y S.ARJ README.TXT file_id.diz"},
+        {"gcab", "T.CAB", "gcab -c -z T.CAB README.TXT file_id.diz"},
+        {"xorriso", "T.ISO", "xorriso -as mkisofs -quiet -R -o T.ISO README.TXT file_id.diz"},
     };
     for (const Case& c : cases) {
         if (!have_tool(c.tool)) continue;

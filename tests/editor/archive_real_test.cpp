@@ -540,7 +540,18 @@ TEST_F(RealArchives, SevenZipTarAndRarListAndDate) {
     run_tool(scratch_.path(), with({"tar", "-czf", "T.TGZ"}, names));
     run_tool(scratch_.path(), with({"tar", "-cJf", "T.TXZ"}, names));
     scratch_.write("T.RAR", rar_layout(sources(false)));
-    for (const char* archive : {"T.7Z", "T.TGZ", "T.TXZ", "T.RAR"}) {
+    std::vector<std::string> archives = {"T.7Z", "T.TGZ", "T.TXZ", "T.RAR"};
+    // CAB (MSZIP) from gcab and ISO 9660 with Rock Ridge from xorriso, where installed.
+    if (have_tool("gcab")) {
+        run_tool(scratch_.path(), with({"gcab", "-c", "-z", "T.CAB"}, names));
+        archives.push_back("T.CAB");
+    }
+    if (have_tool("xorriso")) {
+        run_tool(scratch_.path(),
+                 with({"xorriso", "-as", "mkisofs", "-quiet", "-R", "-o", "T.ISO"}, names));
+        archives.push_back("T.ISO");
+    }
+    for (const std::string& archive : archives) {
         SCOPED_TRACE(archive);
         const std::string bytes = read(archive);
         ASSERT_EQ(choose_archive_format(MemorySource(bytes)).format, ArchiveFormat::modern);
