@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "archive/walkers.h"
 #include "host/little_endian.h"
@@ -142,17 +143,32 @@ std::string lh1_encode(std::string_view text) {
     const int end = static_cast<int>(all.size());
     BitWriter w;
     Tree tree;
+    // The earlier places of each byte, nearest first: prev[i] is the last one before i.
+    std::vector<int> prev(all.size(), -1);
+    std::array<int, 256> last;
+    last.fill(-1);
+    int indexed = 0;
+    auto index_to = [&](int to) {
+        for (; indexed < to; ++indexed) {
+            const unsigned char c =
+                static_cast<unsigned char>(all[static_cast<std::size_t>(indexed)]);
+            prev[static_cast<std::size_t>(indexed)] = last[c];
+            last[c] = indexed;
+        }
+    };
     for (int at = lead; at < end;) {
+        index_to(at);
         int best = 0, best_distance = 0;
         const int longest = std::min(LONGEST, end - at);
-        for (int d = 1; d <= std::min(lead, at); ++d) {
+        const unsigned char first = static_cast<unsigned char>(all[static_cast<std::size_t>(at)]);
+        for (int p = last[first]; p >= 0 && at - p <= lead; p = prev[static_cast<std::size_t>(p)]) {
             int n = 0;
-            while (n < longest && all[static_cast<std::size_t>(at - d + n)] ==
-                                      all[static_cast<std::size_t>(at + n)])
+            while (n < longest &&
+                   all[static_cast<std::size_t>(p + n)] == all[static_cast<std::size_t>(at + n)])
                 ++n;
             if (n > best) {
                 best = n;
-                best_distance = d;
+                best_distance = at - p;
                 if (n == longest) break;
             }
         }
