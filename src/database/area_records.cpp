@@ -247,7 +247,8 @@ bool has_own_record(const AreaIndexRecord& ax, int area) {
            r.area == static_cast<std::int16_t>(area);
 }
 
-void append_to_data_file(const Area& destination, FileRecord r) {
+// False when the record could not be added and nothing was written (reported).
+bool append_to_data_file(const Area& destination, FileRecord r) {
     FilesDatabase& db = files_database();
     if (db.data < 0) {
         screen_print("data file not open\n");
@@ -268,7 +269,11 @@ void append_to_data_file(const Area& destination, FileRecord r) {
     // From here until its entry is on disk the name index may lag behind or be torn: the
     // mark makes the next start build it again from the data file.
     const bool indexed = r.has(REC_FILE) && db.names && !r.name.empty();
-    if (indexed) mark_name_index_changing(true);
+    if (indexed && !mark_name_index_changing(true)) {
+        // Changed in place without the mark, a torn index would be trusted by the next start.
+        report_message(MSG_UNABLE_TO_CREATE_FILE, {name_index_mark_path().c_str()});
+        return false;
+    }
     // The new record goes to disk first; only then does a link point at it.
     if (host::raw_pwrite(db.data, bytes.data(), bytes.size(), end) !=
             static_cast<long>(bytes.size()) ||
@@ -291,8 +296,10 @@ void append_to_data_file(const Area& destination, FileRecord r) {
             cbflush(db.names) < 0)
             cb_print_failure();
         else if (sync_file(db.path("ndx")) == 0)
-            mark_name_index_changing(false);
+            // The entry is on disk; a mark that stays only makes the next start rebuild.
+            (void)mark_name_index_changing(false);
     }
+    return true;
 }
 
 }  // namespace
@@ -400,8 +407,7 @@ bool add_record_to_area(const Area& destination, const FileRecord& line) {
         records.push_back(r);
         return save_area_records(destination, records);
     }
-    append_to_data_file(destination, r);
-    return true;
+    return append_to_data_file(destination, r);
 }
 
 PathChange change_record_path(const Area& area, const std::string& name,

@@ -298,22 +298,23 @@ bool rebuild_name_index() {
     }
     db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
     if (!db.names) return false;
-    mark_name_index_changing(false);
+    // The index in place is the new, whole one; a mark that stays only makes the next start
+    // build it once more.
+    (void)mark_name_index_changing(false);
     return true;
 }
 
-void mark_name_index_changing(bool changing) {
-    const std::string mark = files_database().directory + INDEX_CHANGING_NAME;
-    if (!changing) {
-        host::dos_delete(mark);
-        return;
-    }
+std::string name_index_mark_path() {
+    return files_database().directory + INDEX_CHANGING_NAME;
+}
+
+bool mark_name_index_changing(bool changing) {
+    const std::string mark = name_index_mark_path();
+    if (!changing) return host::dos_delete(mark) == 0 || errno == ENOENT;
     host::AtomicFileWriter out;
-    if (out.open(mark, host::FileMode::binary)) {
-        out.write("name index being changed\n");
-        // Best effort: when the mark cannot be written the change goes ahead without it.
-        (void)out.commit();
-    }
+    if (!out.open(mark, host::FileMode::binary)) return false;
+    out.write("name index being changed\n");  // a failed write fails the commit
+    return out.commit();
 }
 
 }  // namespace tk::db

@@ -293,7 +293,9 @@ void reindex() {
     if (db.data >= 0) host::raw_close(db.data);
     db.data = -1;
     install_new_set(hold_files);
-    mark_name_index_changing(false);  // the index in place now is the new, whole one
+    // The index in place now is the new, whole one; a mark that stays only makes the next
+    // start build it once more.
+    (void)mark_name_index_changing(false);
     db.held.clear();
 }
 
