@@ -326,7 +326,7 @@ std::optional<int> read_areas_110(int rebuild, std::time_t cache_time) {
 
 std::optional<int> read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
     std::uint16_t date = 0, time = 0;
-    if (host::raw_get_datetime(handle, &date, &time) < 0) return std::nullopt;
+    if (!host::raw_get_datetime(handle, &date, &time)) return std::nullopt;
     int result = host::from_dos(host::DosStamp{date, time}) > cache_time ? 1 : 0;
     if (rebuild + result <= 0) return result;
     release_areas();

@@ -238,12 +238,14 @@ BufferedFile* lbfopen(const char* path, BufferPool* pool) {
     if (handle < 0) return set_result(LBF_IO), nullptr;
     std::uint8_t head[2];
     if (host::raw_read(handle, head, 2) != 2) {
-        host::raw_close(handle);
+        // Nothing was written: the open is the failure reported.
+        (void)host::raw_close(handle);
         return set_result(LBF_IO), nullptr;
     }
     int block_size = head[0] | (head[1] << 8);
     if (block_size > pool->buffer_size) {
-        host::raw_close(handle);
+        // Nothing was written: the open is the failure reported.
+        (void)host::raw_close(handle);
         return set_result(LBF_BLOCK_SIZE), nullptr;
     }
     try {
@@ -253,7 +255,8 @@ BufferedFile* lbfopen(const char* path, BufferPool* pool) {
         file->block_size = static_cast<std::int16_t>(block_size);
         registry().files.push_back(std::move(file));
     } catch (const std::bad_alloc&) {
-        host::raw_close(handle);
+        // Nothing was written: the open is the failure reported.
+        (void)host::raw_close(handle);
         return set_result(LBF_NO_MEMORY), nullptr;
     }
     bt::block_cache_open(handle);
@@ -276,7 +279,7 @@ int lbfclose(BufferedFile* file) {
         set_result(LBF_IO);
         rc = -1;
     }
-    if (host::raw_close(file->handle) < 0) {
+    if (!host::raw_close(file->handle)) {
         set_result(LBF_IO);
         rc = -1;
     }

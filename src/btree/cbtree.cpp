@@ -135,7 +135,7 @@ int create_empty_file(const char* path, std::int16_t block_size) {
     std::uint8_t head[2];
     bt::put16(head, block_size);
     bool written = host::raw_write(fd, head, 2) == 2;
-    bool closed = host::raw_close(fd) == 0;
+    bool closed = host::raw_close(fd);
     if (!written || !closed) return fail(ERR_PUT_BLOCK, CTX_CREATE);
     return 1;
 }

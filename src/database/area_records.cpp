@@ -210,8 +210,10 @@ FileRecord record_for(const Area& destination, const FileRecord& line) {
     FilesDatabase& db = files_database();
     int error = errno;
     if (restore_length >= 0) {
-        host::raw_truncate(db.data, restore_length);
-        host::raw_sync(db.data);
+        // The run ends with the failure either way; bytes that stay past the old end are
+        // linked from nowhere, and the next re-index drops them.
+        (void)host::raw_truncate(db.data, restore_length);
+        (void)host::raw_sync(db.data);
     }
     errno = error;
     show_error_text(what);
@@ -277,13 +279,13 @@ bool append_to_data_file(const Area& destination, FileRecord r) {
     // The new record goes to disk first; only then does a link point at it.
     if (host::raw_pwrite(db.data, bytes.data(), bytes.size(), end) !=
             static_cast<long>(bytes.size()) ||
-        host::raw_sync(db.data) != 0)
+        !host::raw_sync(db.data))
         append_failed("write afile", end);
     char link[4];
     const std::uint32_t value = static_cast<std::uint32_t>(end);
     for (int i = 0; i < 4; ++i)
         link[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    if (host::raw_pwrite(db.data, link, 4, target_at + 40) != 4 || host::raw_sync(db.data) != 0)
+    if (host::raw_pwrite(db.data, link, 4, target_at + 40) != 4 || !host::raw_sync(db.data))
         append_failed("update afile", end);
     db.data_length = end + static_cast<long>(bytes.size());
     db.data_source->set_length(db.data_length);
@@ -295,7 +297,7 @@ bool append_to_data_file(const Area& destination, FileRecord r) {
                      static_cast<std::int32_t>(end), 1) < 0 ||
             cbflush(db.names) < 0)
             cb_print_failure();
-        else if (sync_file(db.path("ndx")) == 0)
+        else if (sync_file(db.path("ndx")))
             // The entry is on disk; a mark that stays only makes the next start rebuild.
             (void)mark_name_index_changing(false);
     }
@@ -333,7 +335,8 @@ LoadResult load_area_records(const Area& area, std::vector<FileRecord>& out, Loa
         }
         FileSource source(handle);
         loader.run(source, path, 0, false, false);
-        host::raw_close(handle);
+        // A HOLD file only read from: its close tells nothing more.
+        (void)host::raw_close(handle);
         return loader.damaged ? LoadResult::damaged : LoadResult::loaded;
     }
     if (options.show_counter) {

@@ -70,7 +70,8 @@ FilesDatabase& files_database() {
 void reset_files_database() {
     FilesDatabase& db = files_database();
     if (db.names) cbclose(db.names);
-    if (db.data >= 0) host::raw_close(db.data);
+    // Every write to the data file was synced when made.
+    if (db.data >= 0) (void)host::raw_close(db.data);
     if (db.in_use) host::unlock_folder(db.directory.empty() ? std::string(".") : db.directory);
     db = FilesDatabase{};
 }
@@ -221,7 +222,8 @@ std::size_t load_area_index() {
     long length = host::raw_length(handle);
     std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
     long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
-    host::raw_close(handle);
+    // Only read from: its close tells nothing more.
+    (void)host::raw_close(handle);
     // A read that fails or comes up short (the file shrank under it) is a read error.
     if (n <= 0 || n != length) {
         report_message(MSG_READ_ERROR, {path.c_str()});
@@ -245,7 +247,8 @@ bool check_area_index_count(int sysfile_areas) {
 bool rebuild_name_index() {
     FilesDatabase& db = files_database();
     const std::string temp = db.directory + REBUILT_INDEX_NAME;
-    host::dos_delete(temp);
+    // A leftover of an earlier run, usually not there; cbcreate empties one it could not remove.
+    (void)host::dos_delete(temp);
     TreeHandle* tree = cbcreate(temp.c_str(), cb_default_compare, 512);
     if (!tree) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {temp.c_str()});
@@ -262,7 +265,7 @@ bool rebuild_name_index() {
     };
     FileRecord r;
     long next = 0;
-    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), false;
+    if (load_area_index() == 0) return cbclose(tree), (void)host::dos_delete(temp), false;
     std::unordered_set<long> seen;
     // An index built over records that cannot be read would lack them for good.
     auto readable = [&](long offset) {
@@ -289,11 +292,12 @@ bool rebuild_name_index() {
         }
     }
     if (cbclose(tree) < 0 || failed) {
-        host::dos_delete(temp);
+        // A temporary file left behind is removed at the next start.
+        (void)host::dos_delete(temp);
         return false;
     }
-    if (sync_file(temp) != 0 || host::dos_replace(temp, db.path("ndx")) != 0) {
-        host::dos_delete(temp);
+    if (!sync_file(temp) || !host::dos_replace(temp, db.path("ndx"))) {
+        (void)host::dos_delete(temp);
         return false;
     }
     db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
@@ -310,7 +314,7 @@ std::string name_index_mark_path() {
 
 bool mark_name_index_changing(bool changing) {
     const std::string mark = name_index_mark_path();
-    if (!changing) return host::dos_delete(mark) == 0 || errno == ENOENT;
+    if (!changing) return host::dos_delete(mark) || errno == ENOENT;
     host::AtomicFileWriter out;
     if (!out.open(mark, host::FileMode::binary)) return false;
     out.write("name index being changed\n");  // a failed write fails the commit

@@ -168,7 +168,7 @@ TEST_F(BlockCacheTest, AFileOpenedAgainIsReadAfresh) {
     fresh[0] = 64;
     fresh[1] = 0;
     ASSERT_EQ(host::raw_write(fd, fresh.data(), fresh.size()), static_cast<long>(fresh.size()));
-    host::raw_close(fd);
+    EXPECT_TRUE(host::raw_close(fd));
     BufferedFile* g = lbfopen(p.c_str(), pool);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(read_byte(f, 2), 'x');

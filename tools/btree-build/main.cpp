@@ -69,7 +69,7 @@ class NewIndex {
             errno = error;
             return false;
         }
-        if (tk::host::dos_replace(temp_, target_) != 0) {
+        if (!tk::host::dos_replace(temp_, target_)) {
             // A failed sync of the folder after the rename still leaves the new index there.
             placed_ = !tk::host::dos_exists(temp_);
             return false;

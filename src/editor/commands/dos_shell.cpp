@@ -81,7 +81,8 @@ int run_shell() {
     const int rc = host::run_shell();
     const int error = errno;
     host::console_resume();
-    host::dos_chdir(directory);
+    // The folder the program ran in before the shell; when it is gone every path stays absolute.
+    (void)host::dos_chdir(directory);
     if (rc == -1) {
         errno = error;
         error_line("Can't start the DOS shell", std::strerror(error), 3);

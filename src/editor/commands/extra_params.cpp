@@ -84,7 +84,7 @@ bool create_directory_path(const std::string& p) {
         sep = p.find_first_of("\\/", sep + 1);
         const std::string part = sep == std::string::npos ? p : p.substr(0, sep);
         if (!part.empty() && !is_separator(part.back()) && host::dos_path_kind(part) < 0 &&
-            host::dos_mkdir(part) != 0) {
+            !host::dos_mkdir(part)) {
             report_message(MSG_UNABLE_TO_CREATE_DIR, {part.c_str()});
             return false;
         }
@@ -416,7 +416,7 @@ class ExtraParams {
                     alt_path_ = o;
                     return;
                 }
-                if (host::dos_delete(s) != 0) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
+                if (!host::dos_delete(s)) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
             }
         }
         line_.alternate_path = t;
@@ -448,7 +448,7 @@ class ExtraParams {
     // failed (reported); the file is then where it was and the record unchanged.
     bool move_file(const std::string& s, const std::string& d, const std::string& new_path) {
         if (host::same_drive(s, d)) {
-            if (host::dos_link_or_copy(s, d) != 0) {
+            if (!host::dos_link_or_copy(s, d)) {
                 report_message(MSG_UNABLE_TO_RENAME, {s.c_str(), d.c_str()});
                 return false;
             }
@@ -456,11 +456,13 @@ class ExtraParams {
             return false;
         }
         if (record_follows(new_path) == 0) {
-            host::dos_delete(d);
+            // The record still names the old place: a copy that stays at the new one is only
+            // a spare.
+            (void)host::dos_delete(d);
             return false;
         }
         // The record names the new place already: a copy left behind is only a spare.
-        if (host::dos_delete(s) != 0) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
+        if (!host::dos_delete(s)) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
         return true;
     }
 
