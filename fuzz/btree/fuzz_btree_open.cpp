@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The last byte chooses the pool: 4 to 7 buffers of 512 bytes.
     int buffers = size > 0 ? 4 + (data[size - 1] & 3) : 4;
-    if (tk::cbinit(static_cast<std::int16_t>(buffers), 512) != 1) {
+    if (!tk::cbinit(static_cast<std::int16_t>(buffers), 512).ok()) {
         ::unlink(path.c_str());
         return 0;
     }

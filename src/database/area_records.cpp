@@ -293,9 +293,10 @@ bool append_to_data_file(const Area& destination, FileRecord r) {
         std::string key = r.name.substr(0, RECORD_NAME_MAX);
         // The name index mirrors the data file and is made again at the next re-index: a
         // failure here is reported and the record stays added.
-        if (cbinsert(db.names, key.data(), static_cast<std::int16_t>(key.size()),
-                     static_cast<std::int32_t>(end), 1) < 0 ||
-            cbflush(db.names) < 0)
+        if (!cbinsert(db.names, key.data(), static_cast<std::int16_t>(key.size()),
+                      static_cast<std::int32_t>(end), 1)
+                 .ok() ||
+            !cbflush(db.names).ok())
             cb_print_failure();
         else if (sync_file(db.path("ndx")))
             // The entry is on disk; a mark that stays only makes the next start rebuild.

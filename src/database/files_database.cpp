@@ -69,7 +69,8 @@ FilesDatabase& files_database() {
 
 void reset_files_database() {
     FilesDatabase& db = files_database();
-    if (db.names) cbclose(db.names);
+    // A handle held for reading and inserting, flushed after every change that counted.
+    if (db.names) (void)cbclose(db.names);
     // Every write to the data file was synced when made.
     if (db.data >= 0) (void)host::raw_close(db.data);
     if (db.in_use) host::unlock_folder(db.directory.empty() ? std::string(".") : db.directory);
@@ -170,7 +171,7 @@ OpenError open_files_database() {
     if (host::find_files(db.directory + "filesbbs.*", 0).empty()) return OpenError::no_database;
     if (!take_database_lock(db)) return OpenError::in_use;
     db.in_use = true;
-    if (cbinit(0, 0) < 0) {
+    if (!cbinit(0, 0).ok()) {
         cb_print_failure();
         return OpenError::engine;
     }
@@ -259,13 +260,19 @@ bool rebuild_name_index() {
     int failed = 0;
     auto enter = [&](const FileRecord& r, long offset) {
         if (!r.has(REC_FILE) || r.has(REC_END | REC_WILDCARD) || r.name.empty()) return;
-        if (cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
-                     static_cast<std::int32_t>(offset), 1) < 0)
+        if (!cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
+                      static_cast<std::int32_t>(offset), 1)
+                 .ok())
             failed = 1;
     };
     FileRecord r;
     long next = 0;
-    if (load_area_index() == 0) return cbclose(tree), (void)host::dos_delete(temp), false;
+    if (load_area_index() == 0) {
+        // Nothing is put in place: the half-made index and its temporary file go.
+        (void)cbclose(tree);
+        (void)host::dos_delete(temp);
+        return false;
+    }
     std::unordered_set<long> seen;
     // An index built over records that cannot be read would lack them for good.
     auto readable = [&](long offset) {
@@ -291,7 +298,7 @@ bool rebuild_name_index() {
             pending = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
         }
     }
-    if (cbclose(tree) < 0 || failed) {
+    if (!cbclose(tree).ok() || failed) {
         // A temporary file left behind is removed at the next start.
         (void)host::dos_delete(temp);
         return false;

@@ -235,7 +235,7 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
         run.build.built.privilege = area.privilege;
         run.build.built.locks = area.locks;
         area_index.append(encode_area_index_record(run.build.built));
-        if (cbflush(names) < 0) {
+        if (!cbflush(names).ok()) {
             cb_print_failure();
             abandon_new_set();
         }
@@ -252,7 +252,7 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
     // Written through the buffered writers, which synced and checked every write.
     (void)host::raw_close(data_handle);
     (void)host::raw_close(index_handle);
-    if (cbclose(names) < 0) {
+    if (!cbclose(names).ok()) {
         cb_print_failure();
         abandon_new_set();
     }
@@ -293,8 +293,9 @@ void reindex() {
             end_run(EXIT_DATABASE_FATAL);
         }
     }
-    // The old files are closed before they get their backup names.
-    if (db.names) cbclose(db.names);
+    // The old files are closed before they get their backup names. The old name index is
+    // replaced by the new one, so what its close could not write is not needed.
+    if (db.names) (void)cbclose(db.names);
     db.names = nullptr;
     db.data_source.reset();
     // Every write to the data file was synced when made.
