@@ -70,12 +70,12 @@ void show_system_error(const std::string& text) {
 // Creates directory `p` and the folders above it that are missing. False when it failed
 // (reported).
 bool create_directory_path(const std::string& p) {
-    if (host::dos_path_kind(p) >= 0) return true;
+    if (host::dos_path_kind(p) != host::PathKind::none) return true;
     show_system_error(p);
     std::size_t sep = p.find_first_of("\\/");
     if (sep == std::string::npos) return false;
     const std::string root = p.substr(0, sep + 1);
-    if (host::dos_path_kind(root) < 0) {
+    if (host::dos_path_kind(root) == host::PathKind::none) {
         set_errno_clear();
         report_message(MSG_UNABLE_TO_LOCATE_DIR, {root.c_str()});
         return false;
@@ -83,8 +83,8 @@ bool create_directory_path(const std::string& p) {
     for (;;) {
         sep = p.find_first_of("\\/", sep + 1);
         const std::string part = sep == std::string::npos ? p : p.substr(0, sep);
-        if (!part.empty() && !is_separator(part.back()) && host::dos_path_kind(part) < 0 &&
-            !host::dos_mkdir(part)) {
+        if (!part.empty() && !is_separator(part.back()) &&
+            host::dos_path_kind(part) == host::PathKind::none && !host::dos_mkdir(part)) {
             report_message(MSG_UNABLE_TO_CREATE_DIR, {part.c_str()});
             return false;
         }
@@ -354,8 +354,8 @@ class ExtraParams {
         const bool removal = t.empty();
         if (!removal && !folder_allowed(t, o)) return;
         if (!removal) {
-            const int kind = host::dos_path_kind(t);
-            if (kind < 0) {
+            const host::PathKind kind = host::dos_path_kind(t);
+            if (kind == host::PathKind::none) {
                 display().move_clear_eol(run_state().prompt_row - 1, 0);
                 bool created = false;
                 if (errno == ENOENT) {
@@ -370,7 +370,7 @@ class ExtraParams {
                     alt_path_ = o;
                     return;
                 }
-            } else if (kind == 0) {
+            } else if (kind == host::PathKind::other) {
                 set_errno_clear();
                 report_message(MSG_NOT_A_DIRECTORY, {t.c_str()});
                 alt_path_ = o;
@@ -399,7 +399,7 @@ class ExtraParams {
             alt_path_ = o;
             return;
         }
-        if (host::dos_path_kind(d) < 0) {
+        if (host::dos_path_kind(d) == host::PathKind::none) {
             display().move_clear_eol(run_state().prompt_row - 1, 0);
             show_system_error(d);
             if (!line_.has(LINE_MISSING)) {

@@ -210,15 +210,15 @@ bool dos_exists(std::string_view path) {
     return p && !p->empty() && ::stat(p->c_str(), &st) == 0;
 }
 
-int dos_path_kind(std::string_view path) {
+PathKind dos_path_kind(std::string_view path) {
     auto p = host_path(path);
     if (!p || p->empty()) {
         errno = ENOENT;
-        return -1;
+        return PathKind::none;
     }
     struct stat st;
-    if (::stat(p->c_str(), &st) != 0) return -1;
-    return S_ISDIR(st.st_mode) ? 1 : 0;
+    if (::stat(p->c_str(), &st) != 0) return PathKind::none;
+    return S_ISDIR(st.st_mode) ? PathKind::directory : PathKind::other;
 }
 
 bool same_file(std::string_view a, std::string_view b) {

@@ -43,9 +43,10 @@ long long free_space(std::string_view dos_dir);
 [[nodiscard]] bool dos_mkdir(std::string_view path);
 [[nodiscard]] bool dos_chdir(std::string_view path);
 [[nodiscard]] bool dos_exists(std::string_view path);
-// What a path names: 1 a directory, 0 anything else, -1 nothing (errno ENOENT when no such
-// name exists, another code when it cannot be looked up).
-int dos_path_kind(std::string_view path);
+// What a path names: a directory, anything else, or nothing (errno ENOENT when no such name
+// exists, another code when it cannot be looked up).
+enum class PathKind { none, directory, other };
+[[nodiscard]] PathKind dos_path_kind(std::string_view path);
 // True when both paths exist and are one file or directory (same device and inode), however
 // differently they are written: separators, drives mapped to one folder, symbolic links.
 [[nodiscard]] bool same_file(std::string_view a, std::string_view b);
