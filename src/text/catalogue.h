@@ -20,8 +20,8 @@ struct MsgFetch {
     bool found = true;                       // false: no entry has the key
     FormatError format = FormatError::none;  // the format engine's failure
     [[nodiscard]] bool ok() const { return found && format == FormatError::none; }
-    // The message shown in place of one that failed: the format error's own, or -1 (which
-    // names no entry either, so the key stays the text) for a missing one.
+    // The message shown in place of one that failed: the format error's own, or -1 (the key
+    // 0FFFF, which no entry has: its key becomes the text) for a missing one.
     [[nodiscard]] int instead() const { return found ? static_cast<int>(format) : -1; }
 };
 [[nodiscard]] MsgFetch msg_lookup(const char* mkey, MsgArgs args = {});

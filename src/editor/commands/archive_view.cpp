@@ -142,7 +142,7 @@ class OpenFile {
     explicit OpenFile(const std::string& path)
         : handle_(host::raw_open(path.c_str(), host::RAW_READ)) {
         if (handle_ >= 0 && !caller_may_reach_open(handle_)) {
-            (void)host::raw_close(handle_);
+            (void)host::raw_close(handle_);  // refused before anything was read
             handle_ = -1;
             errno = EACCES;
         }

@@ -81,7 +81,8 @@ int run_shell() {
     const int rc = host::run_shell();
     const int error = errno;
     host::console_resume();
-    // The folder the program ran in before the shell; when it is gone every path stays absolute.
+    // Back to the folder the program ran in before the shell; when that is gone the run goes
+    // on in the folder the shell left.
     (void)host::dos_chdir(directory);
     if (rc == -1) {
         errno = error;
