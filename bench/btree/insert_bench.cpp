@@ -37,7 +37,7 @@ void BM_BtreeInsert(benchmark::State& state) {
     const auto& list = names();
     std::string path = scratch("names.ndx");
     for (auto _ : state) {
-        if (tk::cbinit(static_cast<std::int16_t>(state.range(0)), 0) != 1) {
+        if (!tk::cbinit(static_cast<std::int16_t>(state.range(0)), 0).ok()) {
             state.SkipWithError("cbinit failed");
             break;
         }
@@ -45,14 +45,15 @@ void BM_BtreeInsert(benchmark::State& state) {
         bool ok = h != nullptr;
         for (int i = 0; ok && i < kNames; ++i) {
             const std::string& n = list[static_cast<std::size_t>(i)];
-            ok = tk::cbinsert(h, n.data(), static_cast<std::int16_t>(n.size()), i * 64, 1) == 1;
+            ok = tk::cbinsert(h, n.data(), static_cast<std::int16_t>(n.size()), i * 64, 1).ok();
         }
-        ok = ok && tk::cbclose(h) == 1;
+        ok = ok && tk::cbclose(h).ok();
         if (!ok) {
             tk::cb_print_failure();
             state.SkipWithError("insertion failed");
         }
-        tk::cbexit();
+        // A failure was reported by the insertions already.
+        (void)tk::cbexit();
         if (!ok) break;
     }
     std::remove(path.c_str());

@@ -110,7 +110,7 @@ const fs::path& pristine() {
 
 void fresh_database(const fs::path& work) {
     tk::db::reset_files_database();
-    tk::cbexit();
+    (void)tk::cbexit();  // the engine the last run started, if any
     fs::remove_all(work);
     fs::copy(pristine(), work);
     tk::run_state().bbs_root = work.string() + "/";
@@ -177,18 +177,17 @@ tk::Area& big_area() {
         write(root / "filesbbs.dat", data);
         write(root / "filesbbs.adx", tk::db::encode_area_index_record(ax));
         write(root / "sysfile.dat", tk::sample::sysfile_record(1, 0x50, 0, "Area", "", "C:\\X"));
-        tk::cbinit(0, 0);
-        if (tk::TreeHandle* t =
-                tk::cbcreate((root / "filesbbs.ndx").string().c_str(), tk::cb_default_compare, 512))
-            tk::cbclose(t);
-        tk::cbexit();
+        if (!tk::cbinit(0, 0).ok()) std::abort();
+        tk::TreeHandle* t =
+            tk::cbcreate((root / "filesbbs.ndx").string().c_str(), tk::cb_default_compare, 512);
+        if (!t || !tk::cbclose(t).ok() || !tk::cbexit().ok()) std::abort();
     }
     area.number = 1;
     area.directory = dir.string();
     area.files_bbs = (dir / "FILES.BBS").string();
     area.flags = tk::AREA_DIR_EXISTS | tk::AREA_CHECKED | tk::AREA_FILES_BBS;
     tk::db::reset_files_database();
-    tk::cbexit();
+    (void)tk::cbexit();  // the engine the last run started, if any
     tk::run_state().bbs_root = root.string() + "/";
     if (tk::db::open_files_database() != tk::db::OpenError::none) std::abort();
     (void)tk::db::load_area_index();  // its count is not needed: the areas are made above
@@ -233,7 +232,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     tk::db::reset_files_database();
-    tk::cbexit();
+    (void)tk::cbexit();  // the engine the last run started, if any
     std::error_code ignored;
     fs::remove_all(fs::temp_directory_path() / "tk-bench-reindex", ignored);
     fs::remove_all(fs::temp_directory_path() / "tk-bench-dbarea", ignored);

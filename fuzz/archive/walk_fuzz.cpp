@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string dated = bytes;
     if (!dated.empty()) dated[0] = FIRST;
     tk::host::DosStamp s;
-    tk::newest_member_stamp(tk::MemorySource(dated), s);
+    (void)tk::newest_member_stamp(tk::MemorySource(dated), s);  // any outcome: no crash
     return 0;
 }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::unlink(sysfile_path().c_str());
     (void)tk::count_sysfile_areas(handle);
     (void)tk::read_areas_sysfile(1, 0, handle);  // any outcome will do: no crash is the point
-    tk::host::raw_close(handle);
+    (void)tk::host::raw_close(handle);           // only read from
     tk::release_areas();
     return 0;
 }

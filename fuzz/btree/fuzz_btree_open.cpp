@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The last byte chooses the pool: 4 to 7 buffers of 512 bytes.
     int buffers = size > 0 ? 4 + (data[size - 1] & 3) : 4;
-    if (tk::cbinit(static_cast<std::int16_t>(buffers), 512) != 1) {
+    if (!tk::cbinit(static_cast<std::int16_t>(buffers), 512).ok()) {
         ::unlink(path.c_str());
         return 0;
     }
@@ -33,13 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char key[16];
         for (int i = 0; i < 48; ++i) {
             int n = std::snprintf(key, sizeof key, "K%03d.%c", (i * 37) % 101, 'A' + i % 26);
-            tk::cbinsert(h, key, static_cast<std::int16_t>(n), i % 7,
-                         static_cast<std::int16_t>(i & 1));
+            // Any outcome will do on a damaged tree: no crash is the point.
+            (void)tk::cbinsert(h, key, static_cast<std::int16_t>(n), i % 7,
+                               static_cast<std::int16_t>(i & 1));
         }
-        tk::cbflush(h);
-        tk::cbclose(h);
+        (void)tk::cbflush(h);
+        (void)tk::cbclose(h);
     }
-    tk::cbexit();
+    (void)tk::cbexit();
     // Nothing of a run stays in the temp folder.
     ::unlink(path.c_str());
     return 0;

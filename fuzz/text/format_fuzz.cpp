@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(text.get(), data, length);
     text[length] = '\0';
     const std::size_t count = (present >> 4) % (kArgs + 1);
-    tk::msg_format(text.get(), std::span<const void* const>(args, count));
+    (void)tk::msg_format(text.get(), std::span<const void* const>(args, count));  // any outcome
     return 0;
 }

@@ -23,7 +23,7 @@ class ByteSource {
     // negative offset or a failed read).
     virtual std::string read_at(std::int64_t offset, std::size_t count) const = 0;
     // True once a read has failed (see above); errno is that of the failure.
-    bool failed() const { return failed_; }
+    [[nodiscard]] bool failed() const { return failed_; }
 
   protected:
     void fail() const { failed_ = true; }

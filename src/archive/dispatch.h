@@ -42,6 +42,6 @@ Walk walk_chosen(const ByteSource& src, ArchiveChoice& choice, MemberVisitor& vi
 
 // The newest (date, time) of the archive's members; false when no reader finds a member
 // or a read of the archive failed (errno tells).
-bool newest_member_stamp(const ByteSource& src, host::DosStamp& newest);
+[[nodiscard]] bool newest_member_stamp(const ByteSource& src, host::DosStamp& newest);
 
 }  // namespace tk

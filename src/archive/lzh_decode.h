@@ -23,13 +23,14 @@ constexpr LzhParams LZH_LH7{17, 5};
 constexpr LzhParams LZH_ARJ{17, 5};
 
 // `length` bytes decoded from `packed` into `out`; false when the stream is damaged.
-bool lzh_decode(std::string_view packed, std::size_t length, const LzhParams& params,
-                std::string& out);
+[[nodiscard]] bool lzh_decode(std::string_view packed, std::size_t length, const LzhParams& params,
+                              std::string& out);
 
 // ARJ's method 4 ("fastest"): no tables; a length and a distance each as a unary prefix of
 // 1 bits that widens the field after it (lengths from 0 up to 7 bits, distances from 9 up
 // to 13), a length of 0 for a literal byte. The same bounds as lzh_decode.
-bool arj_fastest_decode(std::string_view packed, std::size_t length, std::string& out);
+[[nodiscard]] bool arj_fastest_decode(std::string_view packed, std::size_t length,
+                                      std::string& out);
 
 // LHarc 1.x's -lh1- (lh1_decode.cpp): a 4 KiB window that starts filled with blanks, an
 // adaptive Huffman code for literals and the lengths 3 to 60, a fixed code for the upper six

@@ -75,7 +75,7 @@ Walk walk_zip(const ByteSource& src, MemberVisitor& visitor);
 // one lharc_method() takes.
 Walk walk_lharc(const ByteSource& src, MemberVisitor& visitor);
 // True for an LHA method field ("-lh?-", "-lz4-", "-lz5-", "-lzs-"; 5 bytes).
-bool lharc_method(std::string_view field);
+[[nodiscard]] bool lharc_method(std::string_view field);
 // ARJ: the first header is the archive's main header (not a member).
 Walk walk_arj(const ByteSource& src, MemberVisitor& visitor);
 // DWC: the directory before the trailer at the end; not_format without a trailer.

@@ -199,14 +199,14 @@ void note_unreadable(const std::string& path, int error) {
 }
 }  // namespace
 
-int check_area(Area& area) {
+bool check_area(Area& area) {
     host::TextReader files_bbs;
     return check_area(area, files_bbs);
 }
 
-int check_area(Area& area, host::TextReader& files_bbs) {
+bool check_area(Area& area, host::TextReader& files_bbs) {
     files_bbs.close();
-    if (area.directory.empty()) return 0;
+    if (area.directory.empty()) return false;
     // What an earlier check (or the cache) found counts no more: a folder gone since then
     // makes the area unusable now.
     area.flags &= static_cast<std::uint16_t>(~(AREA_DIR_EXISTS | AREA_FILES_BBS));
@@ -227,7 +227,7 @@ int check_area(Area& area, host::TextReader& files_bbs) {
                          .c_str());
         area.directory.clear();
         area.files_bbs.clear();
-        return 1;
+        return true;
     }
     // With the files database the entries are its records: FILES.BBS is not looked for.
     if (settings().bbs_kind != BBS_KIND_170) {
@@ -236,11 +236,11 @@ int check_area(Area& area, host::TextReader& files_bbs) {
             message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
                                      std::strerror(errno))
                              .c_str());
-            return 1;
+            return true;
         }
     }
     area.flags |= AREA_FILES_BBS;
-    return 0;
+    return false;
 }
 
 std::optional<int> read_areas_103(int rebuild, std::time_t cache_time) {
@@ -259,7 +259,7 @@ std::optional<int> read_areas_103(int rebuild, std::time_t cache_time) {
         const bool newer = time > cache_time;
         if (rebuild <= 0 && !newer) {
             Area* area = find_area(*number);
-            if (area && !area->directory.empty()) errors += check_area(*area);
+            if (area && !area->directory.empty() && check_area(*area)) ++errors;
             continue;
         }
         Area& area = find_or_make_area(*number);
@@ -280,7 +280,7 @@ std::optional<int> read_areas_103(int rebuild, std::time_t cache_time) {
         else
             area.description = dir_bbs_description(*text);
         // Checked like the areas of the other versions, so that the cache keeps it.
-        errors += check_area(area);
+        if (check_area(area)) ++errors;
     }
     pause_after_errors(errors);
     return counted;
@@ -318,7 +318,7 @@ std::optional<int> read_areas_110(int rebuild, std::time_t cache_time) {
         if (record->directory.empty()) continue;
         set_area_paths(area, record->directory, record->files_bbs);
         area.description = record->description;
-        errors += check_area(area);
+        if (check_area(area)) ++errors;
     }
     pause_after_errors(errors);
     return newer_files;
@@ -326,7 +326,7 @@ std::optional<int> read_areas_110(int rebuild, std::time_t cache_time) {
 
 std::optional<int> read_areas_sysfile(int rebuild, std::time_t cache_time, int handle) {
     std::uint16_t date = 0, time = 0;
-    if (host::raw_get_datetime(handle, &date, &time) < 0) return std::nullopt;
+    if (!host::raw_get_datetime(handle, &date, &time)) return std::nullopt;
     int result = host::from_dos(host::DosStamp{date, time}) > cache_time ? 1 : 0;
     if (rebuild + result <= 0) return result;
     release_areas();
@@ -372,7 +372,7 @@ std::optional<int> read_areas_sysfile(int rebuild, std::time_t cache_time, int h
         std::size_t at = std::min<std::size_t>(t.size(), f.description_length + f.second_length);
         std::string_view directory = t.substr(at, f.directory_length);
         if (!directory.empty()) set_area_paths(area, directory);
-        errors += check_area(area);
+        if (check_area(area)) ++errors;
     }
     settings().highest_area = highest;
     pause_after_errors(errors);

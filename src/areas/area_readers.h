@@ -52,11 +52,12 @@ std::string dir_bbs_description(std::string_view text);
 // Replaces a leading drive letter C-Z by its assignment in settings().drive_map.
 void map_drive(std::string& path);
 
-// Checks the current area's directory and FILES.BBS; 1 when a non-fatal error was shown.
-int check_area(Area& area);
+// Checks the current area's directory and FILES.BBS; true when a non-fatal error was shown
+// (the area is then unusable for this run).
+[[nodiscard]] bool check_area(Area& area);
 // The same, leaving FILES.BBS open in `files_bbs` when it was looked for and opened, for a
 // caller that reads it next.
-int check_area(Area& area, host::TextReader& files_bbs);
+[[nodiscard]] bool check_area(Area& area, host::TextReader& files_bbs);
 
 // The readers: `rebuild` is the rebuild counter of the configuration load, `cache_time`
 // the time of the cache being used (0 for none). The result is added to the counter; none

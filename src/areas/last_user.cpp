@@ -36,7 +36,8 @@ CallerRecordError read_record(const std::string& path, std::size_t size, bool pr
     }
     bytes.assign(size, '\0');
     long n = host::raw_read(handle, bytes.data(), size);
-    host::raw_close(handle);
+    // A descriptor only read from: its close tells nothing more.
+    (void)host::raw_close(handle);
     return n == static_cast<long>(size) ? CallerRecordError::none : CallerRecordError::short_read;
 }
 

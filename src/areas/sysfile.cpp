@@ -65,7 +65,8 @@ std::optional<int> open_sysfile() {
 }
 
 void close_sysfile() {
-    if (sysfile_handle >= 0) host::raw_close(sysfile_handle);
+    // Only read from: its close tells nothing more.
+    if (sysfile_handle >= 0) (void)host::raw_close(sysfile_handle);
     sysfile_handle = -1;
 }
 

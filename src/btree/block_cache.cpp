@@ -124,9 +124,10 @@ bool write_run(CachedFile& f, const std::vector<Copy*>& run, std::vector<std::ui
 }
 
 // Writes the file's waiting copies in block order, each run of adjacent blocks with one
-// call; 1, or -1 with errno of the first failure.
-int flush_file(CachedFile& f) {
-    int rc = 1, error = 0;
+// call; false with errno of the first failure.
+bool flush_file(CachedFile& f) {
+    bool rc = true;
+    int error = 0;
     std::vector<Copy*> run, gap;
     std::vector<std::uint8_t> bytes;
     std::size_t run_bytes = 0;
@@ -134,8 +135,8 @@ int flush_file(CachedFile& f) {
     const auto write_waiting = [&] {
         gap.clear();
         if (run.empty()) return;
-        if (!write_run(f, run, bytes) && rc == 1) {
-            rc = -1;
+        if (!write_run(f, run, bytes) && rc) {
+            rc = false;
             error = errno;
         }
         run.clear();
@@ -167,18 +168,18 @@ int flush_file(CachedFile& f) {
         run_bytes += unit;
     }
     write_waiting();
-    if (rc < 0) errno = error;
+    if (!rc) errno = error;
     return rc;
 }
 
 // Writes the file's waiting copies and drops every copy; a copy that could not be written
 // stays, so that its bytes are not lost.
-int drop_file(CachedFile& f) {
-    int rc = flush_file(f);
+bool drop_file(CachedFile& f) {
+    bool rc = flush_file(f);
     for (std::size_t at = 0; at < f.kept.size(); ++at) {
         if (f.kept[at] && !f.blocks[at]->waiting) erase(f.blocks[at]);
     }
-    if (rc == 1) {
+    if (rc) {
         f.blocks.clear();
         f.kept.clear();
     }
@@ -244,7 +245,7 @@ void forget(CachedFile& f, std::int32_t block) {
 CachedFile* cached_file(int handle, int size) {
     CachedFile* f = file_of(handle);
     if (f && f->unit != size) {
-        if (drop_file(*f) < 0) return nullptr;  // an unwritten copy of the old size remains
+        if (!drop_file(*f)) return nullptr;  // an unwritten copy of the old size remains
         f->unit = size;
     }
     return f;
@@ -262,7 +263,8 @@ bool block_offset(std::int32_t block, int size, long& offset) {
 void block_cache_open(int handle) {
     Cache& c = cache();
     if (handle < 0) return;
-    block_cache_close(handle);  // a handle number the layer did not see closed
+    // A handle number the layer did not see closed: what it held is written out or dropped.
+    (void)block_cache_close(handle);
     // A handle the cache does not know could write a file that others read from their
     // copies, so a handle that cannot be taken on turns the cache off.
     struct stat st;
@@ -290,11 +292,11 @@ void block_cache_open(int handle) {
     }
 }
 
-int block_cache_close(int handle) {
+bool block_cache_close(int handle) {
     Cache& c = cache();
     auto h = std::find_if(c.handles.begin(), c.handles.end(),
                           [handle](const OpenHandle& x) { return x.handle == handle; });
-    if (h == c.handles.end()) return 1;
+    if (h == c.handles.end()) return true;
     CachedFile* f = h->file;
     c.handles.erase(h);
     if (--f->handles > 0) {
@@ -302,9 +304,9 @@ int block_cache_close(int handle) {
             for (const OpenHandle& other : c.handles)
                 if (other.file == f) f->writer = other.handle;
         }
-        return 1;
+        return true;
     }
-    int rc = flush_file(*f);
+    bool rc = flush_file(*f);
     // Whatever could not be written goes with the last handle, as the pool's own buffers do.
     for (auto it = c.copies.begin(); it != c.copies.end();) {
         auto next = std::next(it);
@@ -315,33 +317,33 @@ int block_cache_close(int handle) {
     return rc;
 }
 
-int read_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool* sound) {
+bool read_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool* sound) {
     if (sound) *sound = false;
     long offset;
-    if (!block_offset(block, size, offset)) return -1;
+    if (!block_offset(block, size, offset)) return false;
     CachedFile* f = cached_file(handle, size);
     if (f && kept(*f, block)) {
         auto it = f->blocks[static_cast<std::size_t>(block)];
         std::memcpy(data, it->bytes.data(), static_cast<std::size_t>(size));
         if (sound) *sound = it->sound;
         touch(it);
-        return 1;
+        return true;
     }
-    if (host::raw_pread(handle, data, static_cast<std::size_t>(size), offset) != size) return -1;
+    if (host::raw_pread(handle, data, static_cast<std::size_t>(size), offset) != size) return false;
     if (f) store(*f, block, data, size, false, false);
-    return 1;
+    return true;
 }
 
-int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data, Write when,
-                bool sound) {
+bool write_block(int handle, std::int32_t block, int size, const std::uint8_t* data, Write when,
+                 bool sound) {
     long offset;
-    if (!block_offset(block, size, offset)) return -1;
+    if (!block_offset(block, size, offset)) return false;
     CachedFile* f = cached_file(handle, size);
     const long long end = static_cast<long long>(offset) + size;
     // A block inside the file may wait in the cache; one that extends it is written now.
     if (f && when == Write::may_wait && end <= f->length &&
         store(*f, block, data, size, true, sound))
-        return 1;
+        return true;
     bool written = host::raw_pwrite(handle, data, static_cast<std::size_t>(size), offset) == size;
     if (f) {
         if (written) {
@@ -353,7 +355,7 @@ int write_block(int handle, std::int32_t block, int size, const std::uint8_t* da
         // A waiting copy stays: its write was taken, and the next flush puts those bytes
         // back over whatever part of the failed one reached the file.
     }
-    return written ? 1 : -1;
+    return written;
 }
 
 void block_cache_mark_sound(int handle, std::int32_t block, int size, const std::uint8_t* data) {
@@ -363,9 +365,9 @@ void block_cache_mark_sound(int handle, std::int32_t block, int size, const std:
     if (std::memcmp(copy.bytes.data(), data, copy.bytes.size()) == 0) copy.sound = true;
 }
 
-int block_cache_flush(int handle) {
+bool block_cache_flush(int handle) {
     CachedFile* f = file_of(handle);
-    return f ? flush_file(*f) : 1;
+    return f ? flush_file(*f) : true;
 }
 
 std::size_t block_cache_limit(std::size_t bytes) {

@@ -25,24 +25,26 @@
 namespace tk::bt {
 
 // Starts and ends the use of an open OS handle by the layer. Closing the last handle on a
-// file writes its waiting blocks first: 1, or -1 when one could not be written.
+// file writes its waiting blocks first: false (errno set) when one could not be written.
 void block_cache_open(int handle);
-int block_cache_close(int handle);
+[[nodiscard]] bool block_cache_close(int handle);
 
-// Transfer exactly size bytes at block * size (an offset that must fit in 32 bits); 1 or
-// -1. A failed or short write drops the cached copy, as the file's bytes are then unknown.
-// `sound` travels with a copy: the layer says so of bytes the engine has found to be a sound
-// node, and a read from the copy gives it back (a read from the file gives false).
-int read_block(int handle, std::int32_t block, int size, std::uint8_t* data, bool* sound = nullptr);
+// Transfer exactly size bytes at block * size (an offset that must fit in 32 bits); false
+// (errno set) when they could not be. A failed or short write drops the cached copy, as the file's
+// bytes are then unknown. `sound` travels with a copy: the layer says so of bytes the engine has
+// found to be a sound node, and a read from the copy gives it back (a read from the file gives
+// false).
+[[nodiscard]] bool read_block(int handle, std::int32_t block, int size, std::uint8_t* data,
+                              bool* sound = nullptr);
 enum class Write { at_once, may_wait };
-int write_block(int handle, std::int32_t block, int size, const std::uint8_t* data,
-                Write when = Write::at_once, bool sound = false);
+[[nodiscard]] bool write_block(int handle, std::int32_t block, int size, const std::uint8_t* data,
+                               Write when = Write::at_once, bool sound = false);
 // Marks the copy of a block sound when it holds exactly these bytes.
 void block_cache_mark_sound(int handle, std::int32_t block, int size, const std::uint8_t* data);
 
-// Writes the waiting blocks of the handle's file, in block order: 1, or -1 (errno set)
-// when one could not be written; that one keeps waiting.
-int block_cache_flush(int handle);
+// Writes the waiting blocks of the handle's file, in block order: false (errno set) when
+// one could not be written; that one keeps waiting.
+[[nodiscard]] bool block_cache_flush(int handle);
 
 // Sets the most bytes the cached copies may take (0 turns the cache off and empties it,
 // writing out what was waiting); returns the previous limit.

@@ -17,7 +17,7 @@ namespace {
 struct LbfRegistry {
     std::vector<std::unique_ptr<BufferPool>> pools;
     std::vector<std::unique_ptr<BufferedFile>> files;
-    int result = LBF_OK;
+    LbfResult result = LBF_OK;
     // The file last found registered with its pool; forgotten when any file or pool goes.
     const BufferedFile* known_file = nullptr;
 };
@@ -29,9 +29,8 @@ LbfRegistry& registry() {
     return the_registry;
 }
 
-int set_result(int code) {
+void set_result(LbfResult code) {
     registry().result = code;
-    return code;
 }
 
 template <class T>
@@ -64,11 +63,11 @@ bool file_known(const BufferedFile* file) {
     return true;
 }
 
-int write_back(PoolBuffer& b, bt::Write when = bt::Write::at_once) {
-    if (bt::write_block(b.owner, b.block, b.block_size, b.data.data(), when, b.checked) < 0)
-        return -1;
+bool write_back(PoolBuffer& b, bt::Write when = bt::Write::at_once) {
+    if (!bt::write_block(b.owner, b.block, b.block_size, b.data.data(), when, b.checked))
+        return false;
     b.dirty = 0;
-    return 1;
+    return true;
 }
 
 void make_free(PoolBuffer& b) {
@@ -102,7 +101,7 @@ std::list<PoolBuffer>::iterator choose_victim(BufferPool& pool) {
     for (auto it = pool.buffers.begin(); it != pool.buffers.end(); ++it) {
         if (it->pins > 0) continue;
         // Only to free the buffer: the block may wait below for the file's next flush.
-        if (it->dirty && write_back(*it, bt::Write::may_wait) < 0) {
+        if (it->dirty && !write_back(*it, bt::Write::may_wait)) {
             set_result(LBF_IO);
             continue;
         }
@@ -150,13 +149,13 @@ int add_buffers(BufferPool& pool, int count) {
 // Hands every dirty buffer of the file to the block cache, whose flush (which every caller
 // makes next) writes them with the blocks waiting there, adjacent ones with one call; without
 // the cache they are written here. -1 (code 4) if any write failed.
-int flush_file(BufferedFile& file) {
-    int rc = 1;
+bool flush_file(BufferedFile& file) {
+    bool rc = true;
     for (auto& b : file.pool->buffers) {
         if (b.owner != file.handle || !b.dirty) continue;
-        if (write_back(b, bt::Write::may_wait) < 0) {
+        if (!write_back(b, bt::Write::may_wait)) {
             set_result(LBF_IO);
-            rc = -1;
+            rc = false;
         }
     }
     return rc;
@@ -164,7 +163,7 @@ int flush_file(BufferedFile& file) {
 
 }  // namespace
 
-int lbf_result() {
+LbfResult lbf_result() {
     return registry().result;
 }
 
@@ -186,25 +185,25 @@ BufferPool* lbfpool(int buffer_size, int count) {
     return registry().pools.back().get();
 }
 
-int lbffreepool(BufferPool* pool) {
-    if (!pool_known(pool)) return set_result(LBF_NO_POOL), -1;
+bool lbffreepool(BufferPool* pool) {
+    if (!pool_known(pool)) return set_result(LBF_NO_POOL), false;
     set_result(LBF_OK);
-    int rc = 1;
+    bool rc = true;
     std::vector<int> written;
     for (auto& b : pool->buffers) {
         if (!b.dirty || b.owner < 0) continue;
-        if (write_back(b) < 0) {
+        if (!write_back(b)) {
             set_result(LBF_IO);
-            rc = -1;
+            rc = false;
         } else if (std::find(written.begin(), written.end(), b.owner) == written.end()) {
             written.push_back(b.owner);
         }
     }
     // The files stay open, so what the pool wrote is handed on to them now.
     for (int handle : written) {
-        if (bt::block_cache_flush(handle) < 0) {
+        if (!bt::block_cache_flush(handle)) {
             set_result(LBF_IO);
-            rc = -1;
+            rc = false;
         }
     }
     auto& pools = registry().pools;
@@ -238,12 +237,14 @@ BufferedFile* lbfopen(const char* path, BufferPool* pool) {
     if (handle < 0) return set_result(LBF_IO), nullptr;
     std::uint8_t head[2];
     if (host::raw_read(handle, head, 2) != 2) {
-        host::raw_close(handle);
+        // Nothing was written: the open is the failure reported.
+        (void)host::raw_close(handle);
         return set_result(LBF_IO), nullptr;
     }
     int block_size = head[0] | (head[1] << 8);
     if (block_size > pool->buffer_size) {
-        host::raw_close(handle);
+        // Nothing was written: the open is the failure reported.
+        (void)host::raw_close(handle);
         return set_result(LBF_BLOCK_SIZE), nullptr;
     }
     try {
@@ -253,32 +254,33 @@ BufferedFile* lbfopen(const char* path, BufferPool* pool) {
         file->block_size = static_cast<std::int16_t>(block_size);
         registry().files.push_back(std::move(file));
     } catch (const std::bad_alloc&) {
-        host::raw_close(handle);
+        // Nothing was written: the open is the failure reported.
+        (void)host::raw_close(handle);
         return set_result(LBF_NO_MEMORY), nullptr;
     }
     bt::block_cache_open(handle);
     return registry().files.back().get();
 }
 
-int lbfclose(BufferedFile* file) {
-    if (!file_known(file)) return -1;
-    int rc = flush_file(*file);
+bool lbfclose(BufferedFile* file) {
+    if (!file_known(file)) return false;
+    bool rc = flush_file(*file);
     for (auto& b : file->pool->buffers) {
         if (b.owner != file->handle) continue;
         if (b.pins > 0) {
             set_result(LBF_PINNED);
-            rc = -1;
+            rc = false;
         } else {
             make_free(b);
         }
     }
-    if (bt::block_cache_close(file->handle) < 0) {
+    if (!bt::block_cache_close(file->handle)) {
         set_result(LBF_IO);
-        rc = -1;
+        rc = false;
     }
-    if (host::raw_close(file->handle) < 0) {
+    if (!host::raw_close(file->handle)) {
         set_result(LBF_IO);
-        rc = -1;
+        rc = false;
     }
     auto& files = registry().files;
     files.erase(find_entry(files, file));
@@ -294,7 +296,7 @@ std::uint8_t* lbfget(BufferedFile* file, std::int32_t block) {
         it = choose_victim(pool);
         if (it == pool.buffers.end()) return nullptr;
         bool sound = false;
-        if (bt::read_block(file->handle, block, file->block_size, it->data.data(), &sound) < 0) {
+        if (!bt::read_block(file->handle, block, file->block_size, it->data.data(), &sound)) {
             set_result(LBF_IO);
             return nullptr;
         }
@@ -318,32 +320,32 @@ std::uint8_t* lbfnew(BufferedFile* file, std::int32_t block) {
 }
 
 namespace {
-int unpin(BufferedFile* file, std::uint8_t* data, int mode) {
-    if (!file_known(file)) return -1;
+bool unpin(BufferedFile* file, std::uint8_t* data, int mode) {
+    if (!file_known(file)) return false;
     auto it = find_data(*file, data);
-    if (it == file->pool->buffers.end() || it->pins <= 0) return set_result(LBF_NO_BUFFER), -1;
+    if (it == file->pool->buffers.end() || it->pins <= 0) return set_result(LBF_NO_BUFFER), false;
     --it->pins;
     touch(*file->pool, it);
     if (mode == 1) it->dirty = 1;
-    if (mode == 2 && write_back(*it) < 0) return set_result(LBF_IO), -1;
-    return 1;
+    if (mode == 2 && !write_back(*it)) return set_result(LBF_IO), false;
+    return true;
 }
 }  // namespace
 
-int lbfput(BufferedFile* file, std::uint8_t* data, int write_now) {
+bool lbfput(BufferedFile* file, std::uint8_t* data, int write_now) {
     return unpin(file, data, write_now ? 2 : 1);
 }
 
-int lbfrelease(BufferedFile* file, std::uint8_t* data) {
+bool lbfrelease(BufferedFile* file, std::uint8_t* data) {
     return unpin(file, data, 0);
 }
 
-int lbfflush(BufferedFile* file) {
-    if (!file_known(file)) return -1;
-    int rc = flush_file(*file);
-    if (bt::block_cache_flush(file->handle) < 0) {
+bool lbfflush(BufferedFile* file) {
+    if (!file_known(file)) return false;
+    bool rc = flush_file(*file);
+    if (!bt::block_cache_flush(file->handle)) {
         set_result(LBF_IO);
-        rc = -1;
+        rc = false;
     }
     return rc;
 }

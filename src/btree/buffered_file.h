@@ -40,20 +40,22 @@ struct BufferedFile {
     std::int16_t block_size = 0;
 };
 
-BufferPool* lbfpool(int buffer_size, int count);
-int lbffreepool(BufferPool* pool);
+// The calls that only succeed or fail give false on failure, and lbf_result() names it;
+// those that give a pool, file or block give null then; the buffer counts are counts.
+[[nodiscard]] BufferPool* lbfpool(int buffer_size, int count);
+[[nodiscard]] bool lbffreepool(BufferPool* pool);
 int lbfaddbufs(BufferPool* pool, int count);
 int lbfrmbufs(BufferPool* pool, int count);
-BufferedFile* lbfopen(const char* path, BufferPool* pool);
-int lbfclose(BufferedFile* file);
-std::uint8_t* lbfget(BufferedFile* file, std::int32_t block);
-std::uint8_t* lbfnew(BufferedFile* file, std::int32_t block);
-int lbfput(BufferedFile* file, std::uint8_t* data, int write_now);
-int lbfrelease(BufferedFile* file, std::uint8_t* data);
-int lbfflush(BufferedFile* file);
+[[nodiscard]] BufferedFile* lbfopen(const char* path, BufferPool* pool);
+[[nodiscard]] bool lbfclose(BufferedFile* file);
+[[nodiscard]] std::uint8_t* lbfget(BufferedFile* file, std::int32_t block);
+[[nodiscard]] std::uint8_t* lbfnew(BufferedFile* file, std::int32_t block);
+[[nodiscard]] bool lbfput(BufferedFile* file, std::uint8_t* data, int write_now);
+[[nodiscard]] bool lbfrelease(BufferedFile* file, std::uint8_t* data);
+[[nodiscard]] bool lbfflush(BufferedFile* file);
 
 // The result code of the most recent layer operation.
-int lbf_result();
+[[nodiscard]] LbfResult lbf_result();
 
 // For the engine: whether the node in a buffer it holds has been found sound since the block
 // was read from the file, and marking it so. Neither sets the result code.

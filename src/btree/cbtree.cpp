@@ -22,10 +22,10 @@ CbStatus cb_status() {
 
 namespace bt {
 
-int fail(int error, int context) {
+CbResult fail(CbError error, int context) {
     engine().status.error = error;
     engine().status.context = context;
-    return -1;
+    return {error};
 }
 
 bool file_registered(const TreeFile* tree) {
@@ -59,11 +59,11 @@ class FirstFailure {
         if (!failed_) first_ = engine().status;
         failed_ = true;
     }
-    int result() {
-        if (!failed_) return 1;
+    CbResult result() {
+        if (!failed_) return {};
         engine().status.error = first_.error;
         engine().status.context = first_.context;
-        return -1;
+        return {static_cast<CbError>(first_.error)};
     }
 
   private:
@@ -84,10 +84,10 @@ bool handle_registered(const TreeHandle* h) {
            std::any_of(handles.begin(), handles.end(), [h](const auto& e) { return e.get() == h; });
 }
 
-int validate(const TreeHandle* h) {
+CbResult validate(const TreeHandle* h) {
     if (!handle_registered(h)) return fail(ERR_TREE_PTR, CTX_VALIDATE);
     if (!bt::file_registered(h->tree)) return fail(ERR_CONTROL_PTR, CTX_VALIDATE);
-    return 1;
+    return {};
 }
 
 // The TreeFile registered under exactly this path, or a new one.
@@ -122,50 +122,51 @@ TreeHandle* new_handle(TreeFile* tree, CompareFn compare) {
 TreeHandle* undo_open(TreeFile* tree, TreeHandle* handle) {
     if (handle) erase_entry(engine().handles, handle);
     if (tree && tree->open_count == 0) {
-        if (tree->file) lbfclose(tree->file);
+        // The open is the failure reported; nothing was written through this file.
+        if (tree->file) (void)lbfclose(tree->file);
         erase_entry(engine().files, tree);
     }
     return nullptr;
 }
 
 // Creates the file holding just its block size, as the buffered-file layer reads it.
-int create_empty_file(const char* path, std::int16_t block_size) {
+CbResult create_empty_file(const char* path, std::int16_t block_size) {
     int fd = host::raw_create(path);
     if (fd < 0) return fail(ERR_CREATE, CTX_CREATE);
     std::uint8_t head[2];
     bt::put16(head, block_size);
     bool written = host::raw_write(fd, head, 2) == 2;
-    bool closed = host::raw_close(fd) == 0;
+    bool closed = host::raw_close(fd);
     if (!written || !closed) return fail(ERR_PUT_BLOCK, CTX_CREATE);
-    return 1;
+    return {};
 }
 
-int flush_tree(TreeHandle* h) {
+CbResult flush_tree(TreeHandle* h) {
     FirstFailure first;
     TreeFile& tree = *h->tree;
-    if (lbfflush(tree.file) < 0) {
-        fail(ERR_FLUSH, CTX_FLUSH);
+    if (!lbfflush(tree.file)) {
+        (void)fail(ERR_FLUSH, CTX_FLUSH);
         first.note();
     }
-    if (bt::write_control(tree) < 0) first.note();
+    if (!bt::write_control(tree).ok()) first.note();
     return first.result();
 }
 
-int close_tree(TreeHandle* h) {
-    if (validate(h) < 0) return -1;
-    if (flush_tree(h) < 0) return -1;
+CbResult close_tree(TreeHandle* h) {
+    if (const CbResult valid = validate(h); !valid.ok()) return valid;
+    if (const CbResult flushed = flush_tree(h); !flushed.ok()) return flushed;
     TreeFile* tree = h->tree;
     erase_entry(engine().handles, h);
-    if (--tree->open_count > 0) return 1;
-    int rc = 1;
-    if (lbfclose(tree->file) < 0) rc = fail(ERR_CLOSE_FILE, CTX_CLOSE_FILE);
+    if (--tree->open_count > 0) return {};
+    CbResult rc;
+    if (!lbfclose(tree->file)) rc = fail(ERR_CLOSE_FILE, CTX_CLOSE_FILE);
     erase_entry(engine().files, tree);
     return rc;
 }
 
 }  // namespace
 
-int cbinit(std::int16_t buffer_count, std::int16_t buffer_size) {
+CbResult cbinit(std::int16_t buffer_count, std::int16_t buffer_size) {
     begin_call(FN_CBINIT, false);
     EngineState& e = engine();
     if (e.pool) return fail(ERR_POOL, CTX_ALLOC_POOL);
@@ -175,10 +176,10 @@ int cbinit(std::int16_t buffer_count, std::int16_t buffer_size) {
     if (!e.pool) return fail(ERR_MEMORY, CTX_ALLOC_POOL);
     e.pool_size = static_cast<std::int16_t>(size);
     e.pool_count = static_cast<std::int16_t>(count);
-    return 1;
+    return {};
 }
 
-int cbexit() {
+CbResult cbexit() {
     begin_call(FN_CBEXIT, true);
     EngineState& e = engine();
     if (!e.pool) return fail(ERR_NO_POOL, CTX_RELEASE_ALL);
@@ -186,21 +187,22 @@ int cbexit() {
     while (!e.handles.empty()) {
         TreeHandle* h = e.handles.front().get();
         TreeFile* tree = h->tree;
-        if (close_tree(h) < 0) {
+        if (!close_tree(h).ok()) {
             first.note();
             // A handle whose close failed leaves the registry all the same; its file
             // goes with the last handle on it.
             if (handle_registered(h)) {
                 erase_entry(e.handles, h);
                 if (bt::file_registered(tree) && --tree->open_count <= 0) {
-                    lbfclose(tree->file);
+                    // The close's failure is the one reported.
+                    (void)lbfclose(tree->file);
                     erase_entry(e.files, tree);
                 }
             }
         }
     }
-    if (lbffreepool(e.pool) < 0) {
-        fail(ERR_POOL, CTX_RELEASE_POOL);
+    if (!lbffreepool(e.pool)) {
+        (void)fail(ERR_POOL, CTX_RELEASE_POOL);
         first.note();
     }
     e.pool = nullptr;
@@ -221,10 +223,10 @@ TreeHandle* cbcreate(const char* path, CompareFn compare, std::int16_t block_siz
     if (tree->open_count > 0) return fail(ERR_CREATE, CTX_CREATE), nullptr;
     TreeHandle* h = new_handle(tree, compare);
     if (!h) return fail(ERR_MEMORY, CTX_ALLOC_TREE), undo_open(tree, nullptr);
-    if (create_empty_file(path, static_cast<std::int16_t>(size)) < 0) return undo_open(tree, h);
+    if (!create_empty_file(path, static_cast<std::int16_t>(size)).ok()) return undo_open(tree, h);
     tree->file = lbfopen(path, e.pool);
     if (!tree->file) return fail(ERR_OPEN, CTX_OPEN), undo_open(tree, h);
-    if (bt::make_control(*tree, static_cast<std::int16_t>(size)) < 0) {
+    if (!bt::make_control(*tree, static_cast<std::int16_t>(size)).ok()) {
         engine().status.context = CTX_MAKE_CONTROL;
         return undo_open(tree, h);
     }
@@ -244,14 +246,14 @@ TreeHandle* cbopen(const char* path, CompareFn compare) {
     if (tree->open_count == 0) {
         tree->file = lbfopen(path, e.pool);
         if (!tree->file) {
-            fail(lbf_result() == LBF_BLOCK_SIZE ? ERR_BLOCK_SIZE : ERR_OPEN, CTX_OPEN);
+            (void)fail(lbf_result() == LBF_BLOCK_SIZE ? ERR_BLOCK_SIZE : ERR_OPEN, CTX_OPEN);
             return undo_open(tree, h);
         }
         if (tree->file->block_size < kMinBlockSize) {
-            fail(ERR_BLOCK_SIZE, CTX_OPEN);
+            (void)fail(ERR_BLOCK_SIZE, CTX_OPEN);
             return undo_open(tree, h);
         }
-        if (bt::read_control(*tree) < 0) {
+        if (!bt::read_control(*tree).ok()) {
             engine().status.context = CTX_READ_CONTROL;
             return undo_open(tree, h);
         }
@@ -260,24 +262,25 @@ TreeHandle* cbopen(const char* path, CompareFn compare) {
     return h;
 }
 
-int cbclose(TreeHandle* tree) {
+CbResult cbclose(TreeHandle* tree) {
     begin_call(FN_CBCLOSE, true);
     return close_tree(tree);
 }
 
-int cbflush(TreeHandle* tree) {
+CbResult cbflush(TreeHandle* tree) {
     begin_call(FN_CBFLUSH, true);
-    if (validate(tree) < 0) return -1;
+    if (const CbResult valid = validate(tree); !valid.ok()) return valid;
     return flush_tree(tree);
 }
 
-int cbinsert(TreeHandle* tree, const void* key, std::int16_t key_len, std::int32_t item,
-             std::int16_t duplicates) {
+CbResult cbinsert(TreeHandle* tree, const void* key, std::int16_t key_len, std::int32_t item,
+                  std::int16_t duplicates) {
     begin_call(FN_CBINSERT, false);
-    if (validate(tree) < 0) return -1;
+    if (const CbResult valid = validate(tree); !valid.ok()) return valid;
     // Keys that could not be stored are refused without touching the status numbers.
     int limit = std::min(engine().pool_size, tree->tree->control.block_size);
-    if (key_len < 0 || key_len > bt::max_key_len(limit) || (!key && key_len > 0)) return -1;
+    if (key_len < 0 || key_len > bt::max_key_len(limit) || (!key && key_len > 0))
+        return {ERR_KEY_REFUSED};
     return bt::insert_pair(*tree, static_cast<const std::uint8_t*>(key), key_len, item,
                            duplicates != 0);
 }
@@ -297,7 +300,7 @@ int cbaddbufs(int count) {
     EngineState& e = engine();
     if (!e.pool) return fail(ERR_NO_POOL, CTX_ALLOC_POOL), 0;
     int added = lbfaddbufs(e.pool, count);
-    if (added < count) fail(ERR_MEMORY, CTX_ALLOC_POOL);
+    if (added < count) (void)fail(ERR_MEMORY, CTX_ALLOC_POOL);
     e.pool_count = static_cast<std::int16_t>(e.pool_count + added);
     return added;
 }

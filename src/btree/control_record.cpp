@@ -53,30 +53,30 @@ void seal(ControlRecord& c) {
 }
 }  // namespace
 
-int read_control(TreeFile& tree) {
+CbResult read_control(TreeFile& tree) {
     if (!file_registered(&tree)) return fail(ERR_CONTROL_PTR, CTX_VALIDATE);
     std::uint8_t* p = lbfget(tree.file, 0);
     if (!p) return fail(ERR_GET_BLOCK, CTX_READ_CONTROL);
     if (control_parity(p) != static_cast<std::uint16_t>(get16(p + 24))) {
-        lbfrelease(tree.file, p);
+        (void)lbfrelease(tree.file, p);  // the parity is the failure reported
         return fail(ERR_PARITY, CTX_READ_CONTROL);
     }
     tree.control = decode_control(p);
-    if (lbfrelease(tree.file, p) < 0) return fail(ERR_RELEASE_BLOCK, CTX_READ_CONTROL);
-    return 1;
+    if (!lbfrelease(tree.file, p)) return fail(ERR_RELEASE_BLOCK, CTX_READ_CONTROL);
+    return {};
 }
 
-int write_control(TreeFile& tree) {
+CbResult write_control(TreeFile& tree) {
     if (!file_registered(&tree)) return fail(ERR_CONTROL_PTR, CTX_VALIDATE);
     std::uint8_t* p = lbfget(tree.file, 0);
     if (!p) return fail(ERR_GET_BLOCK, CTX_WRITE_CONTROL);
     seal(tree.control);
     encode_control(tree.control, p);
-    if (lbfput(tree.file, p, 1) < 0) return fail(ERR_PUT_BLOCK, CTX_WRITE_CONTROL);
-    return 1;
+    if (!lbfput(tree.file, p, 1)) return fail(ERR_PUT_BLOCK, CTX_WRITE_CONTROL);
+    return {};
 }
 
-int make_control(TreeFile& tree, std::int16_t block_size) {
+CbResult make_control(TreeFile& tree, std::int16_t block_size) {
     if (!file_registered(&tree)) return fail(ERR_CONTROL_PTR, CTX_VALIDATE);
     tree.control = ControlRecord{};
     tree.control.block_size = block_size;
@@ -84,8 +84,8 @@ int make_control(TreeFile& tree, std::int16_t block_size) {
     std::uint8_t* p = lbfnew(tree.file, 0);
     if (!p) return fail(ERR_GET_EMPTY, CTX_MAKE_CONTROL);
     encode_control(tree.control, p);
-    if (lbfput(tree.file, p, 1) < 0) return fail(ERR_PUT_BLOCK, CTX_MAKE_CONTROL);
-    return 1;
+    if (!lbfput(tree.file, p, 1)) return fail(ERR_PUT_BLOCK, CTX_MAKE_CONTROL);
+    return {};
 }
 
 std::uint8_t* get_unused_or_new_block(TreeFile& tree, std::int32_t& block) {
@@ -104,7 +104,7 @@ std::uint8_t* get_unused_or_new_block(TreeFile& tree, std::int32_t& block) {
     std::uint8_t* p = lbfnew(tree.file, next);
     if (!p) return fail(ERR_GET_EMPTY, CTX_NEW_BLOCK), nullptr;
     c.last_block = next;
-    if (lbfput(tree.file, p, 1) < 0) return fail(ERR_PUT_BLOCK, CTX_NEW_BLOCK), nullptr;
+    if (!lbfput(tree.file, p, 1)) return fail(ERR_PUT_BLOCK, CTX_NEW_BLOCK), nullptr;
     p = lbfget(tree.file, next);
     if (!p) return fail(ERR_GET_BLOCK, CTX_NEW_BLOCK), nullptr;
     block = next;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "btree/cbtree.h"
+
 namespace tk {
 
 struct TreeFile;
@@ -27,10 +29,10 @@ std::uint16_t control_parity(const std::uint8_t* encoded);
 
 namespace bt {
 
-// Each gives 1 or -1, setting the engine's error and context numbers on failure.
-int read_control(TreeFile& tree);
-int write_control(TreeFile& tree);
-int make_control(TreeFile& tree, std::int16_t block_size);
+// Each sets the engine's error and context numbers on failure.
+[[nodiscard]] CbResult read_control(TreeFile& tree);
+[[nodiscard]] CbResult write_control(TreeFile& tree);
+[[nodiscard]] CbResult make_control(TreeFile& tree, std::int16_t block_size);
 // A pinned block from the unused chain or past the end of the file; null on failure.
 std::uint8_t* get_unused_or_new_block(TreeFile& tree, std::int32_t& block);
 

@@ -27,28 +27,6 @@ enum CbFunction : int {
     FN_CBRMBUFS = 24,
 };
 
-// Error numbers (what failed).
-enum CbError : int {
-    ERR_CREATE = 1,
-    ERR_OPEN = 2,
-    ERR_NO_POOL = 3,
-    ERR_POOL = 4,
-    ERR_MEMORY = 5,
-    ERR_GET_BLOCK = 6,
-    ERR_GET_EMPTY = 7,
-    ERR_PUT_BLOCK = 8,
-    ERR_RELEASE_BLOCK = 9,
-    ERR_FLUSH = 10,
-    ERR_CLOSE_FILE = 11,
-    ERR_PARITY = 12,
-    ERR_BLOCK_SIZE = 13,
-    ERR_CONTROL_PTR = 14,
-    ERR_TREE_PTR = 15,
-    ERR_DUP_KEY = 17,
-    ERR_DUP_PAIR = 18,
-    ERR_CORRUPT = 20,
-};
-
 // Context numbers (what the engine was doing).
 enum CbContext : int {
     CTX_CREATE = 1,
@@ -115,8 +93,9 @@ EngineState& engine();
 
 namespace bt {
 
-// Records error and context and returns -1.
-int fail(int error, int context);
+// Records error and context and gives the failure. Its result may be dropped where the
+// caller gives null or a count instead.
+CbResult fail(CbError error, int context);
 [[nodiscard]] bool file_registered(const TreeFile* tree);
 
 }  // namespace bt

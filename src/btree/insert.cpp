@@ -14,7 +14,15 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-enum : int { INS_OK = 1, INS_SPLIT = 2, INS_SHIFTED = 4, INS_DONE_IN_SHIFT = 5 };
+// What a step of an insertion came to: failed, done, or done with the node split or its
+// entries shifted to a sibling (the levels above have to follow).
+enum : int { INS_FAILED = -1, INS_OK = 1, INS_SPLIT = 2, INS_SHIFTED = 4, INS_DONE_IN_SHIFT = 5 };
+
+// Records the failure in the engine's status numbers; INS_FAILED.
+int failed_step(CbError error, int context) {
+    (void)fail(error, context);
+    return INS_FAILED;
+}
 
 bool restructured(int code) {
     return code == INS_SPLIT || code == INS_SHIFTED || code == INS_DONE_IN_SHIFT;
@@ -97,7 +105,7 @@ class Inserter {
     int depth_limit() const { return std::min<int>(tree_.control.depth, kMaxDepth); }
     // True while a walk along one level has taken fewer steps than the file has nodes.
     bool within_walk(int steps);
-    int corrupt(int context) { return fail(ERR_CORRUPT, context); }
+    int corrupt(int context) { return failed_step(ERR_CORRUPT, context); }
 
     TreeFile& tree_;
     CompareFn cmp_;
@@ -147,7 +155,7 @@ bool Inserter::fetch(Pin& pin, std::int32_t block, int context) {
     }
     std::uint8_t* p = lbfget(tree_.file, block);
     if (!p) {
-        fail(ERR_GET_BLOCK, context);
+        failed_step(ERR_GET_BLOCK, context);
         return false;
     }
     adopt(pin, p, block);
@@ -176,7 +184,7 @@ int Inserter::put(Pin& pin, int context) {
     std::uint8_t* p = pin.data_;
     pin.data_ = nullptr;
     forget(pinned_, pin.block_);
-    if (lbfput(tree_.file, p, 0) < 0) return context ? fail(ERR_PUT_BLOCK, context) : -1;
+    if (!lbfput(tree_.file, p, 0)) return context ? failed_step(ERR_PUT_BLOCK, context) : -1;
     return 1;
 }
 
@@ -184,7 +192,7 @@ int Inserter::release(Pin& pin, int context) {
     std::uint8_t* p = pin.data_;
     pin.data_ = nullptr;
     forget(pinned_, pin.block_);
-    if (lbfrelease(tree_.file, p) < 0) return context ? fail(ERR_RELEASE_BLOCK, context) : -1;
+    if (!lbfrelease(tree_.file, p)) return context ? failed_step(ERR_RELEASE_BLOCK, context) : -1;
     return 1;
 }
 
@@ -227,7 +235,7 @@ bool Inserter::first_pair(std::int32_t block, OwnedEntry& out) {
 // before the first pair of the low-path subtree (or the node has no low path yet).
 int Inserter::locate(const Node& n, const Entry& req, int& pos) {
     SearchResult s = search_node(n, cmp_, req);
-    if (s.result == 0) return fail(ERR_DUP_PAIR, CTX_INSERT_NODE);
+    if (s.result == 0) return failed_step(ERR_DUP_PAIR, CTX_INSERT_NODE);
     pos = s.pos;
     if (!n.leaf() && pos == 0) {
         if (n.count() == -1) {
@@ -236,7 +244,7 @@ int Inserter::locate(const Node& n, const Entry& req, int& pos) {
             OwnedEntry low;
             if (!first_pair(n.low_path(), low)) return -1;
             int c = compare_pairs(cmp_, req, low.view());
-            if (c == 0) return fail(ERR_DUP_PAIR, CTX_INSERT_NODE);
+            if (c == 0) return failed_step(ERR_DUP_PAIR, CTX_INSERT_NODE);
             if (c < 0) pos = -1;
         }
     }
@@ -278,7 +286,7 @@ int Inserter::insert_into_node(const Entry& req, bool dups, std::int32_t block,
     int pos = 0;
     if (locate(n, req, pos) < 0) return -1;
     if (n.leaf() && !dups && shared_neighbour(n, cmp_, pos, req) >= 0) {
-        return fail(ERR_DUP_KEY, CTX_INSERT_NODE);
+        return failed_step(ERR_DUP_KEY, CTX_INSERT_NODE);
     }
     int result = INS_OK;
     x.changed_ = true;
@@ -756,7 +764,7 @@ int Inserter::grow() {
             Pin root(*this);
             std::int32_t nb = 0;
             std::uint8_t* p = get_unused_or_new_block(tree_, nb);
-            if (!p) return fail(engine().status.error, CTX_NEW_ROOT);
+            if (!p) return failed_step(static_cast<CbError>(engine().status.error), CTX_NEW_ROOT);
             adopt(root, p, nb);
             root.node().init_internal(old_root, 0, 0, 0);
             if (put(root, CTX_NEW_ROOT) < 0) return -1;
@@ -786,7 +794,7 @@ int Inserter::insert(const Entry& req, bool dups) {
         Pin leaf(*this);
         std::int32_t nb = 0;
         std::uint8_t* p = get_unused_or_new_block(tree_, nb);
-        if (!p) return fail(engine().status.error, CTX_FIRST_NODE);
+        if (!p) return failed_step(static_cast<CbError>(engine().status.error), CTX_FIRST_NODE);
         adopt(leaf, p, nb);
         leaf.node().init_leaf(0, 0);
         if (put(leaf, CTX_FIRST_NODE) < 0) return -1;
@@ -806,16 +814,19 @@ int Inserter::insert(const Entry& req, bool dups) {
         }
     }
     if (restructured(r)) r = grow();
-    return r < 0 ? -1 : 1;
+    return r < 0 ? INS_FAILED : INS_OK;
 }
 
 }  // namespace
 
-int insert_pair(TreeHandle& handle, const std::uint8_t* key, int key_len, std::int32_t item,
-                bool duplicates) {
+CbResult insert_pair(TreeHandle& handle, const std::uint8_t* key, int key_len, std::int32_t item,
+                     bool duplicates) {
     Inserter ins(handle);
     Entry req{key, key_len, item, 0};
-    return ins.insert(req, duplicates);
+    if (ins.insert(req, duplicates) != INS_FAILED) return {};
+    // Every failing step has recorded its error number.
+    const auto error = static_cast<CbError>(engine().status.error);
+    return {error != ERR_NONE ? error : ERR_CORRUPT};
 }
 
 }  // namespace tk::bt

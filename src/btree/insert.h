@@ -6,9 +6,9 @@
 
 namespace tk::bt {
 
-// Inserts the pair; 1, or -1 with the engine's error and context numbers set.
-int insert_pair(TreeHandle& handle, const std::uint8_t* key, int key_len, std::int32_t item,
-                bool duplicates);
+// Inserts the pair; a failure also sets the engine's error and context numbers.
+[[nodiscard]] CbResult insert_pair(TreeHandle& handle, const std::uint8_t* key, int key_len,
+                                   std::int32_t item, bool duplicates);
 
 // The longest key a tree of this block size accepts: one entry must fit in an internal node.
 inline int max_key_len(int block_size) {

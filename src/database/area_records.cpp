@@ -210,8 +210,10 @@ FileRecord record_for(const Area& destination, const FileRecord& line) {
     FilesDatabase& db = files_database();
     int error = errno;
     if (restore_length >= 0) {
-        host::raw_truncate(db.data, restore_length);
-        host::raw_sync(db.data);
+        // The run ends with the failure either way; bytes that stay past the old end are
+        // linked from nowhere, and the next re-index drops them.
+        (void)host::raw_truncate(db.data, restore_length);
+        (void)host::raw_sync(db.data);
     }
     errno = error;
     show_error_text(what);
@@ -247,7 +249,8 @@ bool has_own_record(const AreaIndexRecord& ax, int area) {
            r.area == static_cast<std::int16_t>(area);
 }
 
-void append_to_data_file(const Area& destination, FileRecord r) {
+// False when the record could not be added and nothing was written (reported).
+bool append_to_data_file(const Area& destination, FileRecord r) {
     FilesDatabase& db = files_database();
     if (db.data < 0) {
         screen_print("data file not open\n");
@@ -268,17 +271,21 @@ void append_to_data_file(const Area& destination, FileRecord r) {
     // From here until its entry is on disk the name index may lag behind or be torn: the
     // mark makes the next start build it again from the data file.
     const bool indexed = r.has(REC_FILE) && db.names && !r.name.empty();
-    if (indexed) mark_name_index_changing(true);
+    if (indexed && !mark_name_index_changing(true)) {
+        // Changed in place without the mark, a torn index would be trusted by the next start.
+        report_message(MSG_UNABLE_TO_CREATE_FILE, {name_index_mark_path().c_str()});
+        return false;
+    }
     // The new record goes to disk first; only then does a link point at it.
     if (host::raw_pwrite(db.data, bytes.data(), bytes.size(), end) !=
             static_cast<long>(bytes.size()) ||
-        host::raw_sync(db.data) != 0)
+        !host::raw_sync(db.data))
         append_failed("write afile", end);
     char link[4];
     const std::uint32_t value = static_cast<std::uint32_t>(end);
     for (int i = 0; i < 4; ++i)
         link[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    if (host::raw_pwrite(db.data, link, 4, target_at + 40) != 4 || host::raw_sync(db.data) != 0)
+    if (host::raw_pwrite(db.data, link, 4, target_at + 40) != 4 || !host::raw_sync(db.data))
         append_failed("update afile", end);
     db.data_length = end + static_cast<long>(bytes.size());
     db.data_source->set_length(db.data_length);
@@ -286,13 +293,16 @@ void append_to_data_file(const Area& destination, FileRecord r) {
         std::string key = r.name.substr(0, RECORD_NAME_MAX);
         // The name index mirrors the data file and is made again at the next re-index: a
         // failure here is reported and the record stays added.
-        if (cbinsert(db.names, key.data(), static_cast<std::int16_t>(key.size()),
-                     static_cast<std::int32_t>(end), 1) < 0 ||
-            cbflush(db.names) < 0)
+        if (!cbinsert(db.names, key.data(), static_cast<std::int16_t>(key.size()),
+                      static_cast<std::int32_t>(end), 1)
+                 .ok() ||
+            !cbflush(db.names).ok())
             cb_print_failure();
-        else if (sync_file(db.path("ndx")) == 0)
-            mark_name_index_changing(false);
+        else if (sync_file(db.path("ndx")))
+            // The entry is on disk; a mark that stays only makes the next start rebuild.
+            (void)mark_name_index_changing(false);
     }
+    return true;
 }
 
 }  // namespace
@@ -326,7 +336,8 @@ LoadResult load_area_records(const Area& area, std::vector<FileRecord>& out, Loa
         }
         FileSource source(handle);
         loader.run(source, path, 0, false, false);
-        host::raw_close(handle);
+        // A HOLD file only read from: its close tells nothing more.
+        (void)host::raw_close(handle);
         return loader.damaged ? LoadResult::damaged : LoadResult::loaded;
     }
     if (options.show_counter) {
@@ -400,8 +411,7 @@ bool add_record_to_area(const Area& destination, const FileRecord& line) {
         records.push_back(r);
         return save_area_records(destination, records);
     }
-    append_to_data_file(destination, r);
-    return true;
+    return append_to_data_file(destination, r);
 }
 
 PathChange change_record_path(const Area& area, const std::string& name,

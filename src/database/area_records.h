@@ -57,7 +57,9 @@ enum class LoadResult { loaded, hold_file_unreadable, damaged };
 // destination's number, privilege and locks, keeps no alternate path (the file now lies in
 // the destination's own directory) and is an entry of its own there, never a wildcard match.
 // False when not added (reported), also when the destination's HOLD file or records cannot
-// be read whole. A failure on the data file ends the run (ProgramEnd, -1) after restoring it.
+// be read whole, and when the mark that the name index is being changed cannot be written
+// (nothing is written then). A failure on the data file ends the run (ProgramEnd, -1) after
+// restoring it.
 [[nodiscard]] bool add_record_to_area(const Area& destination, const FileRecord& line);
 
 // Gives the stored record of the file entry `name` of `area` that has the alternate path

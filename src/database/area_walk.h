@@ -33,10 +33,10 @@ struct AreaWalk {
 
     // The row of `area` in `source` (named `file`) from `offset`; with `follow_links` the
     // chain too. The failure when a record could not be read; the walk stops there.
-    std::optional<WalkFailure> walk(ByteSource& source, const std::string& file, long offset,
-                                    int area, bool follow_links) const;
+    [[nodiscard]] std::optional<WalkFailure> walk(ByteSource& source, const std::string& file,
+                                                  long offset, int area, bool follow_links) const;
     // Only the chain that starts at `offset`.
-    std::optional<WalkFailure> follow(long offset) const;
+    [[nodiscard]] std::optional<WalkFailure> follow(long offset) const;
 
     // The link of a record when it leads to a record of the data file, else 0.
     long link_of(const FileRecord& r) const {

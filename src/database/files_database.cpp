@@ -69,8 +69,10 @@ FilesDatabase& files_database() {
 
 void reset_files_database() {
     FilesDatabase& db = files_database();
-    if (db.names) cbclose(db.names);
-    if (db.data >= 0) host::raw_close(db.data);
+    // A handle held for reading and inserting, flushed after every change that counted.
+    if (db.names) (void)cbclose(db.names);
+    // Every write to the data file was synced when made.
+    if (db.data >= 0) (void)host::raw_close(db.data);
     if (db.in_use) host::unlock_folder(db.directory.empty() ? std::string(".") : db.directory);
     db = FilesDatabase{};
 }
@@ -169,7 +171,7 @@ OpenError open_files_database() {
     if (host::find_files(db.directory + "filesbbs.*", 0).empty()) return OpenError::no_database;
     if (!take_database_lock(db)) return OpenError::in_use;
     db.in_use = true;
-    if (cbinit(0, 0) < 0) {
+    if (!cbinit(0, 0).ok()) {
         cb_print_failure();
         return OpenError::engine;
     }
@@ -221,7 +223,8 @@ std::size_t load_area_index() {
     long length = host::raw_length(handle);
     std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
     long n = bytes.empty() ? 0 : host::raw_pread(handle, bytes.data(), bytes.size(), 0);
-    host::raw_close(handle);
+    // Only read from: its close tells nothing more.
+    (void)host::raw_close(handle);
     // A read that fails or comes up short (the file shrank under it) is a read error.
     if (n <= 0 || n != length) {
         report_message(MSG_READ_ERROR, {path.c_str()});
@@ -245,7 +248,8 @@ bool check_area_index_count(int sysfile_areas) {
 bool rebuild_name_index() {
     FilesDatabase& db = files_database();
     const std::string temp = db.directory + REBUILT_INDEX_NAME;
-    host::dos_delete(temp);
+    // A leftover of an earlier run, usually not there; cbcreate empties one it could not remove.
+    (void)host::dos_delete(temp);
     TreeHandle* tree = cbcreate(temp.c_str(), cb_default_compare, 512);
     if (!tree) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {temp.c_str()});
@@ -256,13 +260,19 @@ bool rebuild_name_index() {
     int failed = 0;
     auto enter = [&](const FileRecord& r, long offset) {
         if (!r.has(REC_FILE) || r.has(REC_END | REC_WILDCARD) || r.name.empty()) return;
-        if (cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
-                     static_cast<std::int32_t>(offset), 1) < 0)
+        if (!cbinsert(tree, r.name.data(), static_cast<std::int16_t>(r.name.size()),
+                      static_cast<std::int32_t>(offset), 1)
+                 .ok())
             failed = 1;
     };
     FileRecord r;
     long next = 0;
-    if (load_area_index() == 0) return cbclose(tree), host::dos_delete(temp), false;
+    if (load_area_index() == 0) {
+        // Nothing is put in place: the half-made index and its temporary file go.
+        (void)cbclose(tree);
+        (void)host::dos_delete(temp);
+        return false;
+    }
     std::unordered_set<long> seen;
     // An index built over records that cannot be read would lack them for good.
     auto readable = [&](long offset) {
@@ -288,32 +298,34 @@ bool rebuild_name_index() {
             pending = r.link != 0 && static_cast<long>(r.link) < db.data_length ? r.link : 0;
         }
     }
-    if (cbclose(tree) < 0 || failed) {
-        host::dos_delete(temp);
+    if (!cbclose(tree).ok() || failed) {
+        // A temporary file left behind is removed at the next start.
+        (void)host::dos_delete(temp);
         return false;
     }
-    if (sync_file(temp) != 0 || host::dos_replace(temp, db.path("ndx")) != 0) {
-        host::dos_delete(temp);
+    if (!sync_file(temp) || !host::dos_replace(temp, db.path("ndx"))) {
+        (void)host::dos_delete(temp);
         return false;
     }
     db.names = cbopen(db.path("ndx").c_str(), cb_default_compare);
     if (!db.names) return false;
-    mark_name_index_changing(false);
+    // The index in place is the new, whole one; a mark that stays only makes the next start
+    // build it once more.
+    (void)mark_name_index_changing(false);
     return true;
 }
 
-void mark_name_index_changing(bool changing) {
-    const std::string mark = files_database().directory + INDEX_CHANGING_NAME;
-    if (!changing) {
-        host::dos_delete(mark);
-        return;
-    }
+std::string name_index_mark_path() {
+    return files_database().directory + INDEX_CHANGING_NAME;
+}
+
+bool mark_name_index_changing(bool changing) {
+    const std::string mark = name_index_mark_path();
+    if (!changing) return host::dos_delete(mark) || errno == ENOENT;
     host::AtomicFileWriter out;
-    if (out.open(mark, host::FileMode::binary)) {
-        out.write("name index being changed\n");
-        // Best effort: when the mark cannot be written the change goes ahead without it.
-        (void)out.commit();
-    }
+    if (!out.open(mark, host::FileMode::binary)) return false;
+    out.write("name index being changed\n");  // a failed write fails the commit
+    return out.commit();
 }
 
 }  // namespace tk::db

@@ -72,8 +72,12 @@ int hold_file_area(std::string_view name);
 [[nodiscard]] bool rebuild_name_index();
 
 // Sets or removes the mark that says the name index is being changed in place (a
-// dot-name beside it); a start that finds the mark rebuilds the index.
-void mark_name_index_changing(bool changing);
+// dot-name beside it); a start that finds the mark rebuilds the index. False (errno set)
+// when the mark could not be written whole, or could not be removed: the index must not be
+// changed in place without it, while a mark left behind only costs the next start a rebuild.
+[[nodiscard]] bool mark_name_index_changing(bool changing);
+// Where that mark is kept.
+std::string name_index_mark_path();
 
 // Looks at the data file's length again (the BBS appends records while the program runs);
 // data_length and the data source follow it. The length; -1 when it cannot be measured

@@ -51,15 +51,15 @@ void install_one(const Swap& s) {
     if (!host::dos_exists(next)) return;  // in place already
     step();
     if (host::dos_exists(current)) {
-        if (host::dos_exists(backup) && host::dos_delete(backup) != 0) {
+        if (host::dos_exists(backup) && !host::dos_delete(backup)) {
             report_message(MSG_UNABLE_TO_DELETE, {backup.c_str()});
             end_run(EXIT_DATABASE_FATAL);
         }
         step();
-        if (host::dos_link_or_copy(current, backup) != 0) rename_failed(current, backup);
+        if (!host::dos_link_or_copy(current, backup)) rename_failed(current, backup);
     }
     step();
-    if (host::dos_replace(next, current) != 0) rename_failed(next, current);
+    if (!host::dos_replace(next, current)) rename_failed(next, current);
 }
 
 void finish(const std::vector<std::string>& hold_files) {
@@ -67,23 +67,28 @@ void finish(const std::vector<std::string>& hold_files) {
         install_one(s);
     for (const std::string& hold : hold_files) {
         step();
-        if (host::dos_exists(hold) && host::dos_delete(hold) != 0)
+        if (host::dos_exists(hold) && !host::dos_delete(hold))
             error_line("Can't delete HOLD file", hold.c_str(), 0);
     }
     step();
     const std::string marker = marker_path();
-    host::dos_delete(marker);
-    if (auto p = host::host_path(marker)) host::sync_parent_directory(*p);
+    // A marker that stays makes the next start finish the install again, which then finds
+    // every file in place.
+    (void)host::dos_delete(marker);
+    if (auto p = host::host_path(marker)) (void)host::sync_parent_directory(*p);
 }
 
 }  // namespace
 
-int sync_file(const std::string& dos_path) {
+bool sync_file(const std::string& dos_path) {
     int handle = host::raw_open(dos_path.c_str(), host::RAW_READ);
-    if (handle < 0) return -1;
-    int r = host::raw_sync(handle);
-    host::raw_close(handle);
-    return r;
+    if (handle < 0) return false;
+    const bool synced = host::raw_sync(handle);
+    const int error = errno;
+    // Opened for the sync only: the sync is the result.
+    (void)host::raw_close(handle);
+    errno = error;
+    return synced;
 }
 
 void install_new_set(const std::vector<std::string>& hold_files) {
@@ -97,9 +102,11 @@ void install_new_set(const std::vector<std::string>& hold_files) {
         report_message(MSG_WRITE_ERROR, {marker_path().c_str()});
         // Without the marker the new set never counts: it goes now rather than at the next
         // start. A marker in place (only its folder's sync failed) keeps it for that start.
+        // A "$" file that cannot be removed now never counts without the marker either,
+        // and the next start removes it.
         if (!host::dos_exists(marker_path()))
             for (const char* extension : {"da$", "ad$", "nd$"})
-                host::dos_delete(files_database().path(extension));
+                (void)host::dos_delete(files_database().path(extension));
         end_run(EXIT_DATABASE_FATAL);
     }
     finish(hold_files);
@@ -127,10 +134,12 @@ void recover_interrupted_install() {
         finish(holds);
         return;
     }
-    if (marker) host::dos_delete(marker_path());  // not one of ours, or torn: no install began
+    // Not one of ours, or torn: no install began. One that stays is looked at again next time.
+    if (marker) (void)host::dos_delete(marker_path());
     for (const Swap& s : SWAPS) {
         const std::string next = db.path(s.next);
-        if (host::dos_exists(next)) host::dos_delete(next);
+        // Removed again by the next start when it stays.
+        if (host::dos_exists(next)) (void)host::dos_delete(next);
     }
 }
 

@@ -18,8 +18,8 @@
 
 namespace tk::db {
 
-// Flushes a written file to disk; 0 or -1 with errno.
-int sync_file(const std::string& dos_path);
+// Flushes a written file to disk; false with errno when it could not be.
+[[nodiscard]] bool sync_file(const std::string& dos_path);
 
 // Installs the complete new set; `hold_files` are the HOLD files it has taken up. Failures
 // end the run with exit code -1 (the marker stays, so the next run finishes the install).

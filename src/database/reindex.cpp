@@ -35,8 +35,10 @@ constexpr int EXTRA_INDEX_BUFFERS = 59;
 // HOLD file stay as they are, and the run ends with exit code -1 (which does not re-index).
 [[noreturn]] void abandon_new_set() {
     const FilesDatabase& db = files_database();
+    // A "$" file that cannot be removed never counts without the install marker, and the
+    // next start removes it.
     for (const char* extension : {"da$", "ad$", "nd$"})
-        host::dos_delete(db.path(extension));
+        (void)host::dos_delete(db.path(extension));
     end_run(EXIT_DATABASE_FATAL);
 }
 
@@ -62,7 +64,7 @@ class NewFile {
     // Written and on disk.
     void finish() {
         flush();
-        if (host::raw_sync(handle_) != 0) {
+        if (!host::raw_sync(handle_)) {
             show_error_text(failure_);
             abandon_new_set();
         }
@@ -168,7 +170,8 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
     const std::string names_path = db.path("nd$");
     const int data_handle = create_new(data_path);
     const int index_handle = create_new(index_path);
-    host::dos_delete(names_path);
+    // A leftover of an earlier run, usually not there; cbcreate empties one it could not remove.
+    (void)host::dos_delete(names_path);
     TreeHandle* names = cbcreate(names_path.c_str(), cb_default_compare, 512);
     if (!names) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {names_path.c_str()});
@@ -204,7 +207,8 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
             }
             FileSource source(handle);
             run.copy_records(source, hold, 0, number, false);
-            host::raw_close(handle);
+            // A HOLD file only read from: its close tells nothing more.
+            (void)host::raw_close(handle);
             hold_files.push_back(hold);
             // What the BBS appended to the area's chain since its records were read.
             const auto loaded = db.loaded_at.find(static_cast<std::uint16_t>(number));
@@ -231,7 +235,7 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
         run.build.built.privilege = area.privilege;
         run.build.built.locks = area.locks;
         area_index.append(encode_area_index_record(run.build.built));
-        if (cbflush(names) < 0) {
+        if (!cbflush(names).ok()) {
             cb_print_failure();
             abandon_new_set();
         }
@@ -245,14 +249,15 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
     data.append(encode_record_head(end));
     data.finish();
     area_index.finish();
-    host::raw_close(data_handle);
-    host::raw_close(index_handle);
-    if (cbclose(names) < 0) {
+    // Written through the buffered writers, which synced and checked every write.
+    (void)host::raw_close(data_handle);
+    (void)host::raw_close(index_handle);
+    if (!cbclose(names).ok()) {
         cb_print_failure();
         abandon_new_set();
     }
     if (extra) cbrmbufs(extra);
-    if (sync_file(names_path) != 0) {
+    if (!sync_file(names_path)) {
         show_error_text("write index");
         abandon_new_set();
     }
@@ -277,8 +282,10 @@ void reindex() {
         // Records the BBS appended while the set was written would be lost with the old
         // data file: the set is written again with them.
         if (host::raw_length(db.data) == length) break;
+        // Written again at once under the same names: one that stays is emptied by its
+        // create.
         for (const char* extension : {"da$", "ad$", "nd$"})
-            host::dos_delete(db.path(extension));
+            (void)host::dos_delete(db.path(extension));
         if (attempt == REINDEX_TRIES) {
             message_line(
                 "the data file is still being added to: the database is re-indexed by "
@@ -286,14 +293,18 @@ void reindex() {
             end_run(EXIT_DATABASE_FATAL);
         }
     }
-    // The old files are closed before they get their backup names.
-    if (db.names) cbclose(db.names);
+    // The old files are closed before they get their backup names. The old name index is
+    // replaced by the new one, so what its close could not write is not needed.
+    if (db.names) (void)cbclose(db.names);
     db.names = nullptr;
     db.data_source.reset();
-    if (db.data >= 0) host::raw_close(db.data);
+    // Every write to the data file was synced when made.
+    if (db.data >= 0) (void)host::raw_close(db.data);
     db.data = -1;
     install_new_set(hold_files);
-    mark_name_index_changing(false);  // the index in place now is the new, whole one
+    // The index in place now is the new, whole one; a mark that stays only makes the next
+    // start build it once more.
+    (void)mark_name_index_changing(false);
     db.held.clear();
 }
 

@@ -41,12 +41,13 @@ bool index_written_record(const FileRecord& r, long position, TreeHandle* names)
     std::string key = r.name.substr(0, RECORD_NAME_MAX);
     if (key.empty()) return true;
     bool ok = true;
-    if (cbinsert(names, key.data(), static_cast<std::int16_t>(key.size()),
-                 static_cast<std::int32_t>(position), 1) < 0) {
+    if (!cbinsert(names, key.data(), static_cast<std::int16_t>(key.size()),
+                  static_cast<std::int32_t>(position), 1)
+             .ok()) {
         cb_print_failure();
         ok = false;
     }
-    if (++files_database().insertions % 100 == 0 && cbflush(names) < 0) {
+    if (++files_database().insertions % 100 == 0 && !cbflush(names).ok()) {
         cb_print_failure();
         ok = false;
     }

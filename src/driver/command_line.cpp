@@ -75,7 +75,7 @@ void handle_long_options(int argc, char** argv) {
             std::exit(EXIT_NORMAL);
         }
         if (arg == "--help") {
-            if (msg_fetch(MSG_USAGE) == 0) {
+            if (msg_fetch(MSG_USAGE).ok()) {
                 do
                     std::printf("%s\n", msg_current_text());
                 while (msg_fetch_next());

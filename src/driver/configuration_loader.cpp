@@ -73,7 +73,8 @@ std::time_t load_cache(const std::string& path, int& area_count) {
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) return 0;
     const bool valid = read_cache(handle, area_count);
-    host::raw_close(handle);
+    // Only read from: its close tells nothing more.
+    (void)host::raw_close(handle);
     return valid ? *time : 0;
 }
 

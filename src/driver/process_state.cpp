@@ -34,7 +34,8 @@ void reset_process_state() {
     release_areas();
     close_sysfile();
     db::reset_files_database();
-    cbexit();  // the engine a files database started
+    // The engine a files database started; its files were closed with the database.
+    (void)cbexit();
     host::release_folder_locks();
     bt::block_cache_limit(bt::kDefaultBlockCacheBytes);
     host::reset_keyboard();

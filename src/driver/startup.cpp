@@ -74,7 +74,8 @@ void startup_init_run_state(RunState& rs) {
     if (rs.start_directory.back() != '/' && rs.start_directory.back() != '\\')
         rs.start_directory += '/';
     rs.bbs_root.clear();
-    exit_hooks().cbexit = [] { cbexit(); };
+    // The exit routine's last look at the engine: a failure there has nobody left to tell.
+    exit_hooks().cbexit = [] { (void)cbexit(); };
 }
 
 void startup_command_line(int argc, char** argv, int pass) {

@@ -55,7 +55,8 @@ bool load_area(EditorSession& session, int number) {
     EditorState& ed = session.editor;
     ed = EditorState{.area = area, .copy_move_help = ed.copy_move_help, .files_bbs_seen = {}};
     run_state().current_area = static_cast<std::int16_t>(area->number);
-    if (!area->has(AREA_CHECKED)) check_area(*area);
+    // A failed check has been shown, and the area's flags say what is missing.
+    if (!area->has(AREA_CHECKED)) (void)check_area(*area);
     // Copies into this folder that a killed run left half-made (the check read the folder).
     if (!area->directory.empty())
         if (const auto folder = host::host_path(area->directory))

@@ -44,7 +44,7 @@ void generate_lists(const AreaLineSource& source) {
     bool any_area_read = false;
     for (Area& area : area_table()) {
         files_bbs.close();
-        if (!area.has(AREA_CHECKED) && check_area(area, files_bbs) != 0) continue;
+        if (!area.has(AREA_CHECKED) && check_area(area, files_bbs)) continue;
         if (!source.database_in_use && !area.has(AREA_FILES_BBS)) continue;
         if (!config.quiet) {
             screen_print("%s\n", processing_area_text(area.number, area.directory).c_str());

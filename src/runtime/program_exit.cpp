@@ -106,7 +106,8 @@ void program_exit(int code) {
                 run(h.release_fossil);
                 break;
             case STEP_START_DIRECTORY:
-                if (!rs.start_directory.empty()) host::dos_chdir(rs.start_directory);
+                // The exit goes on in whatever folder it is in when the first is gone.
+                if (!rs.start_directory.empty()) (void)host::dos_chdir(rs.start_directory);
                 break;
             case STEP_LINE_COUNT:
                 if (!rs.list_mode) run(h.restore_line_count);

@@ -122,7 +122,7 @@ void report_message(int number, MsgArgs args) {
     const int error = errno;
     const std::int16_t row = screen().cur_row, col = screen().cur_col;
     const char* menu_text = diagnostics().menu_text_colour.c_str();
-    msg_fetch(number, args);  // a format error shows the text as far as it got
+    (void)msg_fetch(number, args);  // a format error shows the text as far as it got
 
     const int prompt_row = run_state().prompt_row;
     clear_row(prompt_row);

@@ -6,10 +6,11 @@
 namespace tk {
 
 void msg_print(int number, MsgArgs args) {
-    const int status = msg_fetch(number, args);
+    const MsgFetch fetched = msg_fetch(number, args);
     msg_show(msg_current_text());
-    if (status != 0) {
-        msg_fetch(status, args);
+    if (!fetched.ok()) {
+        // The text of the message in its place is shown, whatever its own fetch came to.
+        (void)msg_fetch(fetched.instead(), args);
         msg_show(msg_current_text());
         return;
     }

@@ -72,17 +72,16 @@ bool fetch(const char* mkey) {
 
 }  // namespace
 
-int msg_language(const char* lang_key) {
+void msg_language(const char* lang_key) {
     TK_ASSERT(lang_key != NULL, kModule);
-    return 0;
 }
 
-int msg_lookup(const char* mkey, MsgArgs args) {
-    if (!fetch(mkey)) return -1;
-    return working().formatted() ? msg_format(working().text, args) : 0;
+MsgFetch msg_lookup(const char* mkey, MsgArgs args) {
+    if (!fetch(mkey)) return {.found = false};
+    return {.format = working().formatted() ? msg_format(working().text, args) : FormatError::none};
 }
 
-int msg_fetch(int number, MsgArgs args) {
+MsgFetch msg_fetch(int number, MsgArgs args) {
     return msg_lookup(key_of(number).text, args);
 }
 
@@ -92,8 +91,9 @@ const char* msg_current_text() {
 
 const char* msg_text(int number, MsgArgs args) {
     if (number == 0) return "";
-    const int status = msg_fetch(number, args);
-    if (status != 0) msg_fetch(status, args);
+    const MsgFetch fetched = msg_fetch(number, args);
+    // What the message in its place comes to, its text is what there is to give.
+    if (!fetched.ok()) (void)msg_fetch(fetched.instead(), args);
     return working().text;
 }
 
@@ -117,7 +117,8 @@ bool msg_fetch_next() {
     Key next;
     std::memcpy(next.text, w.header + 7, MSG_KEY_LENGTH);
     next.text[MSG_KEY_LENGTH] = '\0';
-    msg_lookup(next.text, {});
+    // A continuation entry is never formatted, and its key came from the entry before.
+    (void)msg_lookup(next.text, {});
     return true;
 }
 

@@ -5,21 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "text/format.h"
 #include "text/msg_args.h"
 
 namespace tk {
 
-// Selects the catalogue language; the catalogue holds only "EN". Returns 0.
-int msg_language(const char* lang_key);
+// Selects the catalogue language; the catalogue holds only "EN", so nothing can fail.
+void msg_language(const char* lang_key);
 
 // Fetches the entry whose key equals the first five characters of `mkey` ("0" and four
 // upper-case hex digits for a message number, "3..." for a continuation entry) into the
-// working entry, formatting it with `args` when it is a formatted entry. Returns 0, -1 when
-// no entry has the key, or the format engine's error status.
-int msg_lookup(const char* mkey, MsgArgs args = {});
+// working entry, formatting it with `args` when it is a formatted entry.
+struct MsgFetch {
+    bool found = true;                       // false: no entry has the key
+    FormatError format = FormatError::none;  // the format engine's failure
+    [[nodiscard]] bool ok() const { return found && format == FormatError::none; }
+    // The message shown in place of one that failed: the format error's own, or -1 (the key
+    // 0FFFF, which no entry has: its key becomes the text) for a missing one.
+    [[nodiscard]] int instead() const { return found ? static_cast<int>(format) : -1; }
+};
+[[nodiscard]] MsgFetch msg_lookup(const char* mkey, MsgArgs args = {});
 
 // msg_lookup with the key of a message number.
-int msg_fetch(int number, MsgArgs args = {});
+[[nodiscard]] MsgFetch msg_fetch(int number, MsgArgs args = {});
 
 // The working entry's text, as the last fetch left it.
 const char* msg_current_text();

@@ -254,22 +254,23 @@ bool open_section(Text& text, std::size_t at, std::size_t length) {
 }
 
 // Replaces every placeholder whose argument is present. Returns 0 or an error status.
-int replace_placeholders(Text& text, MsgArgs args) {
+FormatError replace_placeholders(Text& text, MsgArgs args) {
     char* const str = text.get();
     std::size_t length = std::strlen(str);
     std::size_t pos = 0;
     char conversion[kConversionSize];
     for (;;) {
         const char* caret = std::strchr(str + pos, '^');
-        if (caret == nullptr) return 0;
+        if (caret == nullptr) return FormatError::none;
         const std::size_t at = static_cast<std::size_t>(caret - str);
         if (caret[1] == '/' || caret[1] == '^') {
             pos = at + 2;
             continue;
         }
-        if (std::strlen(caret) < kPlaceholderLength) return 0;  // the rest stays as it is
+        // The rest stays as it is.
+        if (std::strlen(caret) < kPlaceholderLength) return FormatError::none;
         Placeholder ph;
-        if (!read_placeholder(caret, ph)) return FMT_INVALID_PLACEHOLDER;
+        if (!read_placeholder(caret, ph)) return FormatError::invalid_placeholder;
         const void* arg = args.at(ph.arg);
         if (arg == nullptr) {
             text.mark_missing(at);
@@ -279,7 +280,7 @@ int replace_placeholders(Text& text, MsgArgs args) {
         const std::size_t n = convert(ph, arg, conversion);
         text.erase(at, kPlaceholderLength);
         length -= kPlaceholderLength;
-        if (length + n > MSG_MAX_TEXT) return FMT_TOO_LONG;
+        if (length + n > MSG_MAX_TEXT) return FormatError::too_long;
         text.insert_data(at, conversion, n);
         length += n;
         const std::size_t real = std::strlen(str);
@@ -299,7 +300,7 @@ int replace_placeholders(Text& text, MsgArgs args) {
 // Removes the placeholders still marked missing and the sections that hold one. Only "[["
 // is stepped over as a pair here, and "]]" inside a section: a "^" followed by another "^"
 // is examined on its own, so that a marked placeholder right after a caret is still found.
-int drop_missing(Text& text) {
+FormatError drop_missing(Text& text) {
     std::size_t i = 0;
     while (text[i] != '\0') {
         if (text.is_marked(i)) {
@@ -312,7 +313,7 @@ int drop_missing(Text& text) {
             std::size_t j = i + 1;
             bool missing = false;
             for (;;) {
-                if (text[j] == '\0') return FMT_UNBALANCED;
+                if (text[j] == '\0') return FormatError::unbalanced;
                 if (text.is(j, ']')) {
                     if (!text.is(j + 1, ']')) break;
                     j += 2;
@@ -331,7 +332,7 @@ int drop_missing(Text& text) {
             ++i;
         }
     }
-    return 0;
+    return FormatError::none;
 }
 
 void fold_literal_pairs(Text& text) {
@@ -341,13 +342,14 @@ void fold_literal_pairs(Text& text) {
 
 }  // namespace
 
-int msg_format(char* str, MsgArgs args) {
+FormatError msg_format(char* str, MsgArgs args) {
     TK_ASSERT(str != NULL, kModule);
     Text text(str);
-    if (const int status = replace_placeholders(text, args)) return status;
-    if (const int status = drop_missing(text)) return status;
+    if (const FormatError error = replace_placeholders(text, args); error != FormatError::none)
+        return error;
+    if (const FormatError error = drop_missing(text); error != FormatError::none) return error;
     fold_literal_pairs(text);
-    return 0;
+    return FormatError::none;
 }
 
 }  // namespace tk

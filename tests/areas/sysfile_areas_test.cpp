@@ -31,7 +31,7 @@ TEST(SysfileAreas, RecordsAreReadUntilOneRunsPastTheFile) {
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     ASSERT_GE(handle, 0);
     EXPECT_EQ(read_areas_sysfile(1, 0, handle), 1);
-    host::raw_close(handle);
+    EXPECT_TRUE(host::raw_close(handle));
 
     const Area* one = find_area(2);
     ASSERT_NE(one, nullptr);
@@ -87,7 +87,7 @@ TEST(SysfileAreas, CutFileIsReportedWithWhatIsMissing) {
         int handle = host::raw_open((dir.path() + "/sysfile.dat").c_str(), host::RAW_READ);
         ASSERT_GE(handle, 0);
         EXPECT_TRUE(read_areas_sysfile(1, 0, handle).has_value());
-        host::raw_close(handle);
+        EXPECT_TRUE(host::raw_close(handle));
         int read = 0;
         for (std::uint16_t n = 1; n <= 3; ++n)
             read += find_area(n) != nullptr && !find_area(n)->directory.empty();

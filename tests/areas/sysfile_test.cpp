@@ -16,7 +16,7 @@ int count_in(const test::ScratchDir& dir, const std::string& bytes) {
     int handle = host::raw_open(path.c_str(), host::RAW_READ);
     EXPECT_GE(handle, 0);
     const std::optional<int> n = count_sysfile_areas(handle);
-    host::raw_close(handle);
+    EXPECT_TRUE(host::raw_close(handle));
     EXPECT_TRUE(n.has_value());
     return n.value_or(-1);
 }

@@ -31,22 +31,22 @@ class BlockCacheRuns : public BtreeTest, public ::testing::WithParamInterface<Ca
         const CacheRun& rc = GetParam();
         CacheLimit limit(cache_bytes);
         Snapshots out;
-        EXPECT_EQ(cbinit(static_cast<std::int16_t>(rc.buffers), 512), 1);
+        EXPECT_TRUE(cbinit(static_cast<std::int16_t>(rc.buffers), 512).ok());
         std::string p = path("t.ndx");
         TreeHandle* h = cbcreate(p.c_str(), nullptr, static_cast<std::int16_t>(rc.block_size));
         EXPECT_NE(h, nullptr) << report();
         if (!h) return out;
         std::mt19937 rng(21);
         for (int i = 0; i < rc.count; ++i) {
-            EXPECT_EQ(insert(h, random_file_name(rng), i), 1) << report();
+            EXPECT_TRUE(insert(h, random_file_name(rng), i).ok()) << report();
             if (i % 50 == 49) {
                 out.before_flush.push_back(file_bytes(p));
-                EXPECT_EQ(cbflush(h), 1) << report();
+                EXPECT_TRUE(cbflush(h).ok()) << report();
                 out.flushed.push_back(file_bytes(p));
             }
         }
-        EXPECT_EQ(cbclose(h), 1);
-        EXPECT_EQ(cbexit(), 1);
+        EXPECT_TRUE(cbclose(h).ok());
+        EXPECT_TRUE(cbexit().ok());
         out.flushed.push_back(file_bytes(p));
         return out;
     }
@@ -106,7 +106,7 @@ class BlockCacheTest : public BtreeTest {
         std::uint8_t* d = lbfget(f, block);
         if (!d) return -1;
         int v = d[10];
-        lbfrelease(f, d);
+        EXPECT_TRUE(lbfrelease(f, d));
         return v;
     }
     // Pushes every other block out of a pool of four buffers by reading these four.
@@ -128,24 +128,24 @@ TEST_F(BlockCacheTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
     std::uint8_t* d = lbfget(a, 3);
     ASSERT_NE(d, nullptr);
     d[10] = 0x5A;
-    ASSERT_EQ(lbfput(a, d, 1), 1);
+    ASSERT_TRUE(lbfput(a, d, 1));
     EXPECT_EQ(read_byte(b, 3), 0x5A) << "b reads what a wrote, not its own old copy";
     EXPECT_EQ(file_bytes(p)[3 * 64 + 10], 0x5A);
     // And the other way round, through a delayed write that b's pool gives up: it waits
     // below the pool, a reads it from there, and it reaches the file on b's flush.
     d = lbfget(b, 5);
     d[10] = 0x6B;
-    ASSERT_EQ(lbfput(b, d, 0), 1);
+    ASSERT_TRUE(lbfput(b, d, 0));
     cycle_pool(b, {1, 2, 4, 6});
     EXPECT_EQ(file_bytes(p)[5 * 64 + 10], 5);
     cycle_pool(a, {1, 2, 4, 6});
     EXPECT_EQ(read_byte(a, 5), 0x6B);
-    ASSERT_EQ(lbfflush(b), 1);
+    ASSERT_TRUE(lbfflush(b));
     EXPECT_EQ(file_bytes(p)[5 * 64 + 10], 0x6B);
-    EXPECT_EQ(lbfclose(a), 1);
-    EXPECT_EQ(lbfclose(b), 1);
-    lbffreepool(pool_a);
-    lbffreepool(pool_b);
+    EXPECT_TRUE(lbfclose(a));
+    EXPECT_TRUE(lbfclose(b));
+    EXPECT_TRUE(lbffreepool(pool_a));
+    EXPECT_TRUE(lbffreepool(pool_b));
 }
 
 TEST_F(BlockCacheTest, AFileOpenedAgainIsReadAfresh) {
@@ -154,7 +154,7 @@ TEST_F(BlockCacheTest, AFileOpenedAgainIsReadAfresh) {
     // Closed, changed by someone else and opened again.
     BufferedFile* f = lbfopen(p.c_str(), pool);
     EXPECT_EQ(read_byte(f, 2), 2);
-    ASSERT_EQ(lbfclose(f), 1);
+    ASSERT_TRUE(lbfclose(f));
     make_file("blocks.dat", 0x20);
     f = lbfopen(p.c_str(), pool);
     EXPECT_EQ(read_byte(f, 2), 0x22);
@@ -168,15 +168,15 @@ TEST_F(BlockCacheTest, AFileOpenedAgainIsReadAfresh) {
     fresh[0] = 64;
     fresh[1] = 0;
     ASSERT_EQ(host::raw_write(fd, fresh.data(), fresh.size()), static_cast<long>(fresh.size()));
-    host::raw_close(fd);
+    EXPECT_TRUE(host::raw_close(fd));
     BufferedFile* g = lbfopen(p.c_str(), pool);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(read_byte(f, 2), 'x');
     EXPECT_EQ(read_byte(f, 6), -1);
     EXPECT_EQ(lbf_result(), LBF_IO);
-    EXPECT_EQ(lbfclose(g), 1);
-    EXPECT_EQ(lbfclose(f), 1);
-    lbffreepool(pool);
+    EXPECT_TRUE(lbfclose(g));
+    EXPECT_TRUE(lbfclose(f));
+    EXPECT_TRUE(lbffreepool(pool));
 }
 
 TEST_F(BlockCacheTest, AFailedWriteLeavesNoCopyBehind) {
@@ -188,7 +188,7 @@ TEST_F(BlockCacheTest, AFailedWriteLeavesNoCopyBehind) {
     std::fill(d, d + 64, std::uint8_t{0x77});
     {
         host::WriteFailureScope full(20);  // only the first 20 bytes reach the file
-        EXPECT_EQ(lbfput(f, d, 1), -1);
+        EXPECT_FALSE(lbfput(f, d, 1));
     }
     // Read back once the pool has given the block up: the part that reached the file.
     cycle_pool(f, {1, 3, 4, 5});
@@ -196,9 +196,9 @@ TEST_F(BlockCacheTest, AFailedWriteLeavesNoCopyBehind) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back[19], 0x77);
     EXPECT_EQ(back[20], 2);
-    lbfrelease(f, back);
-    EXPECT_EQ(lbfclose(f), 1);
-    lbffreepool(pool);
+    EXPECT_TRUE(lbfrelease(f, back));
+    EXPECT_TRUE(lbfclose(f));
+    EXPECT_TRUE(lbffreepool(pool));
 }
 
 TEST_F(BlockCacheTest, AWaitingWriteThatFailsFailsTheFlushAndIsTriedAgain) {
@@ -207,44 +207,44 @@ TEST_F(BlockCacheTest, AWaitingWriteThatFailsFailsTheFlushAndIsTriedAgain) {
     BufferedFile* f = lbfopen(p.c_str(), pool);
     std::uint8_t* d = lbfget(f, 2);
     d[10] = 0x42;
-    ASSERT_EQ(lbfput(f, d, 0), 1);
+    ASSERT_TRUE(lbfput(f, d, 0));
     cycle_pool(f, {1, 3, 4, 5});  // block 2 now waits below the pool
     EXPECT_EQ(file_bytes(p)[2 * 64 + 10], 2);
     {
         host::WriteFailureScope full(0);
-        EXPECT_EQ(lbfflush(f), -1);
+        EXPECT_FALSE(lbfflush(f));
         EXPECT_EQ(lbf_result(), LBF_IO);
     }
     EXPECT_EQ(read_byte(f, 2), 0x42) << "the copy is kept";
     cycle_pool(f, {1, 3, 4, 5});
     {
         host::WriteFailureScope full(0);
-        EXPECT_EQ(lbfclose(f), -1) << "nor did closing reach the file";
+        EXPECT_FALSE(lbfclose(f)) << "nor did closing reach the file";
     }
     EXPECT_EQ(file_bytes(p)[2 * 64 + 10], 2);
     f = lbfopen(p.c_str(), pool);
     d = lbfget(f, 2);
     d[10] = 0x43;
-    ASSERT_EQ(lbfput(f, d, 0), 1);
+    ASSERT_TRUE(lbfput(f, d, 0));
     cycle_pool(f, {1, 3, 4, 5});
     {
         host::WriteFailureScope full(0);
-        EXPECT_EQ(lbfflush(f), -1);
+        EXPECT_FALSE(lbfflush(f));
     }
     // A later write of the block that fails half-way does not lose the one that waits.
     d = lbfget(f, 2);
     std::fill(d, d + 64, std::uint8_t{0x77});
     {
         host::WriteFailureScope full(20);
-        EXPECT_EQ(lbfput(f, d, 1), -1);
+        EXPECT_FALSE(lbfput(f, d, 1));
     }
     EXPECT_EQ(file_bytes(p)[2 * 64 + 19], 0x77);
     cycle_pool(f, {1, 3, 4, 5});
-    EXPECT_EQ(lbfflush(f), 1);
+    EXPECT_TRUE(lbfflush(f));
     EXPECT_EQ(file_bytes(p)[2 * 64 + 10], 0x43);
     EXPECT_EQ(file_bytes(p)[2 * 64 + 19], 2);
-    EXPECT_EQ(lbfclose(f), 1);
-    lbffreepool(pool);
+    EXPECT_TRUE(lbfclose(f));
+    EXPECT_TRUE(lbffreepool(pool));
 }
 
 TEST_F(BlockCacheTest, AFailedGatheredWriteKeepsEveryBlockOfItsRunWaiting) {
@@ -257,18 +257,18 @@ TEST_F(BlockCacheTest, AFailedGatheredWriteKeepsEveryBlockOfItsRunWaiting) {
     for (std::int32_t b : {2, 3, 4, 6}) {
         std::uint8_t* d = lbfget(f, b);
         std::fill(d + 8, d + 64, static_cast<std::uint8_t>(0x50 + b));
-        ASSERT_EQ(lbfput(f, d, 0), 1);
+        ASSERT_TRUE(lbfput(f, d, 0));
     }
     cycle_pool(f, {0, 1, 5, 7});
     {
         host::WriteFailureScope full(64 + 10);
-        EXPECT_EQ(lbfflush(f), -1);
+        EXPECT_FALSE(lbfflush(f));
         EXPECT_EQ(lbf_result(), LBF_IO);
     }
     for (std::int32_t b : {2, 3, 4, 6})
         EXPECT_EQ(read_byte(f, b), 0x50 + b) << b;
     cycle_pool(f, {0, 1, 5, 7});
-    EXPECT_EQ(lbfflush(f), 1);
+    EXPECT_TRUE(lbfflush(f));
     const std::string bytes = file_bytes(p);
     for (std::int32_t b = 0; b < 8; ++b) {
         const bool changed = b == 2 || b == 3 || b == 4 || b == 6;
@@ -276,8 +276,8 @@ TEST_F(BlockCacheTest, AFailedGatheredWriteKeepsEveryBlockOfItsRunWaiting) {
                   std::string(56, static_cast<char>(changed ? 0x50 + b : b)))
             << b;
     }
-    EXPECT_EQ(lbfclose(f), 1);
-    lbffreepool(pool);
+    EXPECT_TRUE(lbfclose(f));
+    EXPECT_TRUE(lbffreepool(pool));
 }
 
 TEST_F(BlockCacheTest, AFoundSoundNodeStaysSoOnlyInTheCopyOfItsOwnBytes) {
@@ -287,24 +287,26 @@ TEST_F(BlockCacheTest, AFoundSoundNodeStaysSoOnlyInTheCopyOfItsOwnBytes) {
     auto checked = [&](std::int32_t block) {
         std::uint8_t* d = lbfget(f, block);
         bool c = d && lbf_checked(f, d);
-        if (d) lbfrelease(f, d);
+        if (d) {
+            EXPECT_TRUE(lbfrelease(f, d));
+        }
         return c;
     };
     std::uint8_t* d = lbfget(f, 3);
     EXPECT_FALSE(lbf_checked(f, d)) << "bytes from the file are checked first";
     lbf_mark_checked(f, d);
-    lbfrelease(f, d);
+    EXPECT_TRUE(lbfrelease(f, d));
     d = lbfget(f, 4);
     d[10] = 0x44;  // changed by something that did not find it sound
-    ASSERT_EQ(lbfput(f, d, 0), 1);
+    ASSERT_TRUE(lbfput(f, d, 0));
     cycle_pool(f, {1, 2, 5, 6});
     EXPECT_TRUE(checked(3)) << "back from the copy the pool gave up";
     EXPECT_FALSE(checked(4));
-    ASSERT_EQ(lbfclose(f), 1);
+    ASSERT_TRUE(lbfclose(f));
     f = lbfopen(p.c_str(), pool);
     EXPECT_FALSE(checked(3)) << "a file opened again is read and checked afresh";
-    EXPECT_EQ(lbfclose(f), 1);
-    lbffreepool(pool);
+    EXPECT_TRUE(lbfclose(f));
+    EXPECT_TRUE(lbffreepool(pool));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class CacheLimit {
 class BtreeTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        if (cbbufsize() != 0) cbexit();
+        if (cbbufsize() != 0) (void)cbexit();  // whatever state the test left
     }
     std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
     std::string file_bytes(const std::string& p) const {
@@ -42,7 +42,8 @@ class BtreeTest : public ::testing::Test {
     void write_bytes(const std::string& p, const std::string& bytes) const {
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    static int insert(TreeHandle* h, const std::string& key, std::int32_t item, bool dups = true) {
+    static CbResult insert(TreeHandle* h, const std::string& key, std::int32_t item,
+                           bool dups = true) {
         return cbinsert(h, key.data(), static_cast<std::int16_t>(key.size()), item, dups ? 1 : 0);
     }
     static std::string report() {

@@ -21,10 +21,11 @@ class BufferedFileTest : public BtreeTest {
         return p;
     }
     void TearDown() override {
+        // Whatever state the test left them in.
         for (BufferedFile* f : files_)
-            lbfclose(f);
+            (void)lbfclose(f);
         for (BufferPool* p : pools_)
-            lbffreepool(p);
+            (void)lbffreepool(p);
     }
     BufferPool* pool(int size, int count) {
         BufferPool* p = lbfpool(size, count);
@@ -51,7 +52,7 @@ TEST_F(BufferedFileTest, RepeatedGetsShareOneBufferAndPinIt) {
     EXPECT_EQ(a[5], 3);
     EXPECT_EQ(p->buffers.back().pins, 2);
     // Pin the three other buffers: block 3 is still pinned once after one release.
-    ASSERT_EQ(lbfrelease(f, a), 1);
+    ASSERT_TRUE(lbfrelease(f, a));
     std::uint8_t* others[3];
     for (int i = 0; i < 3; ++i)
         ASSERT_NE(others[i] = lbfget(f, 4 + i), nullptr);
@@ -60,7 +61,7 @@ TEST_F(BufferedFileTest, RepeatedGetsShareOneBufferAndPinIt) {
     // The failed get changed nothing: every cached block is still where it was.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(lbfget(f, 4 + i), others[i]);
-    ASSERT_EQ(lbfrelease(f, b), 1);
+    ASSERT_TRUE(lbfrelease(f, b));
     std::uint8_t* seven = lbfget(f, 7);
     ASSERT_EQ(seven, a) << "block 3's buffer is the only one unpinned";
     EXPECT_EQ(seven[0], 7);
@@ -73,11 +74,11 @@ TEST_F(BufferedFileTest, VictimIsLeastRecentlyUsedAndWrittenBackWhenDirty) {
     BufferedFile* f = open(path, p);
     std::uint8_t* one = lbfget(f, 1);
     one[10] = 0xAB;
-    ASSERT_EQ(lbfput(f, one, 0), 1);
+    ASSERT_TRUE(lbfput(f, one, 0));
     for (int b = 2; b <= 4; ++b)
-        ASSERT_EQ(lbfrelease(f, lbfget(f, b)), 1);
+        ASSERT_TRUE(lbfrelease(f, lbfget(f, b)));
     EXPECT_EQ(file_bytes(path)[64 + 10], 1) << "delayed put stays in the pool";
-    ASSERT_EQ(lbfrelease(f, lbfget(f, 5)), 1);  // block 1 is the victim
+    ASSERT_TRUE(lbfrelease(f, lbfget(f, 5)));  // block 1 is the victim
     EXPECT_EQ(static_cast<std::uint8_t>(file_bytes(path)[64 + 10]), 0xAB);
     EXPECT_NE(lbfget(f, 2), nullptr) << "block 2 still cached";
     EXPECT_EQ(lbf_result(), LBF_OK);
@@ -90,16 +91,16 @@ TEST_F(BufferedFileTest, FailedWriteBackKeepsBufferDirtyAndTriesTheNext) {
     // A block whose offset lies beyond what a seek can reach cannot be written back.
     std::uint8_t* far = lbfnew(f, 0x7FFFFFF);
     ASSERT_NE(far, nullptr);
-    ASSERT_EQ(lbfput(f, far, 0), 1);
+    ASSERT_TRUE(lbfput(f, far, 0));
     for (int b = 1; b <= 3; ++b)
-        ASSERT_EQ(lbfrelease(f, lbfget(f, b)), 1);
+        ASSERT_TRUE(lbfrelease(f, lbfget(f, b)));
     std::uint8_t* four = lbfget(f, 4);
     ASSERT_NE(four, nullptr);
     EXPECT_EQ(lbf_result(), LBF_IO);
     EXPECT_NE(four, far);
     EXPECT_EQ(p->buffers.front().block, 0x7FFFFFF);
     EXPECT_EQ(p->buffers.front().dirty, 1);
-    EXPECT_EQ(lbfflush(f), -1);
+    EXPECT_FALSE(lbfflush(f));
     EXPECT_EQ(lbf_result(), LBF_IO);
 }
 
@@ -112,9 +113,9 @@ TEST_F(BufferedFileTest, ReadingPastTheEndFailsAndNewBlocksExtendTheFile) {
     std::uint8_t* fresh = lbfnew(f, 2);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh[0], 0);
-    ASSERT_EQ(lbfput(f, fresh, 1), 1);
+    ASSERT_TRUE(lbfput(f, fresh, 1));
     EXPECT_EQ(file_bytes(path).size(), 3u * 64u);
-    EXPECT_EQ(lbfrelease(f, lbfget(f, 2)), 1);
+    EXPECT_TRUE(lbfrelease(f, lbfget(f, 2)));
 }
 
 TEST_F(BufferedFileTest, BlockSizeLargerThanBuffersIsRefused) {
@@ -130,8 +131,8 @@ TEST_F(BufferedFileTest, CloseWithAPinnedBufferFailsAndFreesTheRest) {
     BufferedFile* f = lbfopen(make_file(64, 4).c_str(), p);
     std::uint8_t* pinned = lbfget(f, 1);
     ASSERT_NE(pinned, nullptr);
-    ASSERT_EQ(lbfrelease(f, lbfget(f, 2)), 1);
-    EXPECT_EQ(lbfclose(f), -1);
+    ASSERT_TRUE(lbfrelease(f, lbfget(f, 2)));
+    EXPECT_FALSE(lbfclose(f));
     EXPECT_EQ(lbf_result(), LBF_PINNED);
     int free_buffers = 0;
     for (const PoolBuffer& b : p->buffers)
@@ -150,12 +151,12 @@ TEST_F(BufferedFileTest, PoolGrowsAndShrinksAroundPinnedBuffers) {
     std::uint8_t* b = lbfget(f, 2);
     EXPECT_EQ(lbfrmbufs(p, 10), 4);
     EXPECT_EQ(p->buffers.size(), 2u);
-    EXPECT_EQ(lbfrelease(f, a), 1);
-    EXPECT_EQ(lbfrelease(f, b), 1);
+    EXPECT_TRUE(lbfrelease(f, a));
+    EXPECT_TRUE(lbfrelease(f, b));
     BufferPool stranger;
     EXPECT_EQ(lbfaddbufs(&stranger, 1), 0);
     EXPECT_EQ(lbf_result(), LBF_NO_POOL);
-    EXPECT_EQ(lbffreepool(&stranger), -1);
+    EXPECT_FALSE(lbffreepool(&stranger));
 }
 
 }  // namespace

@@ -12,17 +12,17 @@ namespace {
 class CheckerTest : public BtreeTest {
   protected:
     void SetUp() override {
-        ASSERT_EQ(cbinit(4, 512), 1);
+        ASSERT_TRUE(cbinit(4, 512).ok());
         std::string p = path("t.ndx");
         TreeHandle* h = cbcreate(p.c_str(), nullptr, 64);
         std::mt19937 rng(11);
         for (int i = 0; i < 60; ++i) {
             std::string key = "key" + std::to_string(rng() % 1000);
-            ASSERT_EQ(insert(h, key, i), 1);
+            ASSERT_TRUE(insert(h, key, i).ok());
         }
-        ASSERT_EQ(insert(h, "same", 1), 1);
-        ASSERT_EQ(insert(h, "same", 2), 1);
-        ASSERT_EQ(cbclose(h), 1);
+        ASSERT_TRUE(insert(h, "same", 1).ok());
+        ASSERT_TRUE(insert(h, "same", 2).ok());
+        ASSERT_TRUE(cbclose(h).ok());
         good_ = file_bytes(p);
         IndexCheck c = check_index_bytes(good_, cb_default_compare);
         ASSERT_TRUE(c.ok()) << c.report();

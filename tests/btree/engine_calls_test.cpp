@@ -13,13 +13,13 @@ TEST_F(EngineCalls, InitAppliesItsDefaultsAndRefusesASecondPool) {
     };
     for (Case c : {Case{0, 0, 5, 512}, Case{2, 10, 4, 512}, Case{-3, 25, 4, 512},
                    Case{7, 26, 7, 26}, Case{64, 1024, 64, 1024}}) {
-        ASSERT_EQ(cbinit(c.count, c.size), 1);
+        ASSERT_TRUE(cbinit(c.count, c.size).ok());
         EXPECT_EQ(cbbufcnt(), c.want_count);
         EXPECT_EQ(cbbufsize(), c.want_size);
-        EXPECT_EQ(cbinit(5, 512), -1);
+        EXPECT_FALSE(cbinit(5, 512).ok());
         EXPECT_EQ(report(),
                   "context: allocating buffer pool, function: cbinit\nbuffer pool error\n");
-        ASSERT_EQ(cbexit(), 1);
+        ASSERT_TRUE(cbexit().ok());
         EXPECT_EQ(cbbufsize(), 0);
     }
 }
@@ -33,12 +33,12 @@ TEST_F(EngineCalls, CallsWithoutAPoolFail) {
     EXPECT_EQ(report(), "context: creating new btree file, function: cbcreate\nno buffer pool\n");
     EXPECT_EQ(cbaddbufs(2), 0);
     EXPECT_EQ(cb_status().error, 3);
-    EXPECT_EQ(cbexit(), -1);
+    EXPECT_FALSE(cbexit().ok());
     EXPECT_EQ(report(), "context: releasing all resources, function: cbexit\nno buffer pool\n");
 }
 
 TEST_F(EngineCalls, CreateRoundsTheBlockSizeAndRefusesOneLargerThanTheBuffers) {
-    ASSERT_EQ(cbinit(0, 0), 1);
+    ASSERT_TRUE(cbinit(0, 0).ok());
     std::string p = path("small.ndx");
     TreeHandle* h = cbcreate(p.c_str(), nullptr, 20);
     ASSERT_NE(h, nullptr) << report();
@@ -48,7 +48,7 @@ TEST_F(EngineCalls, CreateRoundsTheBlockSizeAndRefusesOneLargerThanTheBuffers) {
     EXPECT_EQ(bytes[1], 0);
     IndexCheck empty = check_index_file(p, cb_default_compare);
     EXPECT_TRUE(empty.ok()) << empty.report();
-    EXPECT_EQ(cbclose(h), 1);
+    EXPECT_TRUE(cbclose(h).ok());
 
     EXPECT_EQ(cbcreate(path("big.ndx").c_str(), nullptr, 1024), nullptr);
     EXPECT_EQ(report(),
@@ -58,22 +58,22 @@ TEST_F(EngineCalls, CreateRoundsTheBlockSizeAndRefusesOneLargerThanTheBuffers) {
 }
 
 TEST_F(EngineCalls, OpenRefusesABlockSizeLargerThanTheBuffersAndBadParity) {
-    ASSERT_EQ(cbinit(0, 1024), 1);
+    ASSERT_TRUE(cbinit(0, 1024).ok());
     std::string p = path("t.ndx");
     TreeHandle* h = cbcreate(p.c_str(), nullptr, 1024);
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(insert(h, "abc", 1), 1);
-    ASSERT_EQ(cbclose(h), 1);
-    ASSERT_EQ(cbexit(), 1);
+    ASSERT_TRUE(insert(h, "abc", 1).ok());
+    ASSERT_TRUE(cbclose(h).ok());
+    ASSERT_TRUE(cbexit().ok());
 
-    ASSERT_EQ(cbinit(0, 512), 1);
+    ASSERT_TRUE(cbinit(0, 512).ok());
     EXPECT_EQ(cbopen(p.c_str(), nullptr), nullptr);
     EXPECT_EQ(
         report(),
         "context: opening btree file for read/write, function: cbopen\nbtree block size error\n");
-    ASSERT_EQ(cbexit(), 1);
+    ASSERT_TRUE(cbexit().ok());
 
-    ASSERT_EQ(cbinit(0, 1024), 1);
+    ASSERT_TRUE(cbinit(0, 1024).ok());
     std::string bytes = file_bytes(p);
     bytes[24] ^= 1;
     write_bytes(p, bytes);
@@ -85,57 +85,57 @@ TEST_F(EngineCalls, OpenRefusesABlockSizeLargerThanTheBuffersAndBadParity) {
 }
 
 TEST_F(EngineCalls, KeyLengthLimitFollowsTheBufferSize) {
-    ASSERT_EQ(cbinit(0, 0), 1);
+    ASSERT_TRUE(cbinit(0, 0).ok());
     TreeHandle* h = cbcreate(path("k.ndx").c_str(), nullptr, 0);
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(cbinit(0, 0), -1);  // leaves status numbers behind
+    ASSERT_FALSE(cbinit(0, 0).ok());  // leaves status numbers behind
     CbStatus before = cb_status();
     std::string k485(485, 'x'), k484(484, 'y');
-    EXPECT_EQ(insert(h, k485, 1), -1);
+    EXPECT_EQ(insert(h, k485, 1).error, ERR_KEY_REFUSED);
     EXPECT_EQ(cb_status().error, before.error);
     EXPECT_EQ(cb_status().context, before.context);
     EXPECT_EQ(cb_status().function, 14);
-    EXPECT_EQ(insert(h, k484, 1), 1) << report();
-    EXPECT_EQ(insert(h, k484, 2), 1) << report();
-    EXPECT_EQ(cbclose(h), 1);
+    EXPECT_TRUE(insert(h, k484, 1).ok()) << report();
+    EXPECT_TRUE(insert(h, k484, 2).ok()) << report();
+    EXPECT_TRUE(cbclose(h).ok());
     IndexCheck check = check_index_file(path("k.ndx"), cb_default_compare);
     EXPECT_TRUE(check.ok()) << check.report();
     EXPECT_EQ(check.pairs.size(), 2u);
 }
 
 TEST_F(EngineCalls, KeysTooLongForASmallBlockAreRefused) {
-    ASSERT_EQ(cbinit(0, 0), 1);
+    ASSERT_TRUE(cbinit(0, 0).ok());
     TreeHandle* h = cbcreate(path("k.ndx").c_str(), nullptr, 64);
-    EXPECT_EQ(insert(h, std::string(37, 'x'), 1), -1);
-    EXPECT_EQ(insert(h, std::string(36, 'x'), 1), 1);
+    EXPECT_EQ(insert(h, std::string(37, 'x'), 1).error, ERR_KEY_REFUSED);
+    EXPECT_TRUE(insert(h, std::string(36, 'x'), 1).ok());
 }
 
 TEST_F(EngineCalls, TwoHandlesOnOnePathShareTheFile) {
-    ASSERT_EQ(cbinit(0, 0), 1);
+    ASSERT_TRUE(cbinit(0, 0).ok());
     std::string p = path("shared.ndx");
     TreeHandle* first = cbcreate(p.c_str(), nullptr, 0);
     ASSERT_NE(first, nullptr);
     TreeHandle* second = cbopen(p.c_str(), nullptr);
     ASSERT_NE(second, nullptr) << report();
     EXPECT_EQ(cbcreate(p.c_str(), nullptr, 0), nullptr) << "an open path is not emptied";
-    ASSERT_EQ(insert(first, "one", 1), 1);
-    ASSERT_EQ(insert(second, "one", 1), -1) << "the second handle sees the first's insertion";
+    ASSERT_TRUE(insert(first, "one", 1).ok());
+    ASSERT_FALSE(insert(second, "one", 1).ok()) << "the second handle sees the first's insertion";
     EXPECT_EQ(report(),
               "context: inserting key into node, function: cbinsert\nduplicate key/item pair\n");
-    ASSERT_EQ(cbclose(first), 1);
-    ASSERT_EQ(insert(second, "two", 2), 1) << report();
-    ASSERT_EQ(cbflush(second), 1);
+    ASSERT_TRUE(cbclose(first).ok());
+    ASSERT_TRUE(insert(second, "two", 2).ok()) << report();
+    ASSERT_TRUE(cbflush(second).ok());
     IndexCheck check = check_index_file(p, cb_default_compare);
     ASSERT_TRUE(check.ok()) << check.report();
     EXPECT_EQ(check.pairs, (std::vector<IndexPair>{{"one", 1}, {"two", 2}}));
-    EXPECT_EQ(cbclose(first), -1);
+    EXPECT_FALSE(cbclose(first).ok());
     EXPECT_EQ(report(), "context: validating arguments, function: cbclose\ninvalid tree pointer\n");
-    EXPECT_EQ(cbexit(), 1) << "closes the second handle";
-    EXPECT_EQ(cbflush(second), -1);
+    EXPECT_TRUE(cbexit().ok()) << "closes the second handle";
+    EXPECT_FALSE(cbflush(second).ok());
 }
 
 TEST_F(EngineCalls, BuffersAreAddedAndRemovedDownToFour) {
-    ASSERT_EQ(cbinit(6, 0), 1);
+    ASSERT_TRUE(cbinit(6, 0).ok());
     EXPECT_EQ(cbaddbufs(3), 3);
     EXPECT_EQ(cbbufcnt(), 9);
     EXPECT_EQ(cb_status().function, 21);

@@ -36,14 +36,14 @@ TEST(DefaultCompare, FoldsOnlyAsciiLettersAndSortsPrefixesFirst) {
 class InsertRules : public BtreeTest {
   protected:
     TreeHandle* create(int block_size, int buffers = 5) {
-        EXPECT_EQ(cbinit(static_cast<std::int16_t>(buffers), 512), 1);
+        EXPECT_TRUE(cbinit(static_cast<std::int16_t>(buffers), 512).ok());
         file_ = path("t.ndx");
         TreeHandle* h = cbcreate(file_.c_str(), nullptr, static_cast<std::int16_t>(block_size));
         EXPECT_NE(h, nullptr) << report();
         return h;
     }
     IndexCheck check(TreeHandle* h) {
-        EXPECT_EQ(cbflush(h), 1) << report();
+        EXPECT_TRUE(cbflush(h).ok()) << report();
         IndexCheck c = check_index_file(file_, cb_default_compare);
         EXPECT_TRUE(c.ok()) << c.report();
         return c;
@@ -61,7 +61,7 @@ class InsertRules : public BtreeTest {
 
 TEST_F(InsertRules, FirstInsertionMakesOneLeafThatIsRootAndBothEnds) {
     TreeHandle* h = create(512);
-    ASSERT_EQ(insert(h, "first", 7), 1);
+    ASSERT_TRUE(insert(h, "first", 7).ok());
     IndexCheck c = check(h);
     ASSERT_EQ(c.levels.size(), 1u);
     EXPECT_EQ(c.depth, 1);
@@ -74,16 +74,16 @@ TEST_F(InsertRules, FirstInsertionMakesOneLeafThatIsRootAndBothEnds) {
 
 TEST_F(InsertRules, DuplicateKeysShareTheirBytesAndIdenticalPairsAreRefused) {
     TreeHandle* h = create(512);
-    ASSERT_EQ(insert(h, "abc", 1), 1);
-    ASSERT_EQ(insert(h, "ABC", 2), 1) << "equal under the order, duplicates allowed";
-    ASSERT_EQ(insert(h, "abd", 1), 1);
-    EXPECT_EQ(insert(h, "Abc", 3, false), -1);
+    ASSERT_TRUE(insert(h, "abc", 1).ok());
+    ASSERT_TRUE(insert(h, "ABC", 2).ok()) << "equal under the order, duplicates allowed";
+    ASSERT_TRUE(insert(h, "abd", 1).ok());
+    EXPECT_EQ(insert(h, "Abc", 3, false).error, ERR_DUP_KEY);
     EXPECT_EQ(report(),
               "context: inserting key into node, function: cbinsert\nduplicate key not allowed\n");
-    EXPECT_EQ(insert(h, "abc", 1, true), -1);
+    EXPECT_EQ(insert(h, "abc", 1, true).error, ERR_DUP_PAIR);
     EXPECT_EQ(report(),
               "context: inserting key into node, function: cbinsert\nduplicate key/item pair\n");
-    EXPECT_EQ(insert(h, "abc", 1, false), -1);
+    EXPECT_FALSE(insert(h, "abc", 1, false).ok());
     EXPECT_EQ(cb_status().error, 18);
     IndexCheck c = check(h);
     EXPECT_EQ(c.pairs, (std::vector<IndexPair>{{"abc", 1}, {"abc", 2}, {"abd", 1}}));
@@ -95,14 +95,14 @@ TEST_F(InsertRules, DuplicateKeysShareTheirBytesAndIdenticalPairsAreRefused) {
 TEST_F(InsertRules, FullLeafShiftsIntoItsRightSiblingInsteadOfSplitting) {
     TreeHandle* h = create(64);  // four 4-byte keys per leaf
     for (const char* k : {"k10", "k20", "k30", "k40", "k50"})
-        ASSERT_EQ(insert(h, k, 0), 1);
+        ASSERT_TRUE(insert(h, k, 0).ok());
     IndexCheck c = check(h);
     ASSERT_EQ(c.depth, 2);
     ASSERT_EQ(c.levels[1].size(), 2u);
     ASSERT_EQ(c.levels[1][0].pairs.size(), 2u);
     std::int32_t blocks = control_field(6);
     for (const char* k : {"k11", "k12", "k13"})
-        ASSERT_EQ(insert(h, k, 0), 1);
+        ASSERT_TRUE(insert(h, k, 0).ok());
     c = check(h);
     EXPECT_EQ(control_field(6), blocks) << "no block was added";
     ASSERT_EQ(c.levels[1].size(), 2u);
@@ -114,9 +114,9 @@ TEST_F(InsertRules, FullLeafShiftsIntoItsRightSiblingInsteadOfSplitting) {
 TEST_F(InsertRules, RootLeafSplitsAndANewRootIsMade) {
     TreeHandle* h = create(64);
     for (const char* k : {"k10", "k20", "k30", "k40"})
-        ASSERT_EQ(insert(h, k, 0), 1);
+        ASSERT_TRUE(insert(h, k, 0).ok());
     EXPECT_EQ(check(h).depth, 1);
-    ASSERT_EQ(insert(h, "k50", 0), 1);
+    ASSERT_TRUE(insert(h, "k50", 0).ok());
     IndexCheck c = check(h);
     ASSERT_EQ(c.depth, 2);
     const IndexNode& root = c.levels[0][0];
@@ -144,14 +144,14 @@ TEST_F(InsertRules, LeafSplitPointBalancesTheBytesOfBothHalves) {
          }) {
         TreeHandle* h = create(64);
         for (std::size_t i = 0; i < c.keys.size(); ++i)
-            ASSERT_EQ(insert(h, c.keys[i], static_cast<std::int32_t>(i)), 1) << c.what;
+            ASSERT_TRUE(insert(h, c.keys[i], static_cast<std::int32_t>(i)).ok()) << c.what;
         IndexCheck chk = check(h);
         ASSERT_EQ(chk.depth, 2) << c.what;
         ASSERT_EQ(chk.levels[1].size(), 2u) << c.what;
         EXPECT_EQ(chk.levels[1][0].pairs.size(), c.left) << c.what;
         EXPECT_EQ(chk.levels[1][1].pairs.size(), c.right) << c.what;
-        ASSERT_EQ(cbclose(h), 1);
-        ASSERT_EQ(cbexit(), 1);
+        ASSERT_TRUE(cbclose(h).ok());
+        ASSERT_TRUE(cbexit().ok());
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(InsertRules, LeafSplitPointBalancesTheBytesOfBothHalves) {
 TEST_F(InsertRules, NodesChangedBeforeAFailureReachTheFile) {
     TreeHandle* h = create(64, 8);
     for (const char* k : {"k10", "k20", "k30", "k40", "k50", "k11", "k12"})
-        ASSERT_EQ(insert(h, k, 0), 1);
+        ASSERT_TRUE(insert(h, k, 0).ok());
     IndexCheck c = check(h);
     ASSERT_EQ(c.levels[1].size(), 2u);
     ASSERT_EQ(c.levels[1][0].pairs.size(), 4u) << "the low-path leaf is full";
@@ -169,12 +169,12 @@ TEST_F(InsertRules, NodesChangedBeforeAFailureReachTheFile) {
         // k20 moves into the right neighbour, which has no room left for the long key; the
         // leaf must split, and the new block cannot be written.
         host::WriteFailureScope full(0);
-        EXPECT_EQ(insert(h, "k15-long-key", 0), -1);
+        EXPECT_FALSE(insert(h, "k15-long-key", 0).ok());
     }
     EXPECT_EQ(report(),
               "context: getting unused or new empty block, function: cbinsert\n"
               "error putting disk block\n");
-    ASSERT_EQ(cbflush(h), 1) << report();
+    ASSERT_TRUE(cbflush(h).ok()) << report();
     std::string b = file_bytes(file_);
     EXPECT_EQ(bt::get16(reinterpret_cast<const std::uint8_t*>(b.data()) + low * 64 + 12), 3)
         << "the leaf gave k20 to its neighbour";
@@ -189,7 +189,7 @@ TEST_F(InsertRules, NoShiftingAcrossParents) {
     IndexCheck c;
     do {
         for (int i = 0; i < 8; ++i, n += 100)
-            ASSERT_EQ(insert(h, name(buf, n), 0), 1);
+            ASSERT_TRUE(insert(h, name(buf, n), 0).ok());
         c = check(h);
     } while (c.depth < 3);
     const auto& parents = c.levels[1];
@@ -212,7 +212,7 @@ TEST_F(InsertRules, NoShiftingAcrossParents) {
     auto [lo, hi] = numbers_between(leaf(c, last_of_first), right_before);
     std::int32_t blocks = control_field(6);
     for (int k = lo + 1; k < hi && control_field(6) == blocks; ++k) {
-        ASSERT_EQ(insert(h, name(buf, k), 0), 1);
+        ASSERT_TRUE(insert(h, name(buf, k), 0).ok());
         IndexCheck now = check(h);
         ASSERT_EQ(leaf(now, low_of_second), right_before);
     }
@@ -226,7 +226,7 @@ TEST_F(InsertRules, NoShiftingAcrossParents) {
     hi = std::stoi(low_pairs[1].key.substr(1));
     blocks = control_field(6);
     for (int k = lo + 1; k < hi && control_field(6) == blocks; ++k) {
-        ASSERT_EQ(insert(h, name(buf, k), 0), 1);
+        ASSERT_TRUE(insert(h, name(buf, k), 0).ok());
         ASSERT_EQ(leaf(check(h), last_of_first), left_before);
     }
     EXPECT_GT(control_field(6), blocks);
@@ -235,9 +235,9 @@ TEST_F(InsertRules, NoShiftingAcrossParents) {
 TEST_F(InsertRules, ZeroLowPathMetWhileDescendingIsCorruption) {
     TreeHandle* h = create(64);
     for (const char* k : {"k10", "k20", "k30", "k40", "k50"})
-        ASSERT_EQ(insert(h, k, 0), 1);
+        ASSERT_TRUE(insert(h, k, 0).ok());
     IndexCheck c = check(h);
-    ASSERT_EQ(cbclose(h), 1);
+    ASSERT_TRUE(cbclose(h).ok());
     for (std::int32_t block : {c.levels[0][0].block, c.levels[1][0].block}) {
         std::string b = file_bytes(file_);
         std::string original = b;
@@ -246,11 +246,11 @@ TEST_F(InsertRules, ZeroLowPathMetWhileDescendingIsCorruption) {
         write_bytes(file_, b);
         h = cbopen(file_.c_str(), nullptr);
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(insert(h, "k05", 0), -1);
+        EXPECT_FALSE(insert(h, "k05", 0).ok());
         EXPECT_EQ(
             report(),
             "context: inserting key into node, function: cbinsert\nnode in tree is corrupted\n");
-        ASSERT_EQ(cbclose(h), 1);
+        ASSERT_TRUE(cbclose(h).ok());
         write_bytes(file_, original);
     }
 }

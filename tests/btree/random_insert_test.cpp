@@ -93,7 +93,7 @@ class RandomInsert : public BtreeTest, public ::testing::WithParamInterface<RunC
 
 TEST_P(RandomInsert, TreeStaysValidAndHoldsEveryPair) {
     const RunCase& rc = GetParam();
-    ASSERT_EQ(cbinit(static_cast<std::int16_t>(rc.buffers), 512), 1);
+    ASSERT_TRUE(cbinit(static_cast<std::int16_t>(rc.buffers), 512).ok());
     std::string p = path("t.ndx");
     TreeHandle* h = cbcreate(p.c_str(), nullptr, static_cast<std::int16_t>(rc.block_size));
     ASSERT_NE(h, nullptr) << report();
@@ -102,25 +102,25 @@ TEST_P(RandomInsert, TreeStaysValidAndHoldsEveryPair) {
     std::set<std::pair<std::string, std::int32_t>> seen;  // keys folded as the order folds them
     const std::size_t batch = std::max<std::size_t>(pairs.size() / 4, 1);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        int r = insert(h, pairs[i].key, pairs[i].item);
+        const CbResult r = insert(h, pairs[i].key, pairs[i].item);
         std::string folded = pairs[i].key;
         for (char& ch : folded)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         bool again = !seen.insert({folded, pairs[i].item}).second;
-        ASSERT_EQ(r, again ? -1 : 1) << "pair " << i << "\n" << report();
+        ASSERT_EQ(r.error, again ? ERR_DUP_PAIR : ERR_NONE) << "pair " << i << "\n" << report();
         if (!again) model.push_back(pairs[i]);
         if ((i + 1) % batch == 0 || i + 1 == pairs.size()) {
-            ASSERT_EQ(cbflush(h), 1) << report();
+            ASSERT_TRUE(cbflush(h).ok()) << report();
             expect_file_holds(p, model, "after a batch");
         }
     }
-    ASSERT_EQ(cbclose(h), 1);
+    ASSERT_TRUE(cbclose(h).ok());
     h = cbopen(p.c_str(), nullptr);
     ASSERT_NE(h, nullptr) << report();
     expect_file_holds(p, model, "after reopening");
-    ASSERT_EQ(insert(h, "zz", 1), 1) << report();
+    ASSERT_TRUE(insert(h, "zz", 1).ok()) << report();
     model.push_back({"zz", 1});
-    ASSERT_EQ(cbclose(h), 1);
+    ASSERT_TRUE(cbclose(h).ok());
     expect_file_holds(p, model, "after inserting into the reopened file");
 }
 

@@ -9,6 +9,7 @@
 #include "database/database_fixture.h"
 #include "database/reindex.h"
 #include "database/stored_layout.h"
+#include "host/call_fault.h"
 #include "host/write_fault.h"
 #include "test_support/btree_checker.h"
 #include "test_support/child_run.h"
@@ -80,6 +81,33 @@ TEST_F(Db, CopiesIntoAnAreaLandBelowItsNewFilesRecordNewestFirstAndAreIndexed) {
     // The next run reads the same chains.
     start();
     EXPECT_EQ(shown(1)[4], "SECOND.ZIP");
+}
+
+// The mark that the name index is being changed goes to disk before the index is touched:
+// when any step of writing it fails, the add is refused with the data file and the index as
+// they were; the first add whose mark is written goes through.
+TEST_F(Db, AnAddWhoseIndexMarkCannotBeWrittenChangesNothing) {
+    start();
+    const std::string data = file("filesbbs.dat"), index = file("filesbbs.ndx");
+    int refused = 0;
+    for (int step = 1; step < 20; ++step) {
+        bool added = false;
+        {
+            host::HostCallFaultScope fault(step, EIO);
+            added = db::add_record_to_area(area(2), entry("MARKED.ZIP"));
+        }
+        if (added) break;
+        ++refused;
+        EXPECT_EQ(file("filesbbs.dat"), data) << step;
+        EXPECT_EQ(file("filesbbs.ndx"), index) << step;
+        EXPECT_NE(shown(2).back(), "MARKED.ZIP") << step;
+    }
+    EXPECT_GE(refused, 3);  // the write, the sync and the rename of the mark at least
+    EXPECT_EQ(shown(2).back(), "MARKED.ZIP");
+    EXPECT_FALSE(exists(".filesbbs.ndx.changing"));
+    IndexCheck check = check_index_file(dir.path() + "/filesbbs.ndx", cb_default_compare);
+    ASSERT_TRUE(check.ok()) << check.report();
+    EXPECT_THAT(check.pairs, ::testing::Contains(::testing::Field(&IndexPair::key, "MARKED.ZIP")));
 }
 
 TEST_F(Db, AHeldAreaTakesAddedLinesInItsHoldFileAndAFullDiskLeavesItAsItWas) {

@@ -2,6 +2,7 @@
 // that no file of the BBS has changed. Each row lays out a sample BBS, breaks one thing and runs
 // tarn-kel on it (-l runs without a terminal; the lost carrier as a door whose caller hangs up).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -189,7 +190,69 @@ std::vector<ExitPath> exit_paths() {
          "data file read error at 335 in C:\\filesbbs.dat (record TARNKEL.ZIP of area 1): its "
          "text lengths run past the end of the file"},
     };
+    // The caller's record named by -u: missing, or shorter than a record.
+    paths.push_back({"CallerRecordMissing",
+                     "1.20",
+                     nullptr,
+                     {"-l", "-u", "C:\\NOBODY"},
+                     {},
+                     13,
+                     "Can't open LastUser file\n"});
+    paths.push_back({"CallerRecordShort",
+                     "1.20",
+                     [](const ScratchDir& dir) { dir.write("SHORT.BBS", std::string(100, 'x')); },
+                     {"-l", "-u", "C:\\SHORT"},
+                     {},
+                     14,
+                     "Bad read of LastUser file\n"});
+    // The local screen is to be driven by ANSI codes, its cursor report never comes (no
+    // terminal), and the question whether to go on gets no yes.
+    paths.push_back({"AnsiCheckDeclined",
+                     "1.20",
+                     [](const ScratchDir& dir) {
+                         std::string cfg = dir.read("Tarn-Kel.cfg");
+                         const std::size_t at = cfg.find("local color\r\n");
+                         ASSERT_NE(at, std::string::npos);
+                         cfg.insert(at, "local ansi\r\n");
+                         dir.write("Tarn-Kel.cfg", cfg);
+                         fs::remove(dir.path() + "/Tarn-Kel.prm");  // read the control file
+                     },
+                     {},
+                     {},
+                     10,
+                     "ANSI not loaded\n",
+                     "\n ANSI.SYS isn't loaded! Continue anyway? ",
+                     {"Tarn-Kel.prm"}});
 #ifdef TK_EIO_SHIM
+    // The parameter cache is made again (the control file is newer) and cannot be created,
+    // or its temporary file cannot be synced: the old cache stays.
+    const auto newer_control_file = [](const ScratchDir& dir) {
+        struct stat cache;
+        ASSERT_EQ(::stat((dir.path() + "/Tarn-Kel.prm").c_str(), &cache), 0);
+        ASSERT_TRUE(sample::set_file_time(dir.path() + "/Tarn-Kel.cfg", cache.st_mtime + 86400));
+    };
+    paths.push_back({"CacheCannotBeCreated",
+                     "1.20",
+                     newer_control_file,
+                     {"-l"},
+                     {{"LD_PRELOAD", TK_EIO_SHIM},
+                      {"TK_EIO_CALL", "open"},
+                      {"TK_EIO_NAME", "Tarn-Kel.prm"},
+                      {"TK_EIO_AT", "1"}},
+                     5,
+                     "can't open .PRM file\n",
+                     "param file being updated"});
+    paths.push_back({"CacheWriteFails",
+                     "1.20",
+                     newer_control_file,
+                     {"-l"},
+                     {{"LD_PRELOAD", TK_EIO_SHIM},
+                      {"TK_EIO_CALL", "fsync"},
+                      {"TK_EIO_NAME", "Tarn-Kel.prm"},
+                      {"TK_EIO_AT", "1"}},
+                     6,
+                     "fatal write error on .PRM file\n",
+                     "param file being updated"});
     // The lists are written first; the re-index of the held area at the end fails and leaves
     // the old index set and the HOLD file.
     paths.push_back(

@@ -104,7 +104,7 @@ TEST_P(EveryVersion, ACachedAreaWhoseFolderIsGoneIsUnusableAndAFailedCacheWriteK
     ASSERT_NE(uploads, nullptr);
     if (!uploads->has(AREA_CHECKED)) {
         EXPECT_TRUE(uploads->has(AREA_DIR_EXISTS));  // as the cache has it
-        EXPECT_EQ(check_area(*uploads), 1);
+        EXPECT_TRUE(check_area(*uploads));
     }
     EXPECT_FALSE(uploads->has(AREA_DIR_EXISTS));
     EXPECT_FALSE(uploads->has(AREA_FILES_BBS));

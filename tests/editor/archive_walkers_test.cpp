@@ -253,7 +253,7 @@ TEST(FileSource, ReadsThroughItsWindowAsStraightFromTheFile) {
     for (const auto& r : reads)
         EXPECT_EQ(file.read_at(r.offset, r.count), memory.read_at(r.offset, r.count))
             << r.offset << " " << r.count;
-    host::raw_close(handle);
+    EXPECT_TRUE(host::raw_close(handle));
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ TEST(ArchiveSource, AShortReadInsideTheFileFails) {
     EXPECT_FALSE(newest_member_stamp(src, s));
     EXPECT_TRUE(src.failed());
     EXPECT_EQ(src.read_at(30, 20), "") << "a short read gives no bytes";
-    host::raw_close(handle);
+    EXPECT_TRUE(host::raw_close(handle));
 
     // Bytes read into the window before the file was cut stay what they were; a read beyond
     // the window then fails.
@@ -389,7 +389,7 @@ TEST(ArchiveSource, AShortReadInsideTheFileFails) {
     EXPECT_FALSE(big.failed());
     EXPECT_EQ(big.read_at(static_cast<std::int64_t>(w) + 5, 20), "");
     EXPECT_TRUE(big.failed());
-    host::raw_close(big_handle);
+    EXPECT_TRUE(host::raw_close(big_handle));
     // A read past the end is no failure.
     const MemorySource memory("PK");
     EXPECT_EQ(memory.read_at(1, 10), "K");

@@ -83,10 +83,10 @@ TEST_F(DosTimeTest, FileStampsByPathAndHandle) {
 
     int h = raw_open(path.c_str(), RAW_READ_WRITE);
     ASSERT_GE(h, 0);
-    ASSERT_EQ(raw_set_datetime(h, dos_date(2010, 8, 1), dos_time(9, 8, 4)), 0);
+    ASSERT_TRUE(raw_set_datetime(h, dos_date(2010, 8, 1), dos_time(9, 8, 4)));
     std::uint16_t d = 0, t = 0;
-    ASSERT_EQ(raw_get_datetime(h, &d, &t), 0);
-    raw_close(h);
+    ASSERT_TRUE(raw_get_datetime(h, &d, &t));
+    EXPECT_TRUE(raw_close(h));
     EXPECT_EQ(d, dos_date(2010, 8, 1));
     EXPECT_EQ(t, dos_time(9, 8, 4));
 

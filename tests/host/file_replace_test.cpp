@@ -35,24 +35,24 @@ class FileReplaceTest : public ::testing::Test {
 TEST_F(FileReplaceTest, ReplaceOverwritesUnderTheNameOnDisk) {
     dir.write("area/files.bbs", "old\r\n");
     dir.write("area/new.tmp", "new\r\n");
-    ASSERT_EQ(dos_replace("C:\\AREA\\NEW.TMP", "C:\\AREA\\FILES.BBS"), 0);
+    ASSERT_TRUE(dos_replace("C:\\AREA\\NEW.TMP", "C:\\AREA\\FILES.BBS"));
     EXPECT_EQ(slurp(dir.path() + "/area/files.bbs"), "new\r\n");
     EXPECT_FALSE(fs::exists(dir.path() + "/area/FILES.BBS"));
     EXPECT_FALSE(fs::exists(dir.path() + "/area/new.tmp"));
     errno = 0;
-    EXPECT_EQ(dos_replace("C:\\AREA\\GONE.TMP", "C:\\AREA\\FILES.BBS"), -1);
+    EXPECT_FALSE(dos_replace("C:\\AREA\\GONE.TMP", "C:\\AREA\\FILES.BBS"));
     EXPECT_EQ(errno, ENOENT);
-    EXPECT_EQ(dos_replace("Q:\\X", "C:\\AREA\\FILES.BBS"), -1);
+    EXPECT_FALSE(dos_replace("Q:\\X", "C:\\AREA\\FILES.BBS"));
 }
 
 TEST_F(FileReplaceTest, LinkLeavesTheOriginalAndRefusesAnExistingName) {
     dir.write("a/files.bbs", "listing");
     dir.write("a/files.bak", "older");
     errno = 0;
-    EXPECT_EQ(dos_link_or_copy("C:\\A\\FILES.BBS", "C:\\A\\FILES.BAK"), -1);
+    EXPECT_FALSE(dos_link_or_copy("C:\\A\\FILES.BBS", "C:\\A\\FILES.BAK"));
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(slurp(dir.path() + "/a/files.bak"), "older");
-    ASSERT_EQ(dos_link_or_copy("C:\\A\\FILES.BBS", "C:\\A\\FILES.BA0"), 0);
+    ASSERT_TRUE(dos_link_or_copy("C:\\A\\FILES.BBS", "C:\\A\\FILES.BA0"));
     EXPECT_EQ(slurp(dir.path() + "/a/FILES.BA0"), "listing");
     EXPECT_EQ(slurp(dir.path() + "/a/files.bbs"), "listing");
 }
@@ -82,26 +82,26 @@ TEST_F(FileReplaceTest, CopyAcrossFilesystemsKeepsTimeAndLeavesNothingOnFailure)
     test::ScopedEnv map("TARN_KEL_DRIVES", "C=" + dir.path() + ";D=" + target_dir.string());
     {
         WriteFailureScope fail(30000);
-        EXPECT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), -1);
+        EXPECT_FALSE(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"));
         EXPECT_EQ(errno, ENOSPC);
     }
     for (const auto& e : fs::directory_iterator(target_dir))
         ADD_FAILURE() << "left " << e.path();
     // Every step of the copy that fails leaves nothing either.
     clear_host_call_fault();
-    ASSERT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), 0);
+    ASSERT_TRUE(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"));
     const int steps = host_calls_counted();
     ASSERT_GE(steps, 7);  // link, write, sync, time, close, rename, folder sync
     for (int n = 1; n <= steps; ++n) {
         fs::remove(target_dir / "BIG.DAT");
         {
             HostCallFaultScope fault(n, EIO);
-            EXPECT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), -1) << n;
+            EXPECT_FALSE(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT")) << n;
         }
         for (const auto& e : fs::directory_iterator(target_dir))
             ADD_FAILURE() << "step " << n << " left " << e.path();
     }
-    ASSERT_EQ(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"), 0);
+    ASSERT_TRUE(dos_link_or_copy("C:\\SRC\\BIG.DAT", "D:\\BIG.DAT"));
     EXPECT_EQ(slurp(target_dir / "BIG.DAT"), std::string(70000, 'x'));
     EXPECT_EQ(fs::last_write_time(target_dir / "BIG.DAT"), fs::last_write_time(source));
     if (target_dir.string().rfind("/dev/shm", 0) == 0) fs::remove_all(target_dir);
@@ -113,7 +113,7 @@ TEST_F(FileReplaceTest, FailedStepOfALinkLeavesNoSecondName) {
     dir.write("a/FILES.BBS", "listing");
     const std::string from = dir.path() + "/a/FILES.BBS", to = dir.path() + "/a/FILES.BAK";
     clear_host_call_fault();
-    ASSERT_EQ(host_link_or_copy(from, to), 0);
+    ASSERT_TRUE(host_link_or_copy(from, to));
     const int steps = host_calls_counted();
     ASSERT_GE(steps, 2);  // the link and the folder sync
     for (int n = 1; n <= steps; ++n) {
@@ -121,7 +121,7 @@ TEST_F(FileReplaceTest, FailedStepOfALinkLeavesNoSecondName) {
         {
             HostCallFaultScope fault(n, EIO);
             errno = 0;
-            EXPECT_EQ(host_link_or_copy(from, to), -1) << n;
+            EXPECT_FALSE(host_link_or_copy(from, to)) << n;
             EXPECT_EQ(errno, EIO) << n;
         }
         EXPECT_FALSE(fs::exists(to)) << n;

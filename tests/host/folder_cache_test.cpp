@@ -150,15 +150,15 @@ TEST_F(FolderCacheTest, OwnChangesAreSeenWithoutReadingAgain) {
     EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
     const auto start = reads();
     // A filesystem that caches attributes still shows the folder's old time after each step.
-    ASSERT_EQ(dos_rename("C:\\AREA\\README.TXT", "C:\\AREA\\Notes.Txt"), 0);
+    ASSERT_TRUE(dos_rename("C:\\AREA\\README.TXT", "C:\\AREA\\Notes.Txt"));
     age();
-    ASSERT_EQ(dos_delete("C:\\AREA\\FOO.ZIP"), 0);
+    ASSERT_TRUE(dos_delete("C:\\AREA\\FOO.ZIP"));
     age();
     int fd = raw_create("C:\\AREA\\Made.Txt");
     ASSERT_GE(fd, 0);
-    raw_close(fd);
+    EXPECT_TRUE(raw_close(fd));
     age();
-    ASSERT_EQ(dos_mkdir("C:\\AREA\\Sub"), 0);
+    ASSERT_TRUE(dos_mkdir("C:\\AREA\\Sub"));
     age();
     AtomicFileWriter out;
     ASSERT_TRUE(out.open("C:\\AREA\\Saved.Bbs", FileMode::text));
@@ -189,8 +189,8 @@ TEST_F(FolderCacheTest, WithinACommandOwnChangesNeedNoReadAndTheNextCommandLooks
         const auto start = reads();
         // Each delete moves the folder's time; the names kept follow the deletes.
         for (int i = 0; i < 20; ++i)
-            ASSERT_EQ(dos_delete("C:\\AREA\\F" + std::to_string(i) + ".ZIP"), 0) << i;
-        ASSERT_EQ(dos_rename("C:\\AREA\\README.TXT", "C:\\AREA\\Notes.Txt"), 0);
+            ASSERT_TRUE(dos_delete("C:\\AREA\\F" + std::to_string(i) + ".ZIP")) << i;
+        ASSERT_TRUE(dos_rename("C:\\AREA\\README.TXT", "C:\\AREA\\Notes.Txt"));
         EXPECT_EQ(host_path("C:\\AREA\\F3.ZIP"), in_area("F3.ZIP"));
         EXPECT_EQ(host_path("C:\\AREA\\NOTES.TXT"), in_area("Notes.Txt"));
         EXPECT_EQ(reads(), start);
@@ -240,7 +240,7 @@ TEST_F(FolderCacheTest, OwnChangeDoesNotHideAnotherAtTheSameMoment) {
     EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
     int fd = raw_create("C:\\AREA\\MINE.TXT");
     ASSERT_GE(fd, 0);
-    raw_close(fd);
+    EXPECT_TRUE(raw_close(fd));
     dir.write("area/theirs.zip", "upload");
     EXPECT_EQ(host_path("C:\\AREA\\THEIRS.ZIP"), in_area("theirs.zip"));
 }

@@ -85,39 +85,39 @@ TEST_F(PathsTest, CaseInsensitiveLookupPrefersExactThenByteOrder) {
 TEST_F(PathsTest, RenameRefusesAnExistingTarget) {
     dir.write("files.bbs", "new");
     dir.write("files.bak", "old");
-    EXPECT_EQ(dos_rename("C:\\FILES.BBS", "C:\\FILES.BAK"), -1);
+    EXPECT_FALSE(dos_rename("C:\\FILES.BBS", "C:\\FILES.BAK"));
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(dir.read("files.bak"), "old");
-    ASSERT_EQ(dos_rename("C:\\FILES.BBS", "C:\\FILES.BA0"), 0);
+    ASSERT_TRUE(dos_rename("C:\\FILES.BBS", "C:\\FILES.BA0"));
     EXPECT_EQ(dir.read("FILES.BA0"), "new");
     EXPECT_FALSE(fs::exists(dir.path() + "/files.bbs"));
 
-    EXPECT_EQ(dos_rename("C:\\NONE", "C:\\OTHER"), -1);
+    EXPECT_FALSE(dos_rename("C:\\NONE", "C:\\OTHER"));
     EXPECT_EQ(errno, ENOENT);
-    EXPECT_EQ(dos_rename("E:\\A", "C:\\B"), -1);
+    EXPECT_FALSE(dos_rename("E:\\A", "C:\\B"));
     EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(PathsTest, DeleteMkdirChdirReportErrno) {
     dir.write("a.txt", "x");
     EXPECT_TRUE(dos_exists("C:\\A.TXT"));
-    EXPECT_EQ(dos_delete("C:\\A.TXT"), 0);
+    EXPECT_TRUE(dos_delete("C:\\A.TXT"));
     EXPECT_FALSE(dos_exists("C:\\A.TXT"));
-    EXPECT_EQ(dos_delete("C:\\A.TXT"), -1);
+    EXPECT_FALSE(dos_delete("C:\\A.TXT"));
     EXPECT_EQ(errno, ENOENT);
 
-    EXPECT_EQ(dos_mkdir("C:\\NEWDIR"), 0);
+    EXPECT_TRUE(dos_mkdir("C:\\NEWDIR"));
     EXPECT_TRUE(fs::is_directory(dir.path() + "/NEWDIR"));
-    EXPECT_EQ(dos_mkdir("C:\\newdir"), -1);
+    EXPECT_FALSE(dos_mkdir("C:\\newdir"));
     EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(dos_mkdir("E:\\NEWDIR"), -1);
+    EXPECT_FALSE(dos_mkdir("E:\\NEWDIR"));
     EXPECT_EQ(errno, ENOENT);
 
     std::string start = current_directory();
-    ASSERT_EQ(dos_chdir("C:\\newdir"), 0);
+    ASSERT_TRUE(dos_chdir("C:\\newdir"));
     EXPECT_EQ(current_directory(), fs::canonical(dir.path()).string() + "/NEWDIR/");
-    ASSERT_EQ(dos_chdir(start), 0);
-    EXPECT_EQ(dos_chdir("C:\\MISSING"), -1);
+    ASSERT_TRUE(dos_chdir(start));
+    EXPECT_FALSE(dos_chdir("C:\\MISSING"));
     EXPECT_EQ(errno, ENOENT);
 }
 

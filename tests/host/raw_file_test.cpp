@@ -24,7 +24,7 @@ TEST(RawFile, WriteSeekReadRoundTrip) {
     EXPECT_EQ(std::string(buf, 3), "cde");
     EXPECT_EQ(raw_tell(h), 5);
     EXPECT_EQ(raw_length(h), 6);
-    EXPECT_EQ(raw_close(h), 0);
+    EXPECT_TRUE(raw_close(h));
 }
 
 TEST(RawFile, PositionalTransfersLeaveThePositionAlone) {
@@ -48,7 +48,7 @@ TEST(RawFile, PositionalTransfersLeaveThePositionAlone) {
         EXPECT_EQ(raw_pwrite(h, "c", 1, 0), -1);
         EXPECT_EQ(errno, ENOSPC);
     }
-    raw_close(h);
+    EXPECT_TRUE(raw_close(h));
     EXPECT_EQ(dir.read("data.bin"), std::string("bbcdXY\0\0Z", 9));
 }
 
@@ -70,7 +70,7 @@ TEST(RawFile, InjectedFailureCutsTheWrite) {
         EXPECT_EQ(errno, ENOSPC);
     }
     EXPECT_EQ(raw_write(h, "gh", 2), 2);
-    raw_close(h);
+    EXPECT_TRUE(raw_close(h));
     EXPECT_EQ(dir.read("data.bin"), "abcdgh");
 }
 

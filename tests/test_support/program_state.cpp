@@ -49,7 +49,7 @@ void reset_run_configuration() {
     release_areas();
     close_sysfile();
     db::reset_files_database();
-    cbexit();  // the engine a files database started
+    (void)cbexit();  // the engine a files database started, whatever state a test left
     host::release_folder_locks();
     host::clear_injected_keys();
 }

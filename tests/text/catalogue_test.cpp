@@ -77,12 +77,12 @@ TEST(Catalogue, InsertedTextsStayLiteral) {
 }
 
 TEST(Catalogue, LookupByKey) {
-    EXPECT_EQ(msg_lookup("31404"), 0);
+    EXPECT_TRUE(msg_lookup("31404").ok());
     EXPECT_STREQ(msg_current_text(), "       -pPort            Running Remote, Set Port NUMBER");
-    EXPECT_EQ(msg_lookup("01431 and more"), 0) << "only five characters count";
-    EXPECT_EQ(msg_lookup("0143"), -1);
+    EXPECT_TRUE(msg_lookup("01431 and more").ok()) << "only five characters count";
+    EXPECT_FALSE(msg_lookup("0143").found);
     EXPECT_STREQ(msg_current_text(), "0143") << "a failed lookup leaves the key as the text";
-    EXPECT_EQ(msg_language("EN"), 0);
+    msg_language("EN");  // the only language: no assertion ends the run
 }
 
 TEST(Catalogue, MsgItem) {
@@ -146,7 +146,7 @@ TEST(Catalogue, MsgShowSplitsAtLineBreakMarkers) {
 }
 
 TEST(CatalogueDeathTest, PreconditionsAreAsserted) {
-    EXPECT_EXIT(msg_lookup(""), testing::ExitedWithCode(3),
+    EXPECT_EXIT((void)msg_lookup(""), testing::ExitedWithCode(3),
                 "Assertion failed: \\*mkey != '\\\\0', file ml_text, line [0-9]+");
     EXPECT_EXIT(msg_show(nullptr), testing::ExitedWithCode(3), "file ml_text");
     EXPECT_EXIT(msg_language(nullptr), testing::ExitedWithCode(3), "lang_key != NULL");

@@ -15,14 +15,14 @@ namespace tk {
 namespace {
 
 struct Formatted {
-    int status;
+    int status;  // the message number of the failure, 0 when done
     std::string text;
 };
 
 Formatted format(const std::string& text, MsgArgs args = {}) {
     char buffer[MSG_MAX_TEXT + 2] = {};
     text.copy(buffer, MSG_MAX_TEXT);
-    const int status = msg_format(buffer, args);
+    const int status = static_cast<int>(msg_format(buffer, args));
     return {status, buffer};
 }
 
@@ -187,7 +187,7 @@ TEST(MsgFormat, UnbalancedBracket) {
 }
 
 TEST(MsgFormatDeathTest, NullTextIsAsserted) {
-    EXPECT_EXIT(msg_format(nullptr, {}), testing::ExitedWithCode(3),
+    EXPECT_EXIT((void)msg_format(nullptr, {}), testing::ExitedWithCode(3),
                 "Assertion failed: str != NULL, file ml_csf, line [0-9]+");
 }
 

@@ -69,7 +69,7 @@ class NewIndex {
             errno = error;
             return false;
         }
-        if (tk::host::dos_replace(temp_, target_) != 0) {
+        if (!tk::host::dos_replace(temp_, target_)) {
             // A failed sync of the folder after the rename still leaves the new index there.
             placed_ = !tk::host::dos_exists(temp_);
             return false;
@@ -86,7 +86,8 @@ class NewIndex {
 
 int engine_failure() {
     tk::cb_print_failure();
-    tk::cbexit();
+    // The failure being reported is the one that counts.
+    (void)tk::cbexit();
     return 1;
 }
 
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
     }
     if (!file) return usage();
     long buffer_size = block_size > 512 ? block_size : 0;  // the pool must hold a block
-    if (tk::cbinit(static_cast<std::int16_t>(buffers), static_cast<std::int16_t>(buffer_size)) !=
-        1) {
+    if (!tk::cbinit(static_cast<std::int16_t>(buffers), static_cast<std::int16_t>(buffer_size))
+             .ok()) {
         return engine_failure();
     }
     NewIndex index(file);
@@ -130,24 +131,27 @@ int main(int argc, char** argv) {
         if (!(in >> item_text) || (in >> rest) ||
             !parse_number(item_text.c_str(), INT32_MIN, INT32_MAX, item)) {
             std::fprintf(stderr, "btree-build: line %ld: expected \"key item\"\n", line_no);
-            tk::cbexit();
+            // Nothing was inserted from this line; the tool ends with the input error.
+            (void)tk::cbexit();
             return 2;
         }
         if (key.size() > static_cast<std::size_t>(SHRT_MAX) ||
-            tk::cbinsert(tree, key.data(), static_cast<std::int16_t>(key.size()),
-                         static_cast<std::int32_t>(item), 1) != 1) {
+            !tk::cbinsert(tree, key.data(), static_cast<std::int16_t>(key.size()),
+                          static_cast<std::int32_t>(item), 1)
+                 .ok()) {
             std::fprintf(stderr, "btree-build: line %ld: key \"%s\" not inserted\n", line_no,
                          key.c_str());
             if (tk::cb_status().error == 0) {
                 std::fputs("key too long for the index\n", stderr);
-                tk::cbexit();
+                // The tool ends with the refused key as its error.
+                (void)tk::cbexit();
                 return 1;
             }
             return engine_failure();
         }
     }
-    if (tk::cbflush(tree) != 1 || tk::cbclose(tree) != 1) return engine_failure();
-    if (tk::cbexit() != 1) return engine_failure();
+    if (!tk::cbflush(tree).ok() || !tk::cbclose(tree).ok()) return engine_failure();
+    if (!tk::cbexit().ok()) return engine_failure();
     if (!index.place()) {
         std::fprintf(stderr, "btree-build: %s: %s\n", file, std::strerror(errno));
         return 1;

@@ -153,13 +153,15 @@ void write_sample_database(const std::string& folder, const SampleBbs& bbs) {
 
     const std::string index_path = host_path_in(folder, join(bbs.bbs_directory, "filesbbs.ndx"));
     std::filesystem::remove(index_path);
-    const bool own_engine = cbinit(0, 0) > 0;
+    const bool own_engine = cbinit(0, 0).ok();
     if (TreeHandle* tree = cbcreate(index_path.c_str(), cb_default_compare, 512)) {
+        // The index is whatever the engine makes of these names: a test checks it by
+        // reading it back where that matters.
         for (const auto& [name, at] : b.names)
-            cbinsert(tree, name.data(), static_cast<std::int16_t>(name.size()), at, 1);
-        cbclose(tree);
+            (void)cbinsert(tree, name.data(), static_cast<std::int16_t>(name.size()), at, 1);
+        (void)cbclose(tree);
     }
-    if (own_engine) cbexit();
+    if (own_engine) (void)cbexit();
 }
 
 }  // namespace tk::sample

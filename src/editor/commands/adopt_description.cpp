@@ -33,7 +33,8 @@ std::string adopted_description(const ListingLine& line, const Area& area) {
     if (handle < 0) return NO_DESCRIPTION;
     ArchiveDescription d;
     if (caller_may_reach_open(handle)) d = archive_description(FileSource(handle), DESCRIPTION_MAX);
-    host::raw_close(handle);
+    // Only read from: its close tells nothing more.
+    (void)host::raw_close(handle);
     if (d.result == ArchiveDescription::Result::failed) {
         const std::string why = d.member + ": " + d.why;
         error_line("No description taken from", why.c_str(), 0);

@@ -25,13 +25,14 @@ void archive_date(EditorSession& session) {
     const int handle = host::raw_open(path.c_str(), host::RAW_READ);
     if (handle < 0) return;
     if (!caller_may_reach_open(handle)) {
-        host::raw_close(handle);
+        // Nothing was done with it.
+        (void)host::raw_close(handle);
         return;
     }
     host::DosStamp newest;
     const FileSource src(handle);
     if (newest_member_stamp(src, newest)) {
-        if (host::raw_set_datetime(handle, newest.date, newest.time) == 0) {
+        if (host::raw_set_datetime(handle, newest.date, newest.time)) {
             line.file_date = newest.date;
             line.file_time = newest.time;
             // The files database keeps the dates: the listing must be saved to keep this one.
@@ -42,7 +43,8 @@ void archive_date(EditorSession& session) {
     } else if (src.failed()) {
         error_line("Cannot read archive", std::strerror(errno), 0);
     }
-    host::raw_close(handle);
+    // Opened for reading and its time stamp, both checked already.
+    (void)host::raw_close(handle);
     show_line(session, session.editor.current, session.editor.row);
 }
 

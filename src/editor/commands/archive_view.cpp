@@ -148,13 +148,14 @@ class OpenFile {
     explicit OpenFile(const std::string& path)
         : handle_(host::raw_open(path.c_str(), host::RAW_READ)) {
         if (handle_ >= 0 && !caller_may_reach_open(handle_)) {
-            host::raw_close(handle_);
+            (void)host::raw_close(handle_);  // refused before anything was read
             handle_ = -1;
             errno = EACCES;
         }
     }
     ~OpenFile() {
-        if (handle_ >= 0) host::raw_close(handle_);
+        // Only read from: its close tells nothing more.
+        if (handle_ >= 0) (void)host::raw_close(handle_);
     }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;

@@ -178,7 +178,7 @@ void keep_as_missing(EditorSession& session, int index) {
 void undo_move(EditorSession& session, const std::string& from, const std::string& to, int index,
                bool replaced) {
     const std::string name = session.listing.line_at(index).name;
-    if (!replaced && host::dos_rename(to, from) == 0) {
+    if (!replaced && host::dos_rename(to, from)) {
         errno = 0;
         error_line(name.c_str(), "is back in its folder: the destination could not list it", 0);
         return;
@@ -192,8 +192,7 @@ void undo_move(EditorSession& session, const std::string& from, const std::strin
 // operator agreed. 0 done, 1 failed (reported), EXDEV when the folders turned out to be
 // on different filesystems.
 int rename_into(const std::string& from, const std::string& to, bool replace) {
-    const int rc = replace ? host::dos_replace(from, to) : host::dos_rename(from, to);
-    if (rc == 0) return 0;
+    if (replace ? host::dos_replace(from, to) : host::dos_rename(from, to)) return 0;
     if (errno == EXDEV) return EXDEV;
     report_message(MSG_UNABLE_TO_RENAME, {from.c_str(), to.c_str()});
     return 1;
@@ -211,7 +210,7 @@ int copy_and_transfer(EditorSession& session, AreaAppender& destination, int ind
     if (!append_line(session, destination, index)) {
         // The copy is listed nowhere: it goes again (a file it replaced keeps its entry
         // there); the file stays where its line says.
-        if (!was_there && moving(session) && host::dos_delete(to) == 0) {
+        if (!was_there && moving(session) && host::dos_delete(to)) {
             errno = 0;
             error_line(session.listing.line_at(index).name.c_str(),
                        "stays in its folder: the destination could not list it", 0);
@@ -219,7 +218,7 @@ int copy_and_transfer(EditorSession& session, AreaAppender& destination, int ind
         return 1;
     }
     if (!moving(session)) return 0;
-    if (host::dos_delete(from) != 0) {
+    if (!host::dos_delete(from)) {
         report_message(MSG_UNABLE_TO_DELETE, {from.c_str()});
         return 1;
     }

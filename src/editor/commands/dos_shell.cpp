@@ -81,7 +81,9 @@ int run_shell() {
     const int rc = host::run_shell();
     const int error = errno;
     host::console_resume();
-    host::dos_chdir(directory);
+    // Back to the folder the program ran in before the shell; when that is gone the run goes
+    // on in the folder the shell left.
+    (void)host::dos_chdir(directory);
     if (rc == -1) {
         errno = error;
         error_line("Can't start the DOS shell", std::strerror(error), 3);

@@ -70,12 +70,12 @@ void show_system_error(const std::string& text) {
 // Creates directory `p` and the folders above it that are missing. False when it failed
 // (reported).
 bool create_directory_path(const std::string& p) {
-    if (host::dos_path_kind(p) >= 0) return true;
+    if (host::dos_path_kind(p) != host::PathKind::none) return true;
     show_system_error(p);
     std::size_t sep = p.find_first_of("\\/");
     if (sep == std::string::npos) return false;
     const std::string root = p.substr(0, sep + 1);
-    if (host::dos_path_kind(root) < 0) {
+    if (host::dos_path_kind(root) == host::PathKind::none) {
         set_errno_clear();
         report_message(MSG_UNABLE_TO_LOCATE_DIR, {root.c_str()});
         return false;
@@ -83,8 +83,8 @@ bool create_directory_path(const std::string& p) {
     for (;;) {
         sep = p.find_first_of("\\/", sep + 1);
         const std::string part = sep == std::string::npos ? p : p.substr(0, sep);
-        if (!part.empty() && !is_separator(part.back()) && host::dos_path_kind(part) < 0 &&
-            host::dos_mkdir(part) != 0) {
+        if (!part.empty() && !is_separator(part.back()) &&
+            host::dos_path_kind(part) == host::PathKind::none && !host::dos_mkdir(part)) {
             report_message(MSG_UNABLE_TO_CREATE_DIR, {part.c_str()});
             return false;
         }
@@ -354,8 +354,8 @@ class ExtraParams {
         const bool removal = t.empty();
         if (!removal && !folder_allowed(t, o)) return;
         if (!removal) {
-            const int kind = host::dos_path_kind(t);
-            if (kind < 0) {
+            const host::PathKind kind = host::dos_path_kind(t);
+            if (kind == host::PathKind::none) {
                 display().move_clear_eol(run_state().prompt_row - 1, 0);
                 bool created = false;
                 if (errno == ENOENT) {
@@ -370,7 +370,7 @@ class ExtraParams {
                     alt_path_ = o;
                     return;
                 }
-            } else if (kind == 0) {
+            } else if (kind == host::PathKind::other) {
                 set_errno_clear();
                 report_message(MSG_NOT_A_DIRECTORY, {t.c_str()});
                 alt_path_ = o;
@@ -399,7 +399,7 @@ class ExtraParams {
             alt_path_ = o;
             return;
         }
-        if (host::dos_path_kind(d) < 0) {
+        if (host::dos_path_kind(d) == host::PathKind::none) {
             display().move_clear_eol(run_state().prompt_row - 1, 0);
             show_system_error(d);
             if (!line_.has(LINE_MISSING)) {
@@ -416,7 +416,7 @@ class ExtraParams {
                     alt_path_ = o;
                     return;
                 }
-                if (host::dos_delete(s) != 0) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
+                if (!host::dos_delete(s)) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
             }
         }
         line_.alternate_path = t;
@@ -448,7 +448,7 @@ class ExtraParams {
     // failed (reported); the file is then where it was and the record unchanged.
     bool move_file(const std::string& s, const std::string& d, const std::string& new_path) {
         if (host::same_drive(s, d)) {
-            if (host::dos_link_or_copy(s, d) != 0) {
+            if (!host::dos_link_or_copy(s, d)) {
                 report_message(MSG_UNABLE_TO_RENAME, {s.c_str(), d.c_str()});
                 return false;
             }
@@ -456,11 +456,13 @@ class ExtraParams {
             return false;
         }
         if (record_follows(new_path) == 0) {
-            host::dos_delete(d);
+            // The record still names the old place: a copy that stays at the new one is only
+            // a spare.
+            (void)host::dos_delete(d);
             return false;
         }
         // The record names the new place already: a copy left behind is only a spare.
-        if (host::dos_delete(s) != 0) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
+        if (!host::dos_delete(s)) report_message(MSG_UNABLE_TO_DELETE, {s.c_str()});
         return true;
     }
 

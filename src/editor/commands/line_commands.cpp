@@ -72,7 +72,7 @@ bool delete_file(EditorSession& session, const ListingLine& line) {
         errno = EINVAL;
     else if (!caller_may_reach(path))
         errno = EACCES;
-    else if (host::dos_delete(path) == 0)
+    else if (host::dos_delete(path))
         return true;
     error_line("Couldn't delete file!", std::strerror(errno), 0);
     display().move_clear_eol(run_state().prompt_row, 0);

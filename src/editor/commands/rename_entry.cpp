@@ -125,7 +125,7 @@ void rename_entry(EditorSession& session) {
         line->flags = LINE_FILE | LINE_MISSING | LINE_WILDCARD;
         line->description = description;
     }
-    if (!line->has(LINE_MISSING) && host::dos_rename(old_path, new_path) != 0) {
+    if (!line->has(LINE_MISSING) && !host::dos_rename(old_path, new_path)) {
         report_message(MSG_UNABLE_TO_RENAME, {old_path.c_str(), new_path.c_str()});
         return show_line(session, ed.current, ed.row);
     }

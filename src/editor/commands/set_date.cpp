@@ -32,7 +32,8 @@ void set_date_now(EditorSession& session) {
         else
             set = host::set_open_file_stamp(handle, host::to_dos(host::now()));
         const int error = errno;
-        host::raw_close(handle);
+        // Opened for its time stamp only, whose result is kept in `set`.
+        (void)host::raw_close(handle);
         errno = error;
     }
     if (!set) {

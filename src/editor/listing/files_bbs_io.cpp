@@ -232,7 +232,7 @@ bool replace_oldest_backup(SavePlace& place, std::string& tried) {
     }
     const std::string dir(host::split_path(tried).dir);
     tried = dir + oldest;
-    return host::host_link_or_copy_over(place.path, place.folder.dir() + oldest) == 0;
+    return host::host_link_or_copy_over(place.path, place.folder.dir() + oldest);
 }
 
 // Gives FILES.BBS the first free backup name as a second name, leaving FILES.BBS where it
@@ -248,7 +248,7 @@ bool make_backup(const Area& area, SavePlace& place, std::string& tried, bool& r
             errno = EEXIST;
             return false;
         }
-        if (host::host_link_or_copy(place.path, place.folder.dir() + name) != 0) return false;
+        if (!host::host_link_or_copy(place.path, place.folder.dir() + name)) return false;
         place.folder.add(name);
         return true;
     };

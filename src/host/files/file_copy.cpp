@@ -118,7 +118,7 @@ bool FileCopy::commit() {
         return false;
     }
     temp_path_.clear();
-    return sync_parent_directory(target_path_) == 0;
+    return sync_parent_directory(target_path_);
 }
 
 }  // namespace tk::host

@@ -70,19 +70,19 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 // A second name is only made when its folder is synced; otherwise it goes again, so that a
 // failure leaves no name the caller did not get.
-int synced_or_removed(const std::string& target) {
-    if (sync_parent_directory(target) == 0) return 0;
+bool synced_or_removed(const std::string& target) {
+    if (sync_parent_directory(target)) return true;
     SavedErrno keep;
     if (::unlink(target.c_str()) == 0) folder_cache().removed(target);
-    return -1;
+    return false;
 }
 
 // The copy half of dos_link_or_copy: `source` and `target` are host paths.
-int copy_beside(const std::string& source, const std::string& target) {
+bool copy_beside(const std::string& source, const std::string& target) {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return -1;
+    if (in.get() < 0) return false;
     struct stat st;
-    if (::fstat(in.get(), &st) != 0) return -1;
+    if (::fstat(in.get(), &st) != 0) return false;
     PathParts parts = split_path(target);
     static unsigned counter = 0;
     std::string temp;
@@ -93,7 +93,7 @@ int copy_beside(const std::string& source, const std::string& target) {
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return -1;
+    if (fd < 0) return false;
     Descriptor out(fd);
     std::vector<char> buffer(1 << 16);
     bool ok = true;
@@ -129,7 +129,7 @@ int copy_beside(const std::string& source, const std::string& target) {
     if (!ok) {
         SavedErrno keep;
         ::unlink(temp.c_str());
-        return -1;
+        return false;
     }
     return synced_or_removed(target);
 }
@@ -141,78 +141,78 @@ bool links_refused(int error) {
 
 }  // namespace
 
-int sync_parent_directory(std::string_view host_file_path) {
+bool sync_parent_directory(std::string_view host_file_path) {
     std::string dir(split_path(host_file_path).dir);
     if (dir.empty()) dir = ".";
-    if (host_call_fails(HostCall::folder_sync)) return -1;
+    if (host_call_fails(HostCall::folder_sync)) return false;
     Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A folder that may be written but not read cannot be opened to be synced: as with a
     // filesystem that cannot sync a folder, the sync is left to the system.
-    if (fd.get() < 0) return errno == EACCES ? 0 : -1;
+    if (fd.get() < 0) return errno == EACCES;
     // Some filesystems cannot sync a directory; that is no failure of the data.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) return -1;
-    return 0;
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) return false;
+    return true;
 }
 
-int host_replace(const std::string& from, const std::string& to) {
-    if (host_call_fails(HostCall::rename) || ::rename(from.c_str(), to.c_str()) != 0) return -1;
+bool host_replace(const std::string& from, const std::string& to) {
+    if (host_call_fails(HostCall::rename) || ::rename(from.c_str(), to.c_str()) != 0) return false;
     folder_cache().renamed(from, to);
     return sync_parent_directory(to);
 }
 
-int host_link_or_copy(const std::string& from, const std::string& to) {
+bool host_link_or_copy(const std::string& from, const std::string& to) {
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0) {
         errno = EEXIST;
-        return -1;
+        return false;
     }
-    if (host_call_fails(HostCall::link)) return -1;
+    if (host_call_fails(HostCall::link)) return false;
     if (::link(from.c_str(), to.c_str()) == 0) {
         folder_cache().added(to);
         return synced_or_removed(to);
     }
-    if (!links_refused(errno)) return -1;
-    const int made = copy_beside(from, to);
-    if (made == 0) folder_cache().added(to);
+    if (!links_refused(errno)) return false;
+    const bool made = copy_beside(from, to);
+    if (made) folder_cache().added(to);
     return made;
 }
 
-int host_link_or_copy_over(const std::string& from, const std::string& to) {
+bool host_link_or_copy_over(const std::string& from, const std::string& to) {
     const PathParts parts = split_path(to);
     static unsigned counter = 0;
     std::string temp;
     for (int tries = 0;; ++tries) {
         temp = std::string(parts.dir) + "." + std::string(parts.name) + ".tk" +
                std::to_string(::getpid()) + "-r" + std::to_string(counter++);
-        if (host_link_or_copy(from, temp) == 0) break;
-        if (errno != EEXIST || tries >= 100) return -1;
+        if (host_link_or_copy(from, temp)) break;
+        if (errno != EEXIST || tries >= 100) return false;
     }
-    if (host_replace(temp, to) != 0) {
+    if (!host_replace(temp, to)) {
         const int error = errno;
         ::unlink(temp.c_str());
         folder_cache().removed(temp);
         errno = error;
-        return -1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
-int dos_replace(std::string_view from, std::string_view to) {
+bool dos_replace(std::string_view from, std::string_view to) {
     auto source = host_path(from);
     auto target = host_path(to);
     if (!source || !target || source->empty() || target->empty()) {
         errno = ENOENT;
-        return -1;
+        return false;
     }
     return host_replace(*source, *target);
 }
 
-int dos_link_or_copy(std::string_view from, std::string_view to) {
+bool dos_link_or_copy(std::string_view from, std::string_view to) {
     auto source = host_path(from);
     auto target = host_path(to);
     if (!source || !target || source->empty() || target->empty()) {
         errno = ENOENT;
-        return -1;
+        return false;
     }
     return host_link_or_copy(*source, *target);
 }

@@ -139,13 +139,13 @@ std::optional<dev_t> device_of(std::string_view dos_path) {
 
 // Runs `op` on the host path, failing with ENOENT on an unmapped drive.
 template <typename Op>
-int on_host_path(std::string_view dos_path, Op op) {
+bool on_host_path(std::string_view dos_path, Op op) {
     auto path = host_path(dos_path);
     if (!path || path->empty()) {
         errno = ENOENT;
-        return -1;
+        return false;
     }
-    return op(path->c_str()) == 0 ? 0 : -1;
+    return op(path->c_str());
 }
 
 }  // namespace
@@ -163,45 +163,45 @@ long long free_space(std::string_view dos_dir) {
     return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
 }
 
-int dos_rename(std::string_view from, std::string_view to) {
+bool dos_rename(std::string_view from, std::string_view to) {
     auto source = host_path(from);
     auto target = host_path(to);
     if (!source || !target || source->empty() || target->empty()) {
         errno = ENOENT;
-        return -1;
+        return false;
     }
     // host_path found any name that differs from the target only in case.
     if (exists_exactly(*target)) {
         errno = EEXIST;
-        return -1;
+        return false;
     }
     if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) return -1;
+        if (errno != EINVAL && errno != ENOSYS) return false;
         // The filesystem cannot refuse by itself: the check above has to do.
-        if (::rename(source->c_str(), target->c_str()) != 0) return -1;
+        if (::rename(source->c_str(), target->c_str()) != 0) return false;
     }
     folder_cache().renamed(*source, *target);
-    return 0;
+    return true;
 }
 
-int dos_delete(std::string_view path) {
+bool dos_delete(std::string_view path) {
     return on_host_path(path, [](const char* p) {
-        if (::unlink(p) != 0) return -1;
+        if (::unlink(p) != 0) return false;
         folder_cache().removed(p);
-        return 0;
+        return true;
     });
 }
 
-int dos_mkdir(std::string_view path) {
+bool dos_mkdir(std::string_view path) {
     return on_host_path(path, [](const char* p) {
-        if (::mkdir(p, 0777) != 0) return -1;
+        if (::mkdir(p, 0777) != 0) return false;
         folder_cache().added(p);
-        return 0;
+        return true;
     });
 }
 
-int dos_chdir(std::string_view path) {
-    return on_host_path(path, ::chdir);
+bool dos_chdir(std::string_view path) {
+    return on_host_path(path, [](const char* p) { return ::chdir(p) == 0; });
 }
 
 bool dos_exists(std::string_view path) {
@@ -210,15 +210,15 @@ bool dos_exists(std::string_view path) {
     return p && !p->empty() && ::stat(p->c_str(), &st) == 0;
 }
 
-int dos_path_kind(std::string_view path) {
+PathKind dos_path_kind(std::string_view path) {
     auto p = host_path(path);
     if (!p || p->empty()) {
         errno = ENOENT;
-        return -1;
+        return PathKind::none;
     }
     struct stat st;
-    if (::stat(p->c_str(), &st) != 0) return -1;
-    return S_ISDIR(st.st_mode) ? 1 : 0;
+    if (::stat(p->c_str(), &st) != 0) return PathKind::none;
+    return S_ISDIR(st.st_mode) ? PathKind::directory : PathKind::other;
 }
 
 bool same_file(std::string_view a, std::string_view b) {

@@ -35,17 +35,18 @@ std::string current_directory();
 // Free bytes on the filesystem holding the directory, or -1 when it cannot be read.
 long long free_space(std::string_view dos_dir);
 
-// DOS services: 0 on success, -1 with errno on failure. Rename refuses an existing target
-// (EEXIST), also one that differs from the new name only in case. A path on an unmapped
-// drive fails with ENOENT.
-int dos_rename(std::string_view from, std::string_view to);
-int dos_delete(std::string_view path);
-int dos_mkdir(std::string_view path);
-int dos_chdir(std::string_view path);
+// DOS services: true when done, false with errno on failure. Rename refuses an existing
+// target (EEXIST), also one that differs from the new name only in case. A path on an
+// unmapped drive fails with ENOENT.
+[[nodiscard]] bool dos_rename(std::string_view from, std::string_view to);
+[[nodiscard]] bool dos_delete(std::string_view path);
+[[nodiscard]] bool dos_mkdir(std::string_view path);
+[[nodiscard]] bool dos_chdir(std::string_view path);
 [[nodiscard]] bool dos_exists(std::string_view path);
-// What a path names: 1 a directory, 0 anything else, -1 nothing (errno ENOENT when no such
-// name exists, another code when it cannot be looked up).
-int dos_path_kind(std::string_view path);
+// What a path names: a directory, anything else, or nothing (errno ENOENT when no such name
+// exists, another code when it cannot be looked up).
+enum class PathKind { none, directory, other };
+[[nodiscard]] PathKind dos_path_kind(std::string_view path);
 // True when both paths exist and are one file or directory (same device and inode), however
 // differently they are written: separators, drives mapped to one folder, symbolic links.
 [[nodiscard]] bool same_file(std::string_view a, std::string_view b);

@@ -59,8 +59,8 @@ int raw_create(const char* path) {
     return open_resolved(path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
-int raw_close(int handle) {
-    return ::close(handle) == 0 ? 0 : -1;
+bool raw_close(int handle) {
+    return ::close(handle) == 0;
 }
 
 long raw_read(int handle, void* buffer, std::size_t count) {
@@ -122,38 +122,38 @@ long raw_length(int handle) {
     return static_cast<long>(st.st_size);
 }
 
-int raw_sync(int handle) {
-    return ::fsync(handle) == 0 ? 0 : -1;
+bool raw_sync(int handle) {
+    return ::fsync(handle) == 0;
 }
 
-int raw_truncate(int handle, long length) {
+bool raw_truncate(int handle, long length) {
     if (length < 0) {
         errno = EINVAL;
-        return -1;
+        return false;
     }
     int r;
     do {
         r = ::ftruncate(handle, static_cast<off_t>(length));
     } while (r != 0 && errno == EINTR);
-    return r == 0 ? 0 : -1;
+    return r == 0;
 }
 
-int raw_get_datetime(int handle, std::uint16_t* date, std::uint16_t* time) {
+bool raw_get_datetime(int handle, std::uint16_t* date, std::uint16_t* time) {
     struct stat st;
-    if (::fstat(handle, &st) != 0) return -1;
+    if (::fstat(handle, &st) != 0) return false;
     DosStamp s = to_dos(st.st_mtime);
     if (date) *date = s.date;
     if (time) *time = s.time;
-    return 0;
+    return true;
 }
 
-int raw_set_datetime(int handle, std::uint16_t date, std::uint16_t time) {
+bool raw_set_datetime(int handle, std::uint16_t date, std::uint16_t time) {
     std::time_t t = from_dos(DosStamp{date, time});
     struct timespec ts[2];
     ts[0].tv_sec = t;
     ts[0].tv_nsec = 0;
     ts[1] = ts[0];
-    return ::futimens(handle, ts) == 0 ? 0 : -1;
+    return ::futimens(handle, ts) == 0;
 }
 
 }  // namespace tk::host

@@ -254,7 +254,7 @@ bool AtomicFileWriter::commit() {
     temp_path_.clear();
     finished_ = false;
     replaced_ = true;
-    if (sync_parent_directory(target_path_) != 0) {
+    if (!sync_parent_directory(target_path_)) {
         failed_ = true;
         error_ = errno;
         return false;
