@@ -26,6 +26,19 @@ void set_mtime(const std::string& path, std::time_t when, long nanoseconds = 0) 
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
+// The whole second now, taken just after the second began: a folder time of this second
+// minus n is then n to n + a few tenths of a second old when the program reads it, even on a
+// loaded machine.
+std::time_t start_of_this_second() {
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (now.tv_nsec < 50'000'000) return now.tv_sec;
+        timespec pause{0, 1'000'000'000 - now.tv_nsec};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 bool on_local_filesystem_with_fine_times(const std::string& path) {
     struct statfs fs;
     if (::statfs(path.c_str(), &fs) != 0) return false;
@@ -252,7 +265,7 @@ TEST_F(FolderCacheTest, FolderTimeCloseToTheReadIsNotTrusted) {
     } cases[] = {{0, 1}, {1, 1}, {2, 1}, {10, 0}};
     for (const Case& c : cases) {
         folder_cache().clear();
-        set_mtime(area(), std::time(nullptr) - c.age_seconds);
+        set_mtime(area(), start_of_this_second() - c.age_seconds);
         EXPECT_EQ(host_path("C:\\AREA\\FILES.BBS"), in_area("files.bbs"));
         const auto start = reads();
         EXPECT_EQ(host_path("C:\\AREA\\README.TXT"), in_area("readme.txt"));
@@ -270,7 +283,7 @@ TEST_F(FolderCacheTest, FolderTimeCloseToTheReadIsNotTrusted) {
 
     // A change in the same tick of a two-second clock leaves the folder's time as it was.
     folder_cache().clear();
-    const std::time_t tick = std::time(nullptr) - 1;
+    const std::time_t tick = start_of_this_second() - 1;
     set_mtime(area(), tick);
     EXPECT_EQ(host_path("C:\\AREA\\LATE.ZIP"), in_area("LATE.ZIP"));
     dir.write("area/late.zip", "upload");
