@@ -452,7 +452,7 @@ class ExtraParams {
                 report_message(MSG_UNABLE_TO_RENAME, {s.c_str(), d.c_str()});
                 return false;
             }
-        } else if (copy_file(s, d, line_) != 0) {
+        } else if (!copy_file(s, d, line_)) {
             return false;
         }
         if (record_follows(new_path) == 0) {
