@@ -330,7 +330,7 @@ TEST_F(CopyMove, WithTheFilesDatabaseTheDestinationGetsARecord) {
     added.clear();
     session.database.add_line = [](Area& area, const ListingLine& line) {
         added.push_back(std::to_string(area.number) + ":" + line.name);
-        return 1;
+        return true;
     };
     term_.type(
         "ca\r2\r"
