@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -150,9 +152,28 @@ int main(int argc, char** argv) {
             while (read_some(std::atoi(s.text.c_str())))
                 if (seconds_since(start) > timeout) return fail("quiet after", s.text);
         } else if (s.kind == 't') {
-            if (::write(master, s.text.data(), s.text.size()) !=
-                static_cast<ssize_t>(s.text.size()))
-                return fail("typing", s.text);
+            // A long run of keys goes in as the program takes it, with what it shows read
+            // meanwhile, so that neither side waits on the other's full buffer.
+            const int blocking = ::fcntl(master, F_GETFL);
+            ::fcntl(master, F_SETFL, blocking | O_NONBLOCK);
+            std::size_t typed = 0;
+            while (typed < s.text.size()) {
+                pollfd p{master, POLLIN | POLLOUT, 0};
+                if (::poll(&p, 1, 100) < 0 || seconds_since(start) > timeout)
+                    return fail("typing", s.text);
+                if (p.revents & POLLIN) read_some(0);
+                if (p.revents & POLLOUT) {
+                    const ssize_t n = ::write(master, s.text.data() + typed,
+                                              std::min<std::size_t>(s.text.size() - typed, 512));
+                    if (n > 0)
+                        typed += static_cast<std::size_t>(n);
+                    else if (errno != EAGAIN)
+                        return fail("typing", s.text);
+                } else if (p.revents & (POLLHUP | POLLERR)) {
+                    return fail("typing", s.text);
+                }
+            }
+            ::fcntl(master, F_SETFL, blocking);
         } else {
             for (;;) {
                 std::size_t at = shown.find(s.text, seen);

@@ -174,10 +174,10 @@ After dispatch(EditorSession& session, int key) {
 
 }  // namespace
 
-int save_area(EditorSession& session) {
+bool save_area(EditorSession& session) {
     if (files_database_in_use())
-        return session.database.save ? session.database.save(session, *session.editor.area) : 0;
-    return write_files_bbs(session, *session.editor.area);
+        return session.database.save && session.database.save(session, *session.editor.area);
+    return write_files_bbs(session, *session.editor.area) == 1;
 }
 
 void edit_area(EditorSession& session) {

@@ -10,7 +10,7 @@ namespace tk {
 void edit_area(EditorSession& session);
 
 // Writes the listing when it has changed: to the files database when that is in use,
-// else to FILES.BBS. 1 when saved (or nothing to save), 0 when writing failed.
-int save_area(EditorSession& session);
+// else to FILES.BBS. True when saved (or nothing to save), false when writing failed.
+[[nodiscard]] bool save_area(EditorSession& session);
 
 }  // namespace tk

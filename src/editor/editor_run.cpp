@@ -63,7 +63,7 @@ bool load_area(EditorSession& session, int number) {
             host::remove_leftovers_in(*folder);
     // The database holds the area's entries whether or not its directory is there.
     if (files_database_in_use())
-        return session.database.load && session.database.load(session, *area) == 1;
+        return session.database.load && session.database.load(session, *area);
     if (!area->has(AREA_DIR_EXISTS)) return false;  // nothing there to edit
     lock_files_bbs_folder(session, *area);
     return read_files_bbs(session, *area) == 1;

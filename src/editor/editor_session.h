@@ -15,17 +15,23 @@ struct Area;
 struct ListingLine;
 struct EditorSession;
 
+// What became of a stored record asked to name a new place of its file.
+enum class RecordPath {
+    changed,   // the record names it now (the area's HOLD file is written)
+    failed,    // reported; the record is as it was
+    no_record  // no stored record names the file (a line not saved yet)
+};
+
 // How the listings of the files database are loaded and saved (set when the files database
-// is in use): 1 on success, 0 when the area cannot be edited or saved. `add_line` appends one
-// line to another area (the destination of a copy or move).
+// is in use): false when the area cannot be edited or saved. `add_line` appends one line to
+// another area (the destination of a copy or move); false when it could not.
 struct DatabaseListings {
-    int (*load)(EditorSession& session, Area& area) = nullptr;
-    int (*save)(EditorSession& session, Area& area) = nullptr;
-    int (*add_line)(Area& area, const ListingLine& line) = nullptr;
-    // The stored record of `line` takes the alternate path `new_path` at once (the area's
-    // HOLD file is written): 1 done, 0 failed (reported), -1 no stored record names it.
-    int (*change_path)(const Area& area, const ListingLine& line,
-                       const std::string& new_path) = nullptr;
+    bool (*load)(EditorSession& session, Area& area) = nullptr;
+    bool (*save)(EditorSession& session, Area& area) = nullptr;
+    bool (*add_line)(Area& area, const ListingLine& line) = nullptr;
+    // The stored record of `line` takes the alternate path `new_path` at once.
+    RecordPath (*change_path)(const Area& area, const ListingLine& line,
+                              const std::string& new_path) = nullptr;
 };
 
 struct EditorSession {

@@ -191,7 +191,7 @@ TEST_F(DatabaseEditing, ACopyTheDestinationCannotListGoesAgain) {
     far_entry_in_area_1("D:\\FAR", cleanup.dir + "/FAR");
     static DatabaseListings real;
     real = session.database;
-    session.database.add_line = [](Area&, const ListingLine&) { return 0; };  // refused
+    session.database.add_line = [](Area&, const ListingLine&) { return false; };  // refused
     run_state().list_mode = false;  // the report waits for Enter
     term->capture_at_key(6);
     edit(1, "ma\r3\r\rq");
@@ -226,7 +226,7 @@ TEST_F(DatabaseEditing, AMoveWhoseSourceCannotBeDeletedKeepsTheLineWhole) {
     real = session.database;
     source = cleanup.dir + "/FAR/FAR.ZIP";
     session.database.add_line = [](Area& a, const ListingLine& line) {
-        const int added = real.add_line(a, line);
+        const bool added = real.add_line(a, line);
         fs::remove(source);
         fs::create_directory(source);
         return added;

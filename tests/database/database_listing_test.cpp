@@ -24,18 +24,18 @@ TEST_F(Seam, LoadSaveAndAddLineGoThroughTheDatabase) {
     EXPECT_FALSE(lines.changed());
 
     // Unchanged: nothing to write, the area stays as it is.
-    EXPECT_EQ(save_area(session), 1);
+    EXPECT_TRUE(save_area(session));
     EXPECT_FALSE(db::is_held(1));
     lines.line_at(6).description = "Edited";
     lines.mark_changed();
-    EXPECT_EQ(save_area(session), 1);
+    EXPECT_TRUE(save_area(session));
     EXPECT_TRUE(db::is_held(1));
     EXPECT_FALSE(lines.changed());
 
     ListingLine copied = lines.line_at(6);
     copied.alternate_path = "C:\\FILES\\UPLOADS";
     copied.flags |= LINE_TAGGED;
-    ASSERT_EQ(session.database.add_line(area(3), copied), 1);
+    ASSERT_TRUE(session.database.add_line(area(3), copied));
     const std::vector<db::FileRecord> three = records(3, false);
     ASSERT_EQ(three.size(), 2u);
     EXPECT_EQ(three[1].name, "TARNKEL.ZIP");

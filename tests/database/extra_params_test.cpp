@@ -381,7 +381,7 @@ TEST_F(ExtraParams, EveryValueGoesIntoTheHoldFileRecord) {
     want.description = description;
     want.alternate_path = "C:\\Files\\Newalt";
     want.uploader = "New Uploader";
-    ASSERT_EQ(save_area(session), 1);
+    ASSERT_TRUE(save_area(session));
     EXPECT_EQ(hold_record("TARNKEL.ZIP"), layout(want));
 }
 

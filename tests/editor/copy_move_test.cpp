@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -329,7 +330,7 @@ TEST_F(CopyMove, WithTheFilesDatabaseTheDestinationGetsARecord) {
     added.clear();
     session.database.add_line = [](Area& area, const ListingLine& line) {
         added.push_back(std::to_string(area.number) + ":" + line.name);
-        return 1;
+        return true;
     };
     term_.type(
         "ca\r2\r"
@@ -340,6 +341,92 @@ TEST_F(CopyMove, WithTheFilesDatabaseTheDestinationGetsARecord) {
     EXPECT_EQ(added, std::vector<std::string>{"2:FOO.ZIP"});
     EXPECT_EQ(other_files_bbs(), "OLD.ZIP      Old\n");
     EXPECT_EQ(read_bytes(other("FOO.ZIP")), "foo bytes");
+}
+
+// Where the tagged lines land when each is moved (or copied) on its own in listing order:
+// a moved line goes before the line at `current`, one directly above it goes below it and
+// the line after it becomes the one to go before; copies go before the current line.
+struct Outcome {
+    std::string order;  // the lines' numbers, top to bottom
+    int current;
+};
+Outcome one_at_a_time(int n, unsigned tags, int current, bool move) {
+    std::vector<int> v;
+    std::vector<bool> tagged;
+    for (int i = 0; i < n; ++i) {
+        v.push_back(i);
+        tagged.push_back(((tags >> i) & 1) != 0);
+    }
+    for (int i = 0; i < static_cast<int>(v.size());) {
+        const int id = v[static_cast<std::size_t>(i)];
+        if (id >= n || !tagged[static_cast<std::size_t>(id)]) {
+            ++i;
+            continue;
+        }
+        tagged[static_cast<std::size_t>(id)] = false;
+        if (!move) {
+            v.insert(v.begin() + std::clamp(current, 0, static_cast<int>(v.size())), id + 10);
+            ++current;
+            ++i;
+            continue;
+        }
+        if (i != current) {
+            if (i == current - 1) ++current;
+            if (current <= n) {
+                const bool before = current < n;
+                v.erase(v.begin() + i);
+                const int at = before ? (i < current ? current - 1 : current) : n - 1;
+                v.insert(v.begin() + at, id);
+            }
+        }
+        if (current < i) ++current;
+    }
+    std::string order;
+    for (int id : v)
+        order += std::to_string(id) + " ";
+    return {order, current};
+}
+
+TEST_F(CopyMove, TaggedLinesLandWhereMovingOrCopyingEachInTurnPutsThem) {
+    // Every choice of tagged lines and current line on listings of up to six lines.
+    for (bool move : {true, false}) {
+        for (int n = 1; n <= 6; ++n) {
+            for (unsigned tags = 1; tags < (1u << n); ++tags) {
+                for (int current = 0; current <= n; ++current) {
+                    const Outcome want = one_at_a_time(n, tags, current, move);
+                    session.listing.clear();
+                    std::vector<const ListingLine*> originals;
+                    for (int i = 0; i < n; ++i) {
+                        ListingLine& line = session.listing.append_line();
+                        line.flags = LINE_COMMENT | (((tags >> i) & 1) ? LINE_TAGGED : 0);
+                        line.description = std::to_string(i);
+                        originals.push_back(&line);
+                    }
+                    session.editor.current = current;
+                    session.editor.row = 1;
+                    term_.type("t\r");
+                    move ? move_command(session) : copy_command(session);
+                    std::string order;
+                    for (int i = 0; i < session.listing.count(); ++i) {
+                        const ListingLine& line = session.listing.line_at(i);
+                        EXPECT_FALSE(line.has(LINE_TAGGED));
+                        // A copy counts as its source's number + 10.
+                        const bool copy =
+                            std::find(originals.begin(), originals.end(), &line) == originals.end();
+                        order +=
+                            std::to_string(std::stoi(line.description) + (copy ? 10 : 0)) + " ";
+                    }
+                    const std::string where = (move ? "move n=" : "copy n=") + std::to_string(n) +
+                                              " tags=" + std::to_string(tags) +
+                                              " current=" + std::to_string(current);
+                    EXPECT_EQ(order, want.order) << where;
+                    if (want.current < session.listing.count()) {
+                        EXPECT_EQ(session.editor.current, want.current) << where;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

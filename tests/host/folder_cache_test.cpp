@@ -5,6 +5,7 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <optional>
@@ -217,6 +218,44 @@ TEST_F(FolderCacheTest, WithinACommandOwnChangesNeedNoReadAndTheNextCommandLooks
     EXPECT_EQ(host_path("C:\\AREA\\NOTES.TXT"), in_area("Notes.Txt"));
     EXPECT_EQ(host_path("C:\\AREA\\F7.ZIP"), in_area("F7.ZIP"));
     EXPECT_EQ(reads() - start, 1u);
+}
+
+TEST_F(FolderCacheTest, AfterOwnChangesOneCommandAfterAnotherNeedsNoReadForAHeldName) {
+    for (int i = 0; i < 20; ++i)
+        dir.write("area/f" + std::to_string(i) + ".zip", "x");
+    dir.write("area/Twin.zip", "x");
+    dir.write("area/twin.zip", "x");
+    age();
+    EXPECT_EQ(host_path("C:\\AREA\\F0.ZIP"), in_area("f0.zip"));
+    // One delete a command, as D pressed again and again: each moves the folder's time.
+    const auto start = reads();
+    for (int i = 0; i < 20; ++i) {
+        FolderCache::Command command(folder_cache());
+        ASSERT_TRUE(dos_delete("C:\\AREA\\F" + std::to_string(i) + ".ZIP")) << i;
+        EXPECT_NE(::access(in_area("f" + std::to_string(i) + ".zip").c_str(), F_OK), 0) << i;
+    }
+    EXPECT_EQ(reads(), start);
+    // Anything else reads the folder: a name it did not hold, one that has gone since, and
+    // one it holds more than once (the first in byte order is wanted).
+    struct Case {
+        const char* dos;
+        std::string host;
+    } cases[] = {{"C:\\AREA\\THEIRS.ZIP", in_area("theirs.zip")},
+                 {"C:\\AREA\\README.TXT", in_area("README.TXT")},
+                 {"C:\\AREA\\TWIN.ZIP", in_area("Twin.zip")}};
+    dir.write("area/theirs.zip", "upload");
+    std::remove(in_area("readme.txt").c_str());
+    for (const Case& c : cases) {
+        {
+            FolderCache::Command own(folder_cache());
+            ASSERT_TRUE(dos_delete("C:\\AREA\\FILES.BBS"));  // the program's own change again
+        }
+        dir.write("area/files.bbs", "x");
+        FolderCache::Command command(folder_cache());
+        const auto before = reads();
+        EXPECT_EQ(host_path(c.dos), c.host) << c.dos;
+        EXPECT_EQ(reads() - before, 1u) << c.dos;
+    }
 }
 
 TEST(FoldedNames, ChangesAfterTheReadAreSeenByLookupsAndInTheWholeList) {

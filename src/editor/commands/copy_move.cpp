@@ -36,8 +36,8 @@ namespace tk {
 
 namespace {
 
-int copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
-                     AreaAppender* destination, bool ask_first);
+bool copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
+                      AreaAppender* destination, bool ask_first);
 
 constexpr std::size_t COPY_BUFFER = 0xFF00;
 constexpr int CTRL_C = 3, CTRL_E = 5, CTRL_R = 18, CTRL_W = 23, CTRL_X = 24, CTRL_Z = 26;
@@ -188,24 +188,27 @@ void undo_move(EditorSession& session, const std::string& from, const std::strin
     error_line(to.c_str(), "stays there: it could not be listed or put back", 0);
 }
 
+enum class Renamed { done, failed, other_filesystem };
+
 // Renames the file into the destination folder, replacing the destination when the
-// operator agreed. 0 done, 1 failed (reported), EXDEV when the folders turned out to be
-// on different filesystems.
-int rename_into(const std::string& from, const std::string& to, bool replace) {
-    if (replace ? host::dos_replace(from, to) : host::dos_rename(from, to)) return 0;
-    if (errno == EXDEV) return EXDEV;
+// operator agreed. `failed` is reported; `other_filesystem`: the folders turned out to be
+// on different filesystems, and nothing was done.
+Renamed rename_into(const std::string& from, const std::string& to, bool replace) {
+    if (replace ? host::dos_replace(from, to) : host::dos_rename(from, to))
+        return Renamed::done;
+    if (errno == EXDEV) return Renamed::other_filesystem;
     report_message(MSG_UNABLE_TO_RENAME, {from.c_str(), to.c_str()});
-    return 1;
+    return Renamed::failed;
 }
 
 // `asked`: the operator has already agreed to overwrite (a rename that turned out to
 // cross filesystems).
-int copy_and_transfer(EditorSession& session, AreaAppender& destination, int index,
-                      const std::string& from, const std::string& to, bool asked = false) {
+Transfer copy_and_transfer(EditorSession& session, AreaAppender& destination, int index,
+                           const std::string& from, const std::string& to, bool asked = false) {
     const bool was_there =
         destination.existing_file(session.listing.line_at(index).name).has_value();
-    if (copy_file_asking(from, to, session.listing.line_at(index), &destination, !asked) == -1)
-        return 1;
+    if (!copy_file_asking(from, to, session.listing.line_at(index), &destination, !asked))
+        return Transfer::failed;
     destination.file_arrived(session.listing.line_at(index).name);
     if (!append_line(session, destination, index)) {
         // The copy is listed nowhere: it goes again (a file it replaced keeps its entry
@@ -215,15 +218,14 @@ int copy_and_transfer(EditorSession& session, AreaAppender& destination, int ind
             error_line(session.listing.line_at(index).name.c_str(),
                        "stays in its folder: the destination could not list it", 0);
         }
-        return 1;
+        return Transfer::failed;
     }
-    if (!moving(session)) return 0;
+    if (!moving(session)) return Transfer::kept;
     if (!host::dos_delete(from)) {
         report_message(MSG_UNABLE_TO_DELETE, {from.c_str()});
-        return 1;
+        return Transfer::failed;
     }
-    session.listing.delete_lines(index, 1);
-    return 0;
+    return Transfer::moved;
 }
 
 }  // namespace
@@ -252,43 +254,43 @@ int confirm_overwrite(const std::string& from, const std::string& to, const List
     return answer == '\r' ? 'Y' : answer;
 }
 
-int copy_file(const std::string& from, const std::string& to, const ListingLine& line,
-              AreaAppender* destination) {
+bool copy_file(const std::string& from, const std::string& to, const ListingLine& line,
+               AreaAppender* destination) {
     return copy_file_asking(from, to, line, destination, true);
 }
 
 namespace {
 
-int copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
-                     AreaAppender* destination, bool ask_first) {
+bool copy_file_asking(const std::string& from, const std::string& to, const ListingLine& line,
+                      AreaAppender* destination, bool ask_first) {
     const std::string to_dir(host::split_path(to).dir);
     const long long free = host::free_space(to_dir.empty() ? to : to_dir);
     if (free < 0) {
         error_line(to.c_str(), std::strerror(errno), 0);
-        return -1;
+        return false;
     }
     // Cancelling the question keeps the destination as well.
     const int answer = ask_first ? confirm_overwrite(from, to, line, destination) : 'Y';
-    if (answer == 'N' || answer == -1) return -1;
+    if (answer == 'N' || answer == -1) return false;
     host::FileCopy copy;
     if (!copy.open_source(from) || !caller_may_reach_open(copy.source_descriptor())) {
         if (copy.source_descriptor() >= 0) errno = EACCES;
         report_message(MSG_UNABLE_TO_OPEN_FILE, {from.c_str()});
-        return -1;
+        return false;
     }
     const long long length = copy.source_length();
     if (length < 0) {
         report_message(MSG_CANT_GET_LENGTH, {from.c_str()});
-        return -1;
+        return false;
     }
     if (free < length) {
         errno = 0;
         report_message(MSG_NO_DISK_SPACE);
-        return -1;
+        return false;
     }
     if (!copy.create_target(to)) {
         report_message(MSG_UNABLE_TO_CREATE_FILE, {to.c_str()});
-        return -1;
+        return false;
     }
     std::vector<char> buffer(
         static_cast<std::size_t>(std::max<long long>(1, std::min<long long>(length, COPY_BUFFER))));
@@ -299,44 +301,43 @@ int copy_file_asking(const std::string& from, const std::string& to, const Listi
         if (n == 0) break;
         if (n < 0) {
             report_message(MSG_READ_ERROR, {from.c_str()});
-            return -1;
+            return false;
         }
         if (!copy.write(buffer.data(), static_cast<std::size_t>(n))) {
             report_message(MSG_WRITE_ERROR, {to.c_str()});
-            return -1;
+            return false;
         }
     }
     if (!copy.commit()) {
         report_message(MSG_WRITE_ERROR, {to.c_str()});
-        return -1;
+        return false;
     }
     display().move_clear_eol(run_state().prompt_row, 0);
-    return 0;
+    return true;
 }
 
 }  // namespace
 
-int transfer_file(EditorSession& session, AreaAppender& destination, int index) {
+Transfer transfer_file(EditorSession& session, AreaAppender& destination, int index) {
     const ListingLine& line = session.listing.line_at(index);
     const std::string from = source_path(session, line);
-    if (from.empty()) return 1;
+    if (from.empty()) return Transfer::failed;
     const std::string to = join_dos_path(destination.area().directory, line.name);
     if (moving(session)) session.listing.mark_changed();
     if (moving(session) && destination.same_drive_as(line_directory(line, *session.editor.area))) {
         const int answer = confirm_overwrite(from, to, line, &destination);
-        if (answer == 'N' || answer == -1) return 0;
+        if (answer == 'N' || answer == -1) return Transfer::kept;
         // Only Y replaces; another answer renames, which refuses the existing file.
-        const int rc = rename_into(from, to, answer == 'Y');
-        if (rc == EXDEV)
+        const Renamed renamed = rename_into(from, to, answer == 'Y');
+        if (renamed == Renamed::other_filesystem)
             return copy_and_transfer(session, destination, index, from, to, answer == 'Y');
-        if (rc != 0) return 1;
+        if (renamed == Renamed::failed) return Transfer::failed;
         destination.file_arrived(line.name);
         if (!append_line(session, destination, index)) {
             undo_move(session, from, to, index, answer == 'Y');
-            return 1;
+            return Transfer::failed;
         }
-        session.listing.delete_lines(index, 1);
-        return 0;
+        return Transfer::moved;
     }
     return copy_and_transfer(session, destination, index, from, to);
 }
@@ -355,9 +356,10 @@ void move_line(EditorSession& session, int index) {
     lines.attach_line(at, std::move(moved));
 }
 
-void copy_line(EditorSession& session, int index) {
-    Listing& lines = session.listing;
-    ListingLine& source = lines.line_at(index);
+namespace {
+
+// A copy of `source` for the area being edited (the source's tag is gone first).
+std::unique_ptr<ListingLine> copy_of(EditorSession& session, ListingLine& source) {
     source.flags &= ~LINE_TAGGED;
     auto copy = std::make_unique<ListingLine>();
     copy->name = source.name;
@@ -375,6 +377,14 @@ void copy_line(EditorSession& session, int index) {
     copy->area = static_cast<std::int16_t>(session.editor.area ? session.editor.area->number : 0);
     copy->privilege = session.editor.area ? session.editor.area->privilege : 0;
     copy->locks = session.editor.area ? session.editor.area->locks : 0;
+    return copy;
+}
+
+}  // namespace
+
+void copy_line(EditorSession& session, int index) {
+    Listing& lines = session.listing;
+    std::unique_ptr<ListingLine> copy = copy_of(session, lines.line_at(index));
     const int at = std::clamp(session.editor.current, 0, lines.count());
     lines.attach_line(at, std::move(copy));
 }
@@ -392,7 +402,8 @@ void to_area(EditorSession& session) {
         if (!has_current_line(session)) return;
         const ListingLine& line = lines.line_at(ed.current);
         if (line.file_present()) {
-            transfer_file(session, destination, ed.current);
+            if (transfer_file(session, destination, ed.current) == Transfer::moved)
+                lines.delete_lines(ed.current, 1);
         } else if (line.is_comment() && append_line(session, destination, ed.current) &&
                    moving(session)) {
             lines.mark_changed();
@@ -400,28 +411,97 @@ void to_area(EditorSession& session) {
         }
         return;
     }
-    for (int i = 0; i < lines.count();) {
-        ListingLine& line = lines.line_at(i);
-        if (!line.has(LINE_TAGGED)) {
-            ++i;
-            continue;
-        }
-        const int before = lines.count();
+    // The lines that went are taken out together once every tagged line is done, so the
+    // indexes stay those of the listing as it was.
+    std::vector<char> gone(static_cast<std::size_t>(lines.count()), 0);
+    bool any_gone = false;
+    for (int i = 0; i < lines.count(); ++i) {
+        const ListingLine& line = lines.line_at(i);
+        if (!line.has(LINE_TAGGED)) continue;
+        bool went = false;
         if (line.file_present()) {
-            transfer_file(session, destination, i);
+            went = transfer_file(session, destination, i) == Transfer::moved;
         } else if (line.is_comment()) {
-            if (append_line(session, destination, i) && moving(session)) {
-                lines.mark_changed();
-                lines.delete_lines(i, 1);
-            }
+            went = append_line(session, destination, i) && moving(session);
+            if (went) lines.mark_changed();
         } else {
-            ++i;  // missing and wildcard entries keep their tag
-            continue;
+            continue;  // missing and wildcard entries keep their tag
         }
-        // A line that went away leaves the next one at the same index; one that stayed
-        // (copied, declined or failed) loses its tag.
-        if (lines.count() == before) lines.line_at(i++).flags &= ~LINE_TAGGED;
+        // A line that stayed (copied, declined or failed) loses its tag.
+        if (went)
+            gone[static_cast<std::size_t>(i)] = 1;
+        else
+            lines.line_at(i).flags &= ~LINE_TAGGED;
+        any_gone = any_gone || went;
     }
+    if (any_gone) lines.remove_lines(gone);
+}
+
+// The tagged lines moved within the area, where moving them one at a time in listing order
+// would leave them: each goes just before the line that was current, so they keep their
+// order; a line directly above that line goes below it instead, and the line after it is
+// the one the rest go before. The moves are made on links between the lines and the listing
+// put in its new order once.
+void move_tagged(EditorSession& session) {
+    Listing& lines = session.listing;
+    EditorState& ed = session.editor;
+    const int n = lines.count();
+    const int end = n, head = n + 1;  // the links' ends: past the last line, before the first
+    std::vector<int> next(static_cast<std::size_t>(n) + 2), prev(next.size());
+    auto link = [&](int a, int b) {
+        next[static_cast<std::size_t>(a)] = b;
+        prev[static_cast<std::size_t>(b)] = a;
+    };
+    link(head, n > 0 ? 0 : end);
+    for (int i = 0; i < n; ++i)
+        link(i, i + 1);
+    // Past the end by more than one line nothing moves (the tags still go).
+    int target = std::max(ed.current, 0);
+    bool nothing_moves = target > n;
+    for (int x = next[static_cast<std::size_t>(head)]; x != end;) {
+        const int after = next[static_cast<std::size_t>(x)];
+        ListingLine& line = lines.line_at(x);
+        if (line.has(LINE_TAGGED)) {
+            line.flags &= ~LINE_TAGGED;
+            if (!nothing_moves && x != target && after == target) {
+                if (target == end)
+                    nothing_moves = true;  // the last line with no line after it to go before
+                else
+                    target = next[static_cast<std::size_t>(target)];
+            }
+            if (!nothing_moves && x != target) {
+                link(prev[static_cast<std::size_t>(x)], after);
+                link(prev[static_cast<std::size_t>(target)], x);
+                link(x, target);
+            }
+        }
+        x = after;
+    }
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(n));
+    for (int x = next[static_cast<std::size_t>(head)]; x != end;
+         x = next[static_cast<std::size_t>(x)]) {
+        if (x == target) ed.current = static_cast<int>(order.size());
+        order.push_back(x);
+    }
+    // A tagged last line directly above the end stays, and the current line is one past
+    // the end (the window puts it back on the last line).
+    if (target == end) ed.current = nothing_moves ? n + 1 : n;
+    lines.reorder(order);
+}
+
+// Copies of the tagged lines, in their order, just before the current line.
+void copy_tagged(EditorSession& session) {
+    Listing& lines = session.listing;
+    EditorState& ed = session.editor;
+    std::vector<std::unique_ptr<ListingLine>> copies;
+    for (int i = 0; i < lines.count(); ++i) {
+        ListingLine& line = lines.line_at(i);
+        if (line.has(LINE_TAGGED)) copies.push_back(copy_of(session, line));
+    }
+    const int at = std::max(ed.current, 0);
+    ed.current = at + static_cast<int>(copies.size());
+    lines.insert_lines(at, std::move(copies));
 }
 
 void within_area(EditorSession& session, int start_line) {
@@ -435,22 +515,10 @@ void within_area(EditorSession& session, int start_line) {
         lines.mark_changed();
         return;
     }
-    for (int i = 0; i < lines.count();) {
-        ListingLine& line = lines.line_at(i);
-        if (!line.has(LINE_TAGGED)) {
-            ++i;
-            continue;
-        }
-        line.flags &= ~LINE_TAGGED;
-        if (ed.mode & MODE_MOVE) {
-            move_line(session, i);
-            if (ed.current < i) ++ed.current;
-        } else {
-            copy_line(session, i);
-            ++ed.current;
-            ++i;
-        }
-    }
+    if (ed.mode & MODE_MOVE)
+        move_tagged(session);
+    else
+        copy_tagged(session);
     lines.mark_changed();
 }
 

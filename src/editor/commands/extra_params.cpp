@@ -412,7 +412,7 @@ class ExtraParams {
             display().move_clear_eol(run_state().prompt_row, 0);
             if (answer != 'N') {
                 // The record names the other copy before this one goes.
-                if (record_follows(t) == 0) {
+                if (record_follows(t) == RecordPath::failed) {
                     alt_path_ = o;
                     return;
                 }
@@ -435,11 +435,10 @@ class ExtraParams {
     }
 
     // The stored record of the line takes `new_path` now (the area's HOLD file is written),
-    // so that it names the place where the file lies: 1 done, 0 failed (reported), -1 no
-    // stored record names the file (a line not saved yet).
-    int record_follows(const std::string& new_path) {
+    // so that it names the place where the file lies.
+    RecordPath record_follows(const std::string& new_path) {
         const auto change = session_.database.change_path;
-        return change ? change(area_, line_, new_path) : -1;
+        return change ? change(area_, line_, new_path) : RecordPath::no_record;
     }
 
     // The file and its stored record move as one change: the file gets its new name (a link
@@ -452,10 +451,10 @@ class ExtraParams {
                 report_message(MSG_UNABLE_TO_RENAME, {s.c_str(), d.c_str()});
                 return false;
             }
-        } else if (copy_file(s, d, line_) != 0) {
+        } else if (!copy_file(s, d, line_)) {
             return false;
         }
-        if (record_follows(new_path) == 0) {
+        if (record_follows(new_path) == RecordPath::failed) {
             // The record still names the old place: a copy that stays at the new one is only
             // a spare.
             (void)host::dos_delete(d);

@@ -85,10 +85,13 @@ bool delete_file(EditorSession& session, const ListingLine& line) {
 int forget_deleted_file(EditorSession& session, int index) {
     Listing& l = session.listing;
     const std::string path = line_file_path(l.line_at(index), *session.editor.area);
+    // A path ends in the line's plain name, so only lines of the same name can name the
+    // file: the others are passed over without their paths being made.
+    const std::string name = l.line_at(index).name;
     int removed_before = 0;
     for (int i = 0; i < l.count();) {
         ListingLine& other = l.line_at(i);
-        const bool same_file = i != index && other.file_present() &&
+        const bool same_file = i != index && other.file_present() && other.name == name &&
                                line_file_path(other, *session.editor.area) == path;
         if (same_file && other.has(LINE_MATCH)) {
             l.delete_lines(i, 1);

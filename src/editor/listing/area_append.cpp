@@ -108,7 +108,7 @@ bool AreaAppender::append(const ListingLine& line) {
     if (line.has(LINE_ORPHAN)) return true;
     if (files_database_in_use()) {
         auto add = session_.database.add_line;
-        return add && add(area_, line) != 0;
+        return add && add(area_, line);
     }
     if (!opened_) open_files_bbs();
     if (!usable_) return false;

@@ -14,7 +14,7 @@ namespace tk {
 
 namespace {
 
-int load(EditorSession& session, Area& area) {
+bool load(EditorSession& session, Area& area) {
     std::vector<db::FileRecord> records;
     // One read of the directory serves the records' sizes and dates and the orphan search.
     const host::DirectoryIndex dir = read_directory_index(area);
@@ -27,40 +27,40 @@ int load(EditorSession& session, Area& area) {
     options.take = [&lines](db::FileRecord&& r) { lines.append_line() = line_from_record(r); };
     if (db::load_area_records(area, records, options) != db::LoadResult::loaded) {
         lines.delete_lines(before, lines.count() - before);
-        return 0;
+        return false;
     }
     find_orphans(session, dir);
     lines.clear_changed();
     go_top(session);
-    return 1;
+    return true;
 }
 
-int save(EditorSession& session, Area& area) {
+bool save(EditorSession& session, Area& area) {
     Listing& lines = session.listing;
-    if (!lines.changed()) return 1;
+    if (!lines.changed()) return true;
     std::vector<db::FileRecord> records;
     records.reserve(static_cast<std::size_t>(lines.count()));
     for (int i = 0; i < lines.count(); ++i)
         records.push_back(record_from_line(lines.line_at(i)));
-    if (!db::save_area_records(area, records)) return 0;
+    if (!db::save_area_records(area, records)) return false;
     lines.clear_changed();
-    return 1;
+    return true;
 }
 
-int add_line(Area& area, const ListingLine& line) {
-    return db::add_record_to_area(area, record_from_line(line)) ? 1 : 0;
+bool add_line(Area& area, const ListingLine& line) {
+    return db::add_record_to_area(area, record_from_line(line));
 }
 
-int change_path(const Area& area, const ListingLine& line, const std::string& new_path) {
+RecordPath change_path(const Area& area, const ListingLine& line, const std::string& new_path) {
     switch (db::change_record_path(area, line.name, line.alternate_path, new_path)) {
         case db::PathChange::written:
-            return 1;
+            return RecordPath::changed;
         case db::PathChange::not_written:
-            return 0;
+            return RecordPath::failed;
         case db::PathChange::no_such_record:
             break;
     }
-    return -1;
+    return RecordPath::no_record;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "editor/listing/listing.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tk {
 
@@ -50,6 +51,22 @@ void Listing::remove_lines(const std::vector<char>& gone) {
     for (std::size_t i = 0; i < lines_.size(); ++i)
         if (i >= gone.size() || !gone[i]) lines_[kept++] = std::move(lines_[i]);
     lines_.resize(kept);
+    cached_ = -1;
+}
+
+void Listing::reorder(const std::vector<int>& order) {
+    std::vector<std::unique_ptr<ListingLine>> moved;
+    moved.reserve(lines_.size());
+    for (int index : order)
+        moved.push_back(std::move(lines_[static_cast<std::size_t>(index)]));
+    lines_ = std::move(moved);
+    cached_ = -1;
+}
+
+void Listing::insert_lines(int at, std::vector<std::unique_ptr<ListingLine>> added) {
+    at = std::clamp(at, 0, count());
+    lines_.insert(lines_.begin() + at, std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
     cached_ = -1;
 }
 

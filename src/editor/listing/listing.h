@@ -38,6 +38,12 @@ class Listing {
     // Removes every line whose entry in `gone` (one per line) is non-zero, keeping the
     // order of the rest; the head becomes the cached line.
     void remove_lines(const std::vector<char>& gone);
+    // Puts the lines in the order `order` gives (each index of the listing once, in the
+    // order they are to have); the head becomes the cached line.
+    void reorder(const std::vector<int>& order);
+    // Puts `added` in at index `at` (0 ... count()) in one pass, in their order; the head
+    // becomes the cached line.
+    void insert_lines(int at, std::vector<std::unique_ptr<ListingLine>> added);
     // Takes a line out of the listing, and puts one in at an index (0 ... count()).
     std::unique_ptr<ListingLine> detach_line(int index);
     void attach_line(int index, std::unique_ptr<ListingLine> line);

@@ -153,6 +153,25 @@ std::optional<std::string> FoldedNames::pick(std::string_view name, bool prefer_
     return *first;
 }
 
+std::optional<std::string> FoldedNames::only(std::string_view name) const {
+    const std::string fold = upper_ascii(name);
+    const std::string* found = nullptr;
+    int n = 0;
+    auto at = std::lower_bound(names_.begin(), names_.end(), fold, fold_before);
+    for (; at != names_.end() && has_fold(*at, fold) && n < 2; ++at) {
+        if (!removed_.empty() && removed_.count(at->name)) continue;
+        found = &at->name;
+        ++n;
+    }
+    for (auto it = added_.lower_bound(FolderName{fold});
+         it != added_.end() && has_fold(*it, fold) && n < 2; ++it) {
+        found = &it->name;
+        ++n;
+    }
+    if (n != 1) return std::nullopt;
+    return *found;
+}
+
 std::pair<FoldedNames::const_iterator, FoldedNames::const_iterator> FoldedNames::with_fold(
     std::string_view fold) const {
     merge_changes();
@@ -290,6 +309,13 @@ FolderCache::Known FolderCache::lookup_known(const std::string& dir, std::string
     return {true, f->names.pick(component)};
 }
 
+std::optional<std::string> FolderCache::own_changed_only_name(const std::string& dir,
+                                                              std::string_view component) {
+    const Folder* f = known(dir);
+    if (!f || !f->changed_by_us) return std::nullopt;
+    return f->names.only(component);
+}
+
 FolderCache::Folder* FolderCache::known(const std::string& dir) {
     if (folders_.empty()) return nullptr;
     struct stat st;
@@ -301,13 +327,19 @@ FolderCache::Folder* FolderCache::known(const std::string& dir) {
 void FolderCache::added(std::string_view host_path) {
     Place p = place_of(host_path);
     if (!is_entry_name(p.name)) return;
-    if (Folder* f = known(p.folder)) f->names.add(p.name);
+    if (Folder* f = known(p.folder)) {
+        f->names.add(p.name);
+        f->changed_by_us = true;
+    }
 }
 
 void FolderCache::removed(std::string_view host_path) {
     Place p = place_of(host_path);
     if (!is_entry_name(p.name)) return;
-    if (Folder* f = known(p.folder)) f->names.remove(p.name);
+    if (Folder* f = known(p.folder)) {
+        f->names.remove(p.name);
+        f->changed_by_us = true;
+    }
 }
 
 void FolderCache::renamed(std::string_view from, std::string_view to) {

@@ -63,6 +63,10 @@ class FoldedNames {
     [[nodiscard]] std::optional<std::string> pick(std::string_view name,
                                                   bool prefer_exact = true) const;
 
+    // The name kept for `name` when it is the only one of its fold; empty when there is
+    // none or there are several.
+    [[nodiscard]] std::optional<std::string> only(std::string_view name) const;
+
     void add(std::string_view name);  // kept in order; a name present stays once
     void remove(std::string_view name);
     // Takes names in any order, sorts them and drops repeats.
@@ -108,6 +112,14 @@ class FolderCache {
     };
     Known lookup_known(const std::string& dir, std::string_view component);
 
+    // For a folder the program itself changed since its last read (a delete in the last
+    // command, say), which may have changed otherwise too: the one name equal to `component`
+    // without regard to case among the names kept, as the program's own changes left them.
+    // Empty when the folder is not kept, was not changed by the program, or holds none or
+    // several. The caller checks that the name is still there and that no exact name is.
+    [[nodiscard]] std::optional<std::string> own_changed_only_name(const std::string& dir,
+                                                                   std::string_view component);
+
     // The program made, removed or renamed the host path (a file or folder).
     void added(std::string_view host_path);
     void removed(std::string_view host_path);
@@ -151,6 +163,7 @@ class FolderCache {
         long settle_ns = kCoarseSettleNanoseconds;
         unsigned long long trusted_in = 0;  // the command it was read or checked in
         unsigned long long used_at = 0;     // when it was last looked at (a count of uses)
+        bool changed_by_us = false;         // the program's own change since the read
         FoldedNames names;
     };
     [[nodiscard]] bool read(const std::string& dir, Folder& into, Key& key);

@@ -46,6 +46,12 @@ std::optional<std::string> find_component(const std::string& dir, std::string_vi
     FolderCache::Known known = folder_cache().lookup_known(dir, component);
     if (known.known) return known.name;
     if (exists_exactly(join(dir, component))) return std::string(component);
+    // A folder whose time the program's own delete, rename or create moved (one D after
+    // another, each a command): a name it holds as the only match and that is still there is
+    // taken without reading the whole folder again. A name it does not hold, or one that has
+    // gone, reads it.
+    if (auto kept = folder_cache().own_changed_only_name(dir, component))
+        if (exists_exactly(join(dir, *kept))) return kept;
     return folder_cache().find(dir, component);
 }
 
