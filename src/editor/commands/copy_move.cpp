@@ -194,8 +194,7 @@ enum class Renamed { done, failed, other_filesystem };
 // operator agreed. `failed` is reported; `other_filesystem`: the folders turned out to be
 // on different filesystems, and nothing was done.
 Renamed rename_into(const std::string& from, const std::string& to, bool replace) {
-    if (replace ? host::dos_replace(from, to) : host::dos_rename(from, to))
-        return Renamed::done;
+    if (replace ? host::dos_replace(from, to) : host::dos_rename(from, to)) return Renamed::done;
     if (errno == EXDEV) return Renamed::other_filesystem;
     report_message(MSG_UNABLE_TO_RENAME, {from.c_str(), to.c_str()});
     return Renamed::failed;
