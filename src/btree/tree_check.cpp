@@ -125,9 +125,9 @@ void Walker::walk_levels(const ControlRecord& c) {
         for (std::size_t i = 0; i < level.size(); ++i) {
             const Ref& ref = level[i];
             const std::int32_t block = ref.block;
-            const std::string where = "block " + std::to_string(block) + " (level " +
-                                      std::to_string(lvl) + ", from block " +
-                                      std::to_string(ref.from) + ")";
+            const std::string where =
+                "block " + std::to_string(block) + " (level " + std::to_string(lvl) +
+                (ref.from == 0 ? ", the root)" : ", from block " + std::to_string(ref.from) + ")");
             if (!in_file(block)) {
                 find("index-block-outside", block, where + " lies outside the file");
                 continue;

@@ -18,6 +18,9 @@
 
 namespace tk::db {
 
+// The marker's name in the BBS directory.
+inline constexpr const char* INSTALL_MARKER_NAME = ".filesbbs.new";
+
 // Flushes a written file to disk; 0 or -1 with errno.
 int sync_file(const std::string& dos_path);
 
