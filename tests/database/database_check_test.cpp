@@ -357,5 +357,135 @@ TEST_F(DatabaseCheck, EachSortOfDamageIsReportedWhereItIsAndNothingIsWritten) {
     }
 }
 
+std::vector<IndexPair> index_pairs(const std::string& bytes) {
+    const IndexCheck tree = check_index_bytes(bytes, cb_default_compare);
+    EXPECT_TRUE(tree.ok()) << tree.report();
+    return tree.pairs;
+}
+
+using RebuildIndex = DatabaseFixture;
+
+TEST_F(RebuildIndex, TheRebuiltIndexIsTheOneTheReindexMakesAndTheOldOneIsKept) {
+    // On the sample as it is (records added since its last re-index on chains): the same
+    // pairs as the index the BBS keeps.
+    const std::string original = file("filesbbs.ndx");
+    std::string error;
+    ASSERT_TRUE(db::rebuild_index_offline(BBS, error)) << error;
+    EXPECT_EQ(index_pairs(file("filesbbs.ndx")), index_pairs(original));
+    EXPECT_EQ(file("filesbbs.onx"), original);
+
+    // After a re-index: byte for byte the index it made, over a damaged one.
+    start();
+    ASSERT_TRUE(db::save_area_records(area(3), records(3)));
+    db::reindex();
+    const std::string reindexed = file("filesbbs.ndx");
+    db::reset_files_database();
+    const std::string damaged = reindexed.substr(0, 700);
+    dir.write("filesbbs.ndx", damaged);
+    dir.write(".filesbbs.ndx.changing", "name index being changed\n");
+    ASSERT_TRUE(db::rebuild_index_offline(BBS, error)) << error;
+    EXPECT_EQ(file("filesbbs.ndx"), reindexed);
+    EXPECT_EQ(file("filesbbs.onx"), damaged);
+    for (const char* gone : {"filesbbs.nd$", ".filesbbs.new", ".filesbbs.ndx.changing"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    EXPECT_EQ(kinds(db::check_files_database(BBS, 0, SAMPLE_AREAS)), "");
+}
+
+TEST_F(RebuildIndex, NothingIsWrittenWhenTheDataCannotBeReadOrAnUpdateIsUnfinished) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* error;
+    } cases[] = {
+        {"a record cut short",
+         [&] {
+             std::string data = file("filesbbs.dat");
+             dir.write("filesbbs.dat", data.substr(0, data.size() - 5));
+         },
+         "filesbbs.dat at 1548"},
+        {"the new set of a re-index cut short", [&] { dir.write("filesbbs.da$", "part"); },
+         "unfinished (filesbbs.da$)"},
+        {"an install cut short", [&] { dir.write(".filesbbs.new", "tarn-kel install\n"); },
+         "unfinished (.filesbbs.new)"},
+    };
+    for (const Case& c : cases) {
+        sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
+        for (const char* name : {"filesbbs.da$", ".filesbbs.new"})
+            fs::remove(dir.path() + "/" + name);
+        c.damage();
+        const auto before = snapshot(dir.path());
+        std::string error;
+        EXPECT_FALSE(db::rebuild_index_offline(BBS, error)) << c.what;
+        EXPECT_THAT(error, HasSubstr(c.error)) << c.what;
+        EXPECT_TRUE(snapshot(dir.path()) == before) << c.what;
+    }
+}
+
+TEST_F(RebuildIndex, IsRefusedWhileAnotherRunHoldsTheDatabase) {
+    host::release_folder_locks();
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const char got = host::lock_folder(BBS, 0) == host::FolderLock::taken ? '1' : '0';
+        (void)!::write(ready[1], &got, 1);
+        char c;
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    ASSERT_EQ(got, '1');
+    ScopedEnv no_wait("TARN_KEL_LOCK_WAIT", "0");
+    const auto before = snapshot(dir.path());
+    std::string error;
+    EXPECT_FALSE(db::rebuild_index_offline(BBS, error));
+    EXPECT_THAT(error, HasSubstr("in use by another run"));
+    EXPECT_TRUE(snapshot(dir.path()) == before);
+    (void)!::write(go[1], "x", 1);
+    EXPECT_EQ(wait_child(holder), 0);
+    ::close(ready[0]);
+    ::close(go[1]);
+    ASSERT_TRUE(db::rebuild_index_offline(BBS, error)) << error;
+}
+
+int kill_at_step = -1;
+
+// A kill at any step of putting the rebuilt index in place leaves the old index or the new
+// one, whole; the next start finishes what was begun.
+TEST_F(RebuildIndex, AKillAtAnyStepLeavesAWholeIndex) {
+    std::string rebuilt;
+    {
+        std::string error;
+        ASSERT_TRUE(db::rebuild_index_offline(BBS, error)) << error;
+        rebuilt = file("filesbbs.ndx");
+    }
+    for (int step = 0; step <= 4; ++step) {
+        sample::write_sample_bbs(dir.path(), sample::standard_sample("1.20"));
+        fs::remove(dir.path() + "/filesbbs.onx");
+        const std::string original = file("filesbbs.ndx");
+        kill_at_step = step;
+        ChildResult r = run_child([] {
+            db::files_database().install_step_hook = [](int at) {
+                if (at == kill_at_step) ::_exit(9);
+            };
+            std::string error;
+            (void)db::rebuild_index_offline(BBS, error);
+            ::_exit(0);
+        });
+        ASSERT_TRUE(WIFEXITED(r.status)) << step;
+        EXPECT_EQ(WEXITSTATUS(r.status), 9) << step << r.err;
+        const std::string now = file("filesbbs.ndx");
+        EXPECT_TRUE(now == original || now == rebuilt) << step;
+        start();
+        db::reset_files_database();
+        EXPECT_EQ(file("filesbbs.ndx"), step == 0 ? original : rebuilt) << step;
+        EXPECT_EQ(kinds(db::check_files_database(BBS, 0, SAMPLE_AREAS)), "") << step;
+    }
+}
+
 }  // namespace
 }  // namespace tk::test
