@@ -36,11 +36,12 @@ const std::string BBS = "C:\\";
 
 struct Stored {
     std::string bytes;
-    long long mtime_ns;
+    long long mtime_ns, ctime_ns;
     bool operator==(const Stored&) const = default;
 };
 
-// Every file below the folder with its bytes and modification time.
+// Every file below the folder with its bytes, modification time and status change time (a
+// new name, mode or owner moves the latter).
 std::map<std::string, Stored> snapshot(const std::string& root) {
     std::map<std::string, Stored> out;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
@@ -55,8 +56,10 @@ std::map<std::string, Stored> snapshot(const std::string& root) {
                 bytes.append(buf, n);
             std::fclose(f);
         }
-        out[fs::relative(e.path(), root).string()] = {
-            bytes, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        auto ns = [](const timespec& t) {
+            return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+        };
+        out[fs::relative(e.path(), root).string()] = {bytes, ns(st.st_mtim), ns(st.st_ctim)};
     }
     return out;
 }
