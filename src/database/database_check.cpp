@@ -71,7 +71,7 @@ FolderScan scan_folder(const std::string& directory) {
 class Checker {
   public:
     Checker(const std::string& directory, int only_area, int sysfile_areas)
-        : dir_(directory), only_(only_area), sysfile_areas_(sysfile_areas) {}
+        : dir_(with_separator(directory)), only_(only_area), sysfile_areas_(sysfile_areas) {}
     ~Checker() {
         if (data_fd_ >= 0) host::raw_close(data_fd_);
     }

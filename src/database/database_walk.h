@@ -18,6 +18,12 @@
 
 namespace tk::db {
 
+// A directory as a prefix of file names: with a trailing separator unless it is empty.
+inline std::string with_separator(std::string dir) {
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    return dir;
+}
+
 // Text from a file as it may be shown: bytes outside printable ASCII become '?'.
 std::string shown_text(std::string_view text);
 // "record NAME of area N", or "a comment record of area N".

@@ -106,8 +106,9 @@ Built write_index(const std::string& directory, std::string& error) {
 
 }  // namespace
 
-bool rebuild_index_offline(const std::string& directory, std::string& error) {
+bool rebuild_index_offline(const std::string& given, std::string& error) {
     error.clear();
+    const std::string directory = with_separator(given);
     FilesDatabase& db = files_database();
     const bool run_holds_it = db.in_use && db.directory == directory;
     const std::string lock_dir = directory.empty() ? std::string(".") : directory;
