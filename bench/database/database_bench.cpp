@@ -1,6 +1,7 @@
 // Re-indexing a files database of 100,000 records in 200 areas with 20 held areas, against
 // its yardstick in the same run: copying the data file with `cp` and building an index of
-// the same 100,000 names with tools/btree-build. And loading an area of 50,000 records from
+// the same 100,000 names with tools/btree-build. The read-only check of that database,
+// against its re-index. And loading an area of 50,000 records from
 // the database against loading the same area from FILES.BBS (both with directory lookups and
 // the orphan search).
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include "btree/cbtree.h"
 #include "config/settings.h"
 #include "database/area_index.h"
+#include "database/database_check.h"
 #include "database/file_record.h"
 #include "database/files_database.h"
 #include "database/reindex.h"
@@ -150,6 +152,25 @@ void BM_CpAndBtreeBuild100k(benchmark::State& state) {
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }
 BENCHMARK(BM_CpAndBtreeBuild100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The read-only check of the same database (its chains, area index, name index against the
+// records, the index's structure, its HOLD files), against the re-index above: warm cache,
+// the database read once before timing.
+void BM_CheckDatabase100k(benchmark::State& state) {
+    const std::string dir = pristine().string() + "/";
+    auto check = [&] {
+        const tk::db::DatabaseCheck c = tk::db::check_files_database(dir, 0, AREAS);
+        // A sound database: only its HOLD files are reported.
+        for (const tk::db::DatabaseFinding& f : c.findings)
+            if (f.kind != "hold-file") std::abort();
+        return c.findings.size();
+    };
+    if (check() != AREAS / HELD_EVERY) std::abort();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(check());
+    state.SetItemsProcessed(state.iterations() * AREAS * PER_AREA);
+}
+BENCHMARK(BM_CheckDatabase100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 constexpr int BIG = 50000;
 

@@ -32,10 +32,6 @@ namespace {
 constexpr int MSG_UNABLE_TO_CREATE_FILE = 0x1421;
 constexpr int MSG_AREAS_CHANGED = 0x1447;
 
-// The name index is rebuilt under this name (a dot-name, invisible to DOS searches).
-constexpr const char* REBUILT_INDEX_NAME = ".filesbbs.ndx.new";
-constexpr const char* INDEX_CHANGING_NAME = ".filesbbs.ndx.changing";
-
 // One writer per database: the folder stays locked from here to the end of the run, past the
 // re-index. A second run waits for it, then gives up (false) before it has touched anything.
 bool take_database_lock(const FilesDatabase& db) {
@@ -192,7 +188,7 @@ OpenError open_files_database() {
     db.data_length = db.opened_length = db.data_source->length();
 
     const std::string index_path = db.path("ndx");
-    const bool torn = host::dos_exists(db.directory + INDEX_CHANGING_NAME);
+    const bool torn = host::dos_exists(db.directory + INDEX_CHANGING_MARKER_NAME);
     db.names = torn ? nullptr : cbopen(index_path.c_str(), cb_default_compare);
     if (!db.names) {
         // The name index only mirrors the data file: make it again rather than refuse to run.
@@ -247,7 +243,7 @@ bool check_area_index_count(int sysfile_areas) {
 
 bool rebuild_name_index() {
     FilesDatabase& db = files_database();
-    const std::string temp = db.directory + REBUILT_INDEX_NAME;
+    const std::string temp = db.directory + REBUILT_INDEX_FILE_NAME;
     // A leftover of an earlier run, usually not there; cbcreate empties one it could not remove.
     (void)host::dos_delete(temp);
     TreeHandle* tree = cbcreate(temp.c_str(), cb_default_compare, 512);
@@ -316,7 +312,7 @@ bool rebuild_name_index() {
 }
 
 std::string name_index_mark_path() {
-    return files_database().directory + INDEX_CHANGING_NAME;
+    return files_database().directory + INDEX_CHANGING_MARKER_NAME;
 }
 
 bool mark_name_index_changing(bool changing) {

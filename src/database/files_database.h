@@ -67,6 +67,11 @@ void add_held_area(int area);
 // The area number of a HOLD file name read with "FA%u.TMP", or -1.
 int hold_file_area(std::string_view name);
 
+// Dot-names beside the name index (invisible to DOS searches): the index being rebuilt, and
+// the mark that says the index is being changed in place.
+inline constexpr const char* REBUILT_INDEX_FILE_NAME = ".filesbbs.ndx.new";
+inline constexpr const char* INDEX_CHANGING_MARKER_NAME = ".filesbbs.ndx.changing";
+
 // Rebuilds the name index from the data file under a temporary name and puts it in place;
 // the handle is reopened. False when it could not be (reported).
 [[nodiscard]] bool rebuild_name_index();

@@ -18,7 +18,6 @@ namespace tk::db {
 namespace {
 
 constexpr int MSG_UNABLE_TO_DELETE = 0x1423;
-constexpr const char* MARKER_NAME = ".filesbbs.new";
 constexpr std::string_view MARKER_HEAD = "tarn-kel install\n";
 
 struct Swap {
@@ -35,7 +34,7 @@ void step() {
 }
 
 std::string marker_path() {
-    return files_database().directory + MARKER_NAME;
+    return files_database().directory + INSTALL_MARKER_NAME;
 }
 
 [[noreturn]] void rename_failed(const std::string& from, const std::string& to) {

@@ -18,6 +18,9 @@
 
 namespace tk::db {
 
+// The marker's name in the BBS directory.
+inline constexpr const char* INSTALL_MARKER_NAME = ".filesbbs.new";
+
 // Flushes a written file to disk; false with errno when it could not be.
 [[nodiscard]] bool sync_file(const std::string& dos_path);
 

@@ -87,12 +87,12 @@ void FolderNames::add(std::string_view name) {
     names_.add(name);
 }
 
-int remove_stale_temporaries(const FolderNames& folder,
-                             const std::function<bool(std::string_view)>& target,
-                             int min_age_seconds) {
+std::vector<std::string> find_stale_temporaries(const FolderNames& folder,
+                                                const std::function<bool(std::string_view)>& target,
+                                                int min_age_seconds) {
     const long own = static_cast<long>(::getpid());
     const std::time_t now = host::now();
-    int removed = 0;
+    std::vector<std::string> stale;
     for (const FolderName& entry : folder.names()) {
         const std::string& name = entry.name;
         std::string_view of;
@@ -105,8 +105,17 @@ int remove_stale_temporaries(const FolderNames& folder,
         // renamed, so only this one says when it was last worked on.
         if (now - st.st_ctim.tv_sec < min_age_seconds) continue;
         if (process_running(pid)) continue;
-        if (::unlink(path.c_str()) == 0) ++removed;
+        stale.push_back(name);
     }
+    return stale;
+}
+
+int remove_stale_temporaries(const FolderNames& folder,
+                             const std::function<bool(std::string_view)>& target,
+                             int min_age_seconds) {
+    int removed = 0;
+    for (const std::string& name : find_stale_temporaries(folder, target, min_age_seconds))
+        if (::unlink((folder.dir() + name).c_str()) == 0) ++removed;
     return removed;
 }
 

@@ -47,6 +47,10 @@ class FolderNames {
 int remove_stale_temporaries(const FolderNames& folder,
                              const std::function<bool(std::string_view)>& target,
                              int min_age_seconds);
+// The names of the temporary files remove_stale_temporaries would remove, left in place.
+std::vector<std::string> find_stale_temporaries(const FolderNames& folder,
+                                                const std::function<bool(std::string_view)>& target,
+                                                int min_age_seconds);
 
 // How old a temporary file of another process must be before it counts as left over.
 constexpr int LEFTOVER_AGE_SECONDS = 300;
