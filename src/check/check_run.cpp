@@ -15,6 +15,8 @@
 #include "database/database_check.h"
 #include "database/files_database.h"
 #include "host/screen/console.h"
+#include "host/screen/pc_screen.h"
+#include "host/screen/plain_screen.h"
 #include "runtime/exit_hooks.h"
 #include "runtime/program_exit.h"
 #include "runtime/run_state.h"
@@ -99,6 +101,10 @@ void keep_output_for_report() {
     }
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     report_stream() = stream;
+    // What the run prints on its way comes as lines: no screen picture is drawn, neither
+    // before the report nor over it at the end.
+    static host::PlainScreen lines;
+    host::install_pc_screen(&lines);
 }
 
 void run_check() {

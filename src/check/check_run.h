@@ -5,7 +5,7 @@
 namespace tk::check {
 
 // Keeps standard output for the report alone: what the start-up and the readers print goes
-// to standard error from here on. Called before anything is printed.
+// to standard error from here on, as plain lines. Called before anything is printed.
 void keep_output_for_report();
 
 // After the read-only start (the area table and, for BBS versions 1.20 and 1.70, the files

@@ -16,6 +16,7 @@
 #include "host/cp437.h"
 #include "sample-bbs/sample_bbs.h"
 #include "test_support/child_run.h"
+#include "test_support/program_run.h"
 #include "test_support/scratch_dir.h"
 
 namespace tk::check {
@@ -366,6 +367,32 @@ TEST(CheckRun, RebuildingTheIndexIsRefusedWithoutADatabase) {
     const CheckRun run = run_check(dir.path(), {"--rebuild-index"});
     EXPECT_EQ(run.code, 26);
     EXPECT_NE(run.err.find("no files database"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace tk::check
+
+namespace tk::check {
+namespace {
+
+TEST(CheckRun, AtATerminalAProgressLineGoesToStandardErrorAndTheReportStaysReadable) {
+    test::ScratchDir dir;
+    sample::write_sample_bbs(dir.path(), sample::demo_sample("1.10"));
+    test::RunOptions options = test::run_on_bbs(dir.path());
+    options.env.push_back({"TARN", "C:\\TARN"});
+    options.unset_env = {"TARN-KEL", "TARN_KEL", "HALCYON", "TARN_KEL_TEST_EXIT"};
+    options.args = {"--check"};
+    test::ProgramRun run(options);
+    ASSERT_TRUE(run.started());
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 25) << status << run.shown();
+    EXPECT_NE(run.shown().find("checking: areas 4 of 4"), std::string::npos) << run.shown();
+    const std::size_t totals = run.shown().find("3 findings");
+    ASSERT_NE(totals, std::string::npos) << run.shown();
+    EXPECT_LT(run.shown().find("GONE.ZIP"), totals);
+    // Nothing is drawn over the report when the run ends.
+    EXPECT_EQ(run.shown().find("\x1B[2J", totals), std::string::npos) << run.shown();
+    EXPECT_TRUE(run.terminal_restored());
 }
 
 }  // namespace
