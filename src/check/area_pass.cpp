@@ -1,15 +1,11 @@
 #include "check/area_pass.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
-#include <set>
 #include <unordered_set>
 
 #include "areas/listing_names.h"
@@ -30,52 +26,24 @@ struct Entry {
     std::string description;
 };
 
-// What the folder holds besides what the directory index sees: which names are symbolic
-// links, and each file's inode.
-struct FolderName {
-    std::string host_name;
-    ino_t inode = 0;
-    bool link = false;
-};
-
-struct Folder {
-    std::string host_dir;
-    dev_t device = 0;
-    std::map<std::string, FolderName> names;  // by upper-case DOS name
-};
-
-bool read_folder(const std::string& dos_dir, Folder& folder, int& error) {
+// The folder's host path and device, for reading its files and telling hard links apart.
+bool locate_folder(const std::string& dos_dir, std::string& host_dir, dev_t& device, int& error) {
     const auto dir = host::host_path(dos_dir);
     if (!dir) {
         error = ENOENT;
         return false;
     }
-    folder.host_dir = dir->empty() ? "." : *dir;
-    DIR* d = ::opendir(folder.host_dir.c_str());
-    if (!d) {
+    host_dir = *dir;
+    struct stat st;
+    if (::stat(host_dir.empty() ? "." : host_dir.c_str(), &st) != 0) {
         error = errno;
         return false;
     }
-    struct stat st;
-    if (::fstat(::dirfd(d), &st) == 0) folder.device = st.st_dev;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string fold = host::upper_ascii(e->d_name);
-        if (!host::is_dos_name(fold)) continue;
-        bool link = e->d_type == DT_LNK;
-        bool wanted = e->d_type == DT_REG || link;
-        ino_t inode = e->d_ino;
-        if (e->d_type == DT_UNKNOWN) {
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            link = S_ISLNK(st.st_mode);
-            wanted = link || S_ISREG(st.st_mode);
-            inode = st.st_ino;
-        }
-        if (!wanted) continue;
-        auto [it, fresh] = folder.names.try_emplace(fold);
-        // Of two names equal but for case, the upper-case one is the one a lookup takes.
-        if (fresh || e->d_name == fold) it->second = {e->d_name, inode, link};
+    if (!S_ISDIR(st.st_mode)) {
+        error = ENOTDIR;
+        return false;
     }
-    ::closedir(d);
+    device = st.st_dev;
     return true;
 }
 
@@ -195,18 +163,15 @@ AreaPass check_one_area(const Area& area, bool database) {
         pass.findings.push_back({"folder-missing", number, "", "", "the area names no folder"});
         return pass;
     }
-    Folder folder;
+    std::string host_dir;
+    dev_t device = 0;
     int error = 0;
-    if (!read_folder(area.directory, folder, error)) {
+    host::DirectoryIndex index;
+    if (!locate_folder(area.directory, host_dir, device, error) || !index.read(area.directory)) {
+        if (error == 0) error = errno;
         pass.findings.push_back(
             {error == ENOENT || error == ENOTDIR ? "folder-missing" : "folder-unreadable", number,
              "", area.directory, "the area's folder cannot be read: " + error_text(error)});
-        return pass;
-    }
-    host::DirectoryIndex index;
-    if (!index.read(area.directory)) {
-        pass.findings.push_back({"folder-unreadable", number, "", area.directory,
-                                 "the area's folder cannot be read: " + error_text(errno)});
         return pass;
     }
     std::vector<Entry> entries;
@@ -261,30 +226,25 @@ AreaPass check_one_area(const Area& area, bool database) {
                         .name);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const host::DirEntry& e = files[i];
-        const auto it = folder.names.find(e.name);
-        if (it != folder.names.end() && it->second.link) continue;  // reported below
-        PlacedFile placed{
-            number,
-            e.name,
-            path_in(area.directory, e.name),
-            folder.host_dir + "/" + (it != folder.names.end() ? it->second.host_name : e.name),
-            e.size,
-            folder.device,
-            it != folder.names.end() ? it->second.inode : 0};
-        pass.files.push_back(std::move(placed));
-        if (listed[i] || is_reserved_name(e.name) || is_listing_backup(e.name, first_backup))
+        const std::string where = path_in(area.directory, e.name);
+        if (e.link) {
+            // Reported as what it is; its target is neither read nor taken for an orphan.
+            char target[4096];
+            const auto host = host::host_path(where);
+            const ssize_t got =
+                host ? ::readlink(host->c_str(), target, sizeof target - 1) : ssize_t{-1};
+            const std::string to =
+                got > 0 ? std::string(target, static_cast<std::size_t>(got)) : std::string("?");
+            pass.findings.push_back(
+                {"symlink", number, e.name, where, "a symbolic link to " + to + ", not followed"});
             continue;
-        pass.findings.push_back({"orphan", number, e.name, path_in(area.directory, e.name),
-                                 "the file has no entry in the area's listing"});
-    }
-    for (const auto& [name, n] : folder.names) {
-        if (!n.link) continue;
-        char target[4096];
-        const std::string host = folder.host_dir + "/" + n.host_name;
-        const ssize_t got = ::readlink(host.c_str(), target, sizeof target - 1);
-        const std::string to = got > 0 ? std::string(target, static_cast<std::size_t>(got)) : "?";
-        pass.findings.push_back({"symlink", number, name, path_in(area.directory, name),
-                                 "a symbolic link to " + to + ", not followed"});
+        }
+        // The listing and its backups belong to the area, not to what it offers.
+        if (is_reserved_name(e.name) || is_listing_backup(e.name, first_backup)) continue;
+        pass.files.push_back({number, e.name, where, host_dir, e.size, device, e.inode});
+        if (listed[i]) continue;
+        pass.findings.push_back(
+            {"orphan", number, e.name, where, "the file has no entry in the area's listing"});
     }
     return pass;
 }

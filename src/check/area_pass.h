@@ -15,12 +15,12 @@ namespace tk::check {
 // A file of an area's folder that the content comparison may read.
 struct PlacedFile {
     int area = 0;
-    std::string name;       // the DOS name
-    std::string path;       // the DOS path
-    std::string host_path;  // where it lies on this machine
+    std::string name;      // the DOS name
+    std::string path;      // the DOS path
+    std::string host_dir;  // the host path of its folder ("" the working folder)
     std::uint64_t size = 0;
     dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t inode = 0;
 };
 
 // A plain file name listed in an area.

@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "database/database_check.h"
 #include "database/files_database.h"
+#include "host/files/folder_cache.h"
 #include "host/screen/console.h"
 #include "host/screen/pc_screen.h"
 #include "host/screen/plain_screen.h"
@@ -119,6 +120,9 @@ void run_check() {
     if (run.check_area != 0 && areas.empty())
         refuse("--area " + std::to_string(run.check_area) + ": no such area", EXIT_AREA_NOT_FOUND);
 
+    // One pass over the folders: each is read once, and what was read stays trusted until
+    // the files are compared, so that finding a file again costs no look at its folder.
+    host::FolderCache::Command one_pass(host::folder_cache());
     std::vector<Finding> findings;
     std::vector<PlacedFile> files;
     std::vector<ListedName> listed;

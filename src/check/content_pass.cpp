@@ -13,6 +13,9 @@
 #include <set>
 #include <tuple>
 
+#include "host/files/folder_cache.h"
+#include "host/files/paths.h"
+
 namespace tk::check {
 
 void find_same_names(const std::vector<ListedName>& listed, std::vector<Finding>& findings) {
@@ -44,9 +47,35 @@ struct Digest {
     }
 };
 
-// Reads the file once, without following a link; false with errno set.
+// The host paths of files of one folder after another, from the names the folder's read
+// left in the folder cache (one look at the folder for each), else looked up again.
+class HostPaths {
+  public:
+    std::string of(const PlacedFile& f) {
+        if (!names_ || f.host_dir != dir_) {
+            dir_ = f.host_dir;
+            names_ = host::folder_cache().names(dir_);
+        }
+        if (names_) {
+            if (const auto name = names_->pick(f.name))
+                return (dir_.empty() || dir_.back() == '/' ? dir_ : dir_ + "/") + *name;
+        }
+        return host::host_path(f.path).value_or("");
+    }
+
+  private:
+    std::string dir_;
+    const host::FoldedNames* names_ = nullptr;
+};
+
+// Reads the file once, as long as it says it is, without following a link; false with
+// errno set, also when the file ends before that length (it was changed under the check).
 bool hash_file(const std::string& path, char* buffer, Digest& out, dev_t& device, ino_t& inode,
                long long& hashed, const std::function<void(long long)>& progress) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -58,7 +87,8 @@ bool hash_file(const std::string& path, char* buffer, Digest& out, dev_t& device
     }
     device = st.st_dev;
     inode = st.st_ino;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (length > kReadSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     XXH3_state_t* state = XXH3_createState();
     if (!state) {
         ::close(fd);
@@ -67,33 +97,27 @@ bool hash_file(const std::string& path, char* buffer, Digest& out, dev_t& device
     }
     XXH3_128bits_reset(state);
     std::uint64_t total = 0;
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, kReadSize);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
+    int error = 0;
+    while (total < length) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, length - total));
+        const ssize_t got = ::read(fd, buffer, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : EAGAIN;  // EAGAIN: the file came up short
             break;
         }
-        if (got == 0) break;
         XXH3_128bits_update(state, buffer, static_cast<std::size_t>(got));
         total += static_cast<std::uint64_t>(got);
         hashed += got;
         if (progress) progress(hashed);
     }
-    const int error = errno;
     out.size = total;
     out.hash = XXH3_128bits_digest(state);
     XXH3_freeState(state);
     ::close(fd);
-    // A file that is shorter than its size said was changed under the check: its content
-    // cannot be compared.
-    if (ok && total != static_cast<std::uint64_t>(st.st_size)) {
-        errno = EAGAIN;
-        return false;
-    }
     errno = error;
-    return ok;
+    return error == 0;
 }
 
 }  // namespace
@@ -101,7 +125,7 @@ bool hash_file(const std::string& path, char* buffer, Digest& out, dev_t& device
 void find_same_contents(std::vector<PlacedFile>& files, std::vector<Finding>& findings,
                         CheckTotals& totals, const std::function<void(long long)>& progress) {
     // One entry per file: further names of one inode stay with the first.
-    std::map<std::pair<dev_t, ino_t>, std::size_t> first_name;
+    std::map<std::pair<dev_t, std::uint64_t>, std::size_t> first_name;
     std::vector<std::size_t> distinct;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const PlacedFile& f = files[i];
@@ -120,12 +144,13 @@ void find_same_contents(std::vector<PlacedFile>& files, std::vector<Finding>& fi
     std::map<Digest, std::vector<std::size_t>> by_content;
     std::set<std::pair<dev_t, ino_t>> read_inodes;
     long long hashed = 0;
+    HostPaths paths;
     for (std::size_t i : candidates) {
         const PlacedFile& f = files[i];
         Digest digest;
         dev_t device = 0;
         ino_t inode = 0;
-        if (!hash_file(f.host_path, buffer.get(), digest, device, inode, hashed, progress)) {
+        if (!hash_file(paths.of(f), buffer.get(), digest, device, inode, hashed, progress)) {
             findings.push_back({"unreadable-file", f.area, f.name, f.path,
                                 std::string("the file cannot be read: ") + std::strerror(errno)});
             continue;
