@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +39,17 @@ void find_same_names(const std::vector<ListedName>& listed, std::vector<Finding>
 
 namespace {
 
-constexpr std::size_t kReadSize = 1 << 20;
+constexpr std::size_t kReadSize = 1 << 17;
+
+// The library's update that picks the widest vector unit of this machine (AVX2, AVX-512)
+// at run time, where it has one; the plain one keeps to the baseline (SSE2).
+XXH_errorcode hash_update(XXH3_state_t* state, const void* data, std::size_t size) {
+#if defined(__x86_64__) || defined(__i386__)
+    return XXH3_128bits_update_dispatch(state, data, size);
+#else
+    return XXH3_128bits_update(state, data, size);
+#endif
+}
 
 struct Digest {
     std::uint64_t size = 0;
@@ -107,7 +120,7 @@ bool hash_file(const std::string& path, char* buffer, Digest& out, dev_t& device
             error = got < 0 ? errno : EAGAIN;  // EAGAIN: the file came up short
             break;
         }
-        XXH3_128bits_update(state, buffer, static_cast<std::size_t>(got));
+        hash_update(state, buffer, static_cast<std::size_t>(got));
         total += static_cast<std::uint64_t>(got);
         hashed += got;
         if (progress) progress(hashed);
