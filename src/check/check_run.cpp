@@ -81,6 +81,8 @@ void rebuild_index(bool database) {
     std::string error;
     if (!db::rebuild_index_offline(db::bbs_directory(), error))
         refuse("--rebuild-index: " + error, EXIT_CHECK_UNREADABLE);
+    host::error_output_line("tarn-kel: the name index of the files database in " +
+                            db::bbs_directory() + " was rebuilt from its data file");
 }
 
 Finding from_database(const db::DatabaseFinding& d) {
