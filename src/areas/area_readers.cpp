@@ -43,13 +43,26 @@ void pause_after_errors(int errors) {
     // caller's record) runs unattended, as a door or a script, and must not wait for a key.
     const RunState& run = run_state();
     const bool area_fixed = run.area_given || run.caller_area_fixed;
-    if (errors > 0 && !run.list_mode && run.current_area == -1 && !area_fixed) {
+    if (errors > 0 && !run.list_mode && !run.read_only_start() && run.current_area == -1 &&
+        !area_fixed) {
         screen_print("non-fatal errors found - return to continue\n");
         if (display().get_key)
             display().get_key();
         else
             host::read_key();
     }
+}
+
+// The check of an area as the area files are read; true when a non-fatal error was shown.
+// The check run looks at every folder itself and reports what it finds there, with the paths
+// as the area files give them.
+[[nodiscard]] bool check_area_at_load(Area& area) {
+    if (run_state().check_mode) {
+        map_drive(area.directory);
+        map_drive(area.files_bbs);
+        return false;
+    }
+    return check_area(area);
 }
 
 // A field of an area file record that this program reads.
@@ -259,7 +272,7 @@ std::optional<int> read_areas_103(int rebuild, std::time_t cache_time) {
         const bool newer = time > cache_time;
         if (rebuild <= 0 && !newer) {
             Area* area = find_area(*number);
-            if (area && !area->directory.empty() && check_area(*area)) ++errors;
+            if (area && !area->directory.empty() && check_area_at_load(*area)) ++errors;
             continue;
         }
         Area& area = find_or_make_area(*number);
@@ -280,7 +293,7 @@ std::optional<int> read_areas_103(int rebuild, std::time_t cache_time) {
         else
             area.description = dir_bbs_description(*text);
         // Checked like the areas of the other versions, so that the cache keeps it.
-        if (check_area(area)) ++errors;
+        if (check_area_at_load(area)) ++errors;
     }
     pause_after_errors(errors);
     return counted;
@@ -318,7 +331,7 @@ std::optional<int> read_areas_110(int rebuild, std::time_t cache_time) {
         if (record->directory.empty()) continue;
         set_area_paths(area, record->directory, record->files_bbs);
         area.description = record->description;
-        if (check_area(area)) ++errors;
+        if (check_area_at_load(area)) ++errors;
     }
     pause_after_errors(errors);
     return newer_files;
@@ -372,7 +385,7 @@ std::optional<int> read_areas_sysfile(int rebuild, std::time_t cache_time, int h
         std::size_t at = std::min<std::size_t>(t.size(), f.description_length + f.second_length);
         std::string_view directory = t.substr(at, f.directory_length);
         if (!directory.empty()) set_area_paths(area, directory);
-        if (check_area(area)) ++errors;
+        if (check_area_at_load(area)) ++errors;
     }
     settings().highest_area = highest;
     pause_after_errors(errors);

@@ -71,7 +71,15 @@ CbResult write_control(TreeFile& tree) {
     std::uint8_t* p = lbfget(tree.file, 0);
     if (!p) return fail(ERR_GET_BLOCK, CTX_WRITE_CONTROL);
     seal(tree.control);
-    encode_control(tree.control, p);
+    std::uint8_t bytes[kControlSize];
+    encode_control(tree.control, bytes);
+    // A control block that says what the file holds already is not written again: a run
+    // that changed nothing leaves the index file as it was, its time included.
+    if (std::equal(bytes, bytes + kControlSize, p)) {
+        if (!lbfrelease(tree.file, p)) return fail(ERR_RELEASE_BLOCK, CTX_WRITE_CONTROL);
+        return {};
+    }
+    std::copy(bytes, bytes + kControlSize, p);
     if (!lbfput(tree.file, p, 1)) return fail(ERR_PUT_BLOCK, CTX_WRITE_CONTROL);
     return {};
 }

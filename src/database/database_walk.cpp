@@ -138,7 +138,9 @@ bool DataWalk::walk_area(const AreaIndexRecord& ax, ReachedRecords& reached) {
             return false;
         }
         if (r.area != static_cast<std::int16_t>(area)) {
-            if (first)
+            // An area sent to the end record has no records: an empty area as a database
+            // made without a re-index leaves it.
+            if (first && !r.has(REC_END))
                 tell("area-start-wrong", area, offset, r,
                      "the area index sends area " + std::to_string(area) + " to " + record_text(r) +
                          ": the area shows none of its records");

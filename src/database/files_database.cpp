@@ -203,6 +203,23 @@ OpenError open_files_database() {
     return OpenError::none;
 }
 
+OpenError open_files_database_read_only() {
+    FilesDatabase& db = files_database();
+    if (db.data >= 0) return OpenError::none;
+    db.directory = bbs_directory();
+    if (host::find_files(db.directory + "filesbbs.*", 0).empty()) return OpenError::no_database;
+    take_up_hold_files(db);
+    const std::string data_path = db.path("dat");
+    db.data = host::raw_open(data_path.c_str(), host::RAW_READ);
+    if (db.data < 0) {
+        report_message(MSG_UNABLE_TO_OPEN_FILE, {data_path.c_str()});
+        return OpenError::unusable;
+    }
+    db.data_source = std::make_unique<FileSource>(db.data);
+    db.data_length = db.opened_length = db.data_source->length();
+    return OpenError::none;
+}
+
 std::size_t load_area_index() {
     FilesDatabase& db = files_database();
     if (db.area_index.loaded()) return db.area_index.size();

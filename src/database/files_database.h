@@ -54,6 +54,11 @@ std::string bbs_directory();
 // while finishing an interrupted install ends the run (ProgramEnd, -1).
 enum class OpenError { none, no_database, in_use, engine, unusable };
 [[nodiscard]] OpenError open_files_database();
+// A start that changes nothing: the database's files are looked for and the data file is
+// opened for reading only, the HOLD files are noted as held areas and the area index can be
+// loaded; no lock is taken, the B-tree engine and the name index are left closed, nothing
+// left by a killed run is finished or removed and the exit routine re-indexes nothing.
+[[nodiscard]] OpenError open_files_database_read_only();
 // Loads the area index table once; the number of records, 0 when it cannot be loaded.
 std::size_t load_area_index();
 // After the area table is built: the area index must have one record per sysfile.dat area,

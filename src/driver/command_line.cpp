@@ -48,6 +48,12 @@ constexpr const char* MORE_HELP[] = {
     "       -u Name           read the caller's record from Name.BBS (remote)",
     "       -2, -4            25- or 43-line screen",
     "       -h, -?, ?         this text, then wait for a key",
+    "       --check           check every area and the files database, change nothing;",
+    "                         exit 0 when nothing was found, 25 when something was, 26 when",
+    "                         the file base could not be read",
+    "       --json            with --check: one JSON object a line for each finding",
+    "       --area N          with --check: only area N",
+    "       --rebuild-index   1.20/1.70: rebuild the name index from the data file",
     "       --help            this text",
     "       --version         the program's version",
     "Environment: TARN_KEL_DRIVES (drive map, e.g. C=/srv/bbs), TARN (BBS parameter file),",
@@ -58,7 +64,44 @@ constexpr const char* MORE_HELP[] = {
 
 }  // namespace
 
+namespace {
+
+void print_help(std::FILE* out) {
+    if (msg_fetch(MSG_USAGE).ok()) {
+        do
+            std::fprintf(out, "%s\n", msg_current_text());
+        while (msg_fetch_next());
+    }
+    for (const char* line : MORE_HELP)
+        std::fprintf(out, "%s\n", line);
+    std::fflush(out);
+}
+
+// A long option that is not known, or not used as it must be: the usage on standard error and
+// the end of the run before anything else happens (a script's typo must not start the editor).
+[[noreturn]] void refuse_option(std::string_view arg, const char* why) {
+    std::fprintf(stderr, "tarn-kel: %.*s: %s\n", static_cast<int>(arg.size()), arg.data(), why);
+    print_help(stderr);
+    std::exit(EXIT_BAD_OPTION);
+}
+
+// An area number: 1 to 65535, digits only.
+int area_number(std::string_view text) {
+    if (text.empty() || text.size() > 5) return 0;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 0xFFFF ? n : 0;
+}
+
+}  // namespace
+
 void handle_long_options(int argc, char** argv) {
+    RunState& run = run_state();
+    bool json = false;
+    std::string_view area_option;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i] ? argv[i] : "";
         // The next argument of -c and -u is a name, whatever it looks like.
@@ -75,17 +118,35 @@ void handle_long_options(int argc, char** argv) {
             std::exit(EXIT_NORMAL);
         }
         if (arg == "--help") {
-            if (msg_fetch(MSG_USAGE).ok()) {
-                do
-                    std::printf("%s\n", msg_current_text());
-                while (msg_fetch_next());
-            }
-            for (const char* line : MORE_HELP)
-                std::printf("%s\n", line);
-            std::fflush(stdout);
+            print_help(stdout);
             std::exit(EXIT_NORMAL);
         }
+        if (!arg.starts_with("--")) continue;
+        if (arg == "--check") {
+            run.check_mode = true;
+        } else if (arg == "--json") {
+            json = true;
+        } else if (arg == "--rebuild-index") {
+            run.rebuild_index = true;
+        } else if (arg == "--area" || arg.starts_with("--area=")) {
+            area_option = arg;
+            std::string_view value;
+            if (arg == "--area") {
+                if (i + 1 >= argc) refuse_option(arg, "an area number must follow");
+                value = argv[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            run.check_area = area_number(value);
+            if (run.check_area == 0)
+                refuse_option(arg, "an area number from 1 to 65535 must follow");
+        } else {
+            refuse_option(arg, "unknown option");
+        }
     }
+    if (json && !run.check_mode) refuse_option("--json", "only with --check");
+    if (!area_option.empty() && !run.check_mode) refuse_option(area_option, "only with --check");
+    run.check_json = json;
 }
 
 namespace {

@@ -9,9 +9,11 @@ namespace tk {
 // usage text, or 4 when -c names a missing file.
 void parse_command_line(int argc, char** argv, int pass);
 
-// GNU-style --help and --version anywhere on the command line: the text goes to standard
-// output as it is and the program ends with code 0, before the terminal is taken for the
-// run (main calls this first). Other arguments are left alone.
+// The long options, anywhere on the command line, before the terminal is taken for the run
+// (main calls this first): --help and --version print their text to standard output and end
+// the program with code 0; --check, --json, --area N and --rebuild-index are noted in
+// run_state(); any other "--" argument, and --json or --area without --check, end the
+// program with the usage on standard error and code 27. Other arguments are left alone.
 void handle_long_options(int argc, char** argv);
 
 // Prints the usage text, waits for a key and ends with exit code 0.

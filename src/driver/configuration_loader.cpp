@@ -141,7 +141,8 @@ void load_configuration() {
         }
     }
     // A cache does not run the log keyword: open the log file it names here.
-    if (!run.log_stream || run.log_stream == stdout) open_log_stream(settings());
+    if ((!run.log_stream || run.log_stream == stdout) && !run.read_only_start())
+        open_log_stream(settings());
 
     locate_bbs();
     Settings& s = settings();
@@ -159,7 +160,8 @@ void load_configuration() {
             rebuild += std::max(0, areas_or_end(read_areas_110(rebuild, cache_time)));
             break;
         default: {
-            switch (db::open_files_database()) {
+            switch (run.read_only_start() ? db::open_files_database_read_only()
+                                          : db::open_files_database()) {
                 case db::OpenError::none:
                     break;
                 case db::OpenError::no_database:
@@ -189,7 +191,8 @@ void load_configuration() {
         }
     }
 
-    if (rebuild > 0) {
+    // A run that changes nothing uses what it read and leaves a stale cache as it is.
+    if (rebuild > 0 && !run.read_only_start()) {
         screen_print("param file being updated\n");
         switch (write_cache(cache_path)) {
             case CacheWriteError::none:

@@ -10,6 +10,7 @@
 // themselves), and a ProgramEnd thrown by a lower floor that found the run cannot go on.
 #include <cstdlib>
 
+#include "check/check_run.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
 #include "driver/configuration_loader.h"
@@ -36,6 +37,7 @@ void test_exit_hook() {
 int run(int argc, char** argv) {
     tk::handle_long_options(argc, argv);
     tk::RunState& rs = tk::run_state();
+    if (rs.read_only_start()) tk::check::keep_output_for_report();
     rs.start_time = tk::host::now();
     rs.log_stream = stdout;
     tk::install_exit_reports();
@@ -44,8 +46,10 @@ int run(int argc, char** argv) {
     if (argc > 1) tk::startup_command_line(argc, argv, 1);
     tk::startup_choose_screen(rs);
     tk::startup_open_fossil();
-    tk::startup_clear_screen();
-    tk::startup_print_banner();
+    if (!rs.read_only_start()) {
+        tk::startup_clear_screen();
+        tk::startup_print_banner();
+    }
     test_exit_hook();
     tk::startup_read_configuration();
     if (argc > 1) tk::startup_command_line(argc, argv, 2);
@@ -53,6 +57,7 @@ int run(int argc, char** argv) {
     tk::startup_select_display();
     tk::startup_load_language();
     tk::startup_date_formats();
+    if (rs.read_only_start()) tk::check::run_check();
     if (rs.list_mode) {
         tk::listgen::AreaLineSource source;
         source.load_configuration = tk::load_configuration;

@@ -82,7 +82,7 @@ void startup_command_line(int argc, char** argv, int pass) {
     parse_command_line(argc, argv, pass);
 }
 void startup_choose_screen(const RunState& rs) {
-    if (!rs.list_mode) host::begin_alternate_screen();
+    if (!rs.list_mode && !rs.read_only_start()) host::begin_alternate_screen();
 }
 
 void startup_open_fossil() {

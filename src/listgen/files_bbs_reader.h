@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "areas/area.h"
+#include "areas/listing_names.h"
 #include "host/files/directory_index.h"
 #include "host/files/text_file.h"
 #include "listgen/list_generator.h"
 
 namespace tk::listgen {
 
-// The files a listed name stands for: the one of that name, or every match of a wildcard;
-// nothing for a name that is not a plain file name.
-std::vector<const host::DirEntry*> listed_files(const host::DirectoryIndex& directory,
-                                                std::string_view name);
+using tk::listed_files;
 
 // Offers the lines that `next_line` yields (without their line ends; false at the end) as
 // the listing of the current area.

@@ -32,6 +32,12 @@ constexpr int EXIT_NO_DATABASE = 23;
 // The local terminal window has too few rows for the editor (no catalogue message: the
 // text comes from screen_too_small_text()).
 constexpr int EXIT_SCREEN_TOO_SMALL = 24;
+// --check: findings were reported; the file base could not be read. No catalogue message:
+// the report says what was found.
+constexpr int EXIT_CHECK_FINDINGS = 25;
+constexpr int EXIT_CHECK_UNREADABLE = 26;
+// An unknown long option, or one misused: the usage text on standard error, nothing run.
+constexpr int EXIT_BAD_OPTION = 27;
 
 // A violated precondition ends the run with 3 straight away, not through the exit routine
 // (whose standard-error text for 3 would claim a lost carrier).

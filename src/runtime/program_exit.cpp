@@ -110,7 +110,7 @@ void program_exit(int code) {
                 if (!rs.start_directory.empty()) (void)host::dos_chdir(rs.start_directory);
                 break;
             case STEP_LINE_COUNT:
-                if (!rs.list_mode) run(h.restore_line_count);
+                if (!rs.list_mode && !rs.read_only_start()) run(h.restore_line_count);
                 break;
             case STEP_RAISE_DTR:
                 run(h.raise_dtr);

@@ -19,6 +19,13 @@ struct RunState {
     std::string bbs_root;            // filled by locating the BBS
     std::int16_t current_area = -1;  // -1: none (the area picker runs)
     bool list_mode = false;          // -l
+    // --check and --rebuild-index: the run reads the file base and changes nothing but the
+    // name index it is asked to rebuild; start-up writes no cache, lock or log.
+    bool check_mode = false;     // --check
+    bool check_json = false;     // --json: the findings as JSON lines
+    int check_area = 0;          // --area N: only that area (0: every area)
+    bool rebuild_index = false;  // --rebuild-index
+    [[nodiscard]] bool read_only_start() const { return check_mode || rebuild_index; }
 
     // Values the command line sets (both passes).
     int baud = 0;                // -b

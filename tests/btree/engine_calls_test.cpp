@@ -1,4 +1,7 @@
 // The engine's public calls: argument rules, sharing of files, status numbers and reports.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "btree/btree_fixture.h"
 
 namespace tk::test {
@@ -158,6 +161,53 @@ TEST_F(EngineCalls, ReportNamesEveryNumberAndUnknownOnes) {
     EXPECT_STREQ(cb_function_name(0), "no function set");
     EXPECT_STREQ(cb_error_name(22), "no mark in index");
     EXPECT_STREQ(cb_error_name(0), "no error");
+}
+
+}  // namespace
+}  // namespace tk::test
+
+namespace tk::test {
+namespace {
+
+using EngineCalls = BtreeTest;
+
+// The modification time of a file in nanoseconds; -1 when it cannot be read.
+long long modified_at(const std::string& p) {
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return -1;
+    return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+TEST_F(EngineCalls, ATreeOpenedAndClosedWithoutAChangeIsNotWrittenAtAll) {
+    ASSERT_TRUE(cbinit(0, 0).ok());
+    const std::string p = path("names.ndx");
+    TreeHandle* h = cbcreate(p.c_str(), nullptr, 512);
+    ASSERT_NE(h, nullptr) << report();
+    for (int i = 0; i < 200; ++i) {
+        const std::string key = "FILE" + std::to_string(i) + ".ZIP";
+        ASSERT_TRUE(cbinsert(h, key.data(), static_cast<std::int16_t>(key.size()), i, 1).ok());
+    }
+    ASSERT_TRUE(cbclose(h).ok());
+    const timespec old_times[2] = {{700000000, 0}, {700000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), old_times, 0), 0);
+    const std::string before = file_bytes(p);
+
+    h = cbopen(p.c_str(), nullptr);
+    ASSERT_NE(h, nullptr) << report();
+    EXPECT_TRUE(cbflush(h).ok());
+    EXPECT_TRUE(cbclose(h).ok());
+    EXPECT_EQ(file_bytes(p), before);
+    EXPECT_EQ(modified_at(p), 700000000LL * 1000000000LL);
+
+    // A change is written, control block and all.
+    h = cbopen(p.c_str(), nullptr);
+    ASSERT_NE(h, nullptr) << report();
+    ASSERT_TRUE(cbinsert(h, "NEW.ZIP", 7, 999, 1).ok());
+    EXPECT_TRUE(cbclose(h).ok());
+    EXPECT_NE(file_bytes(p), before);
+    IndexCheck after = check_index_file(p, cb_default_compare);
+    EXPECT_TRUE(after.ok()) << after.report();
+    EXPECT_TRUE(cbexit().ok());
 }
 
 }  // namespace

@@ -399,14 +399,6 @@ std::string with_error_text(const std::string& text) {
 
 }  // namespace
 
-std::string backup_name(std::string_view files_bbs) {
-    std::string name(files_bbs);
-    const std::size_t dot = name.rfind('.');
-    const std::size_t sep = name.find_last_of("\\/:");
-    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) name.resize(dot);
-    return name + ".BAK";
-}
-
 int read_files_bbs(EditorSession& session, Area& area) {
     display().move_to(2, 2);
     screen_print("Reading line: ");

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "areas/listing_names.h"
 #include "host/files/directory_index.h"
 
 namespace tk {
@@ -22,9 +23,6 @@ host::DirectoryIndex read_directory_index(const Area& area);
 void find_orphans(EditorSession& session, Area& area);
 // The same with the area's directory as read already.
 void find_orphans(EditorSession& session, const host::DirectoryIndex& dir);
-
-// The first backup name of a FILES.BBS path: its extension replaced by ".BAK".
-std::string backup_name(std::string_view files_bbs);
 
 // Writes the listing to the area's FILES.BBS when it has changed, keeping the old file
 // as a backup once per area and run. 1 when the listing is saved (or had no changes),

@@ -52,23 +52,6 @@ void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::
     }
 }
 
-bool is_reserved_name(std::string_view name) {
-    return name == "FILES.BBS" || name == "FILES.BAK" || name == "LFILE.DAT" || name == "DIR.BAK" ||
-           name == "DIR.BBS";
-}
-
-namespace {
-
-bool is_backup_of(std::string_view name, std::string_view first_backup) {
-    if (first_backup.empty() || name.size() != first_backup.size()) return false;
-    const char last = name.back();
-    const bool counter = (last >= '0' && last <= '9') || host::is_alpha(last);
-    return counter && host::equal_ignore_case(name.substr(0, name.size() - 1),
-                                              first_backup.substr(0, first_backup.size() - 1));
-}
-
-}  // namespace
-
 void add_orphans(Listing& listing, const host::DirectoryIndex& dir, std::string_view first_backup) {
     // The directory's entries are in byte order of their names: each listed name marks the
     // entries of the same name, one byte an entry instead of a set of every name.
@@ -86,7 +69,8 @@ void add_orphans(Listing& listing, const host::DirectoryIndex& dir, std::string_
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const host::DirEntry& e = entries[i];
-        if (listed[i] || is_reserved_name(e.name) || is_backup_of(e.name, first_backup)) continue;
+        if (listed[i] || is_reserved_name(e.name) || is_listing_backup(e.name, first_backup))
+            continue;
         ListingLine& line = listing.append_line();
         line.flags = LINE_FILE | LINE_ORPHAN;
         line.name = e.name;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "areas/listing_names.h"
 #include "editor/listing/listing.h"
 #include "host/files/directory_index.h"
 
@@ -13,9 +14,6 @@ namespace tk {
 // Appends the listing lines of one cleaned FILES.BBS line.
 void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::DirectoryIndex& dir,
                         std::size_t trim_width);
-
-// Names in an area's directory that are never orphans.
-bool is_reserved_name(std::string_view name);
 
 // Appends an orphan line for every file of the directory that no file entry names. The
 // backup names of the area's FILES.BBS (`first_backup`, such as "FILES.BAK", and the same

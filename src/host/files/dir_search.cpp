@@ -133,8 +133,15 @@ bool read_directory(std::string_view dos_dir, std::string_view pattern, int attr
     out.reserve(found.size());
     for (Candidate& c : found) {
         struct stat st;
-        if (::fstatat(folder.get(), c.host_name.c_str(), &st, 0) != 0) continue;
+        if (::fstatat(folder.get(), c.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         DirEntry entry;
+        entry.inode = st.st_ino;
+        // A link stands for its target, as an open of the name reaches it; a link that leads
+        // nowhere is no entry.
+        if (S_ISLNK(st.st_mode)) {
+            if (::fstatat(folder.get(), c.host_name.c_str(), &st, 0) != 0) continue;
+            entry.link = true;
+        }
         if (S_ISDIR(st.st_mode)) {
             if (!(attr & ATTR_DIRECTORY)) continue;
             entry.attr = ATTR_DIRECTORY;

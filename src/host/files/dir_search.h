@@ -16,6 +16,11 @@ struct DirEntry {
     std::uint32_t size = 0;
     std::uint16_t date = 0;  // DOS packed date (local time)
     std::uint16_t time = 0;  // DOS packed time
+    // A symbolic link to a file or folder: the size and times are its target's.
+    bool link = false;
+    // The name's own inode (a link's, for a link); the folder's device is the device of
+    // every entry but a mount point.
+    std::uint64_t inode = 0;
 };
 
 // True when the name fits the DOS 8.3 form: 1-8 name characters, optionally a dot and 1-3
