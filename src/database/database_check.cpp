@@ -11,6 +11,7 @@
 #include "database/file_record.h"
 #include "database/files_database.h"
 #include "database/install.h"
+#include "host/files/file_io.h"
 #include "host/files/folder_names.h"
 #include "host/files/paths.h"
 #include "host/files/raw_file.h"
@@ -149,15 +150,16 @@ bool Checker::open_data() {
 
 bool Checker::load_area_index() {
     const std::string path = dir_ + AREA_FILE;
-    std::string bytes;
     if (!host::dos_exists(path)) {
         find("area-index-missing", 0, {}, AREA_FILE, -1, "the area index is not there");
         return false;
     }
-    if (!read_whole_file(path, bytes)) {
+    const auto read = host::read_file(path, WHOLE_FILE);
+    if (!read) {
         find("area-index-unreadable", 0, {}, AREA_FILE, -1, "the area index cannot be read");
         return false;
     }
+    const std::string& bytes = *read;
     areas_.load_bytes(bytes);
     if (bytes.size() % AREA_INDEX_RECORD_SIZE != 0)
         find("area-index-size", 0, {}, AREA_FILE,
@@ -198,11 +200,12 @@ void Checker::check_name_index() {
              "the name index is not there; the next run rebuilds it");
         return;
     }
-    std::string bytes;
-    if (!read_whole_file(path, bytes)) {
+    auto read = host::read_file(path, WHOLE_FILE);
+    if (!read) {
         find("index-unreadable", 0, {}, INDEX_FILE, -1, "the name index cannot be read");
         return;
     }
+    std::string& bytes = *read;
     bt::TreeCheck tree = bt::check_tree(bytes, cb_default_compare);
     for (bt::TreeFinding& f : tree.findings)
         find(f.kind.c_str(), 0, {}, INDEX_FILE, f.offset, f.details);

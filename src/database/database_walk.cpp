@@ -43,21 +43,6 @@ std::string read_problem(ReadResult result, const FileRecord& head) {
     }
 }
 
-bool read_whole_file(const std::string& dos_path, std::string& bytes) {
-    const int handle = host::raw_open(dos_path.c_str(), host::RAW_READ);
-    if (handle < 0) return false;
-    const long length = host::raw_length(handle);
-    bool ok = length >= 0;
-    if (ok) {
-        bytes.assign(static_cast<std::size_t>(length), '\0');
-        ok = length == 0 || host::raw_pread(handle, bytes.data(), bytes.size(), 0) == length;
-    }
-    const int error = errno;
-    (void)host::raw_close(handle);  // opened for reading
-    errno = error;
-    return ok;
-}
-
 bool key_matches(std::string_view key, std::string_view name) {
     return cb_default_compare(reinterpret_cast<const std::uint8_t*>(key.data()),
                               static_cast<int>(key.size()),

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,9 +32,8 @@ std::string record_text(const FileRecord& r);
 // Why a record could not be read (read_record's result), naming it when its head was read.
 std::string read_problem(ReadResult result, const FileRecord& head);
 
-// Reads a whole file through a read-only descriptor of its own. False when it cannot be
-// opened, or a read fails or comes up short.
-[[nodiscard]] bool read_whole_file(const std::string& dos_path, std::string& bytes);
+// No bound on the size of a database file read whole.
+inline constexpr std::size_t WHOLE_FILE = std::numeric_limits<std::size_t>::max();
 
 // The key the name index holds for a record: its name, at most 12 characters.
 inline std::string index_key(const FileRecord& r) {

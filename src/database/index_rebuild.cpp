@@ -12,6 +12,7 @@
 #include "database/file_record.h"
 #include "database/files_database.h"
 #include "database/install.h"
+#include "host/files/file_io.h"
 #include "host/files/folder_lock.h"
 #include "host/files/paths.h"
 #include "host/files/raw_file.h"
@@ -43,14 +44,14 @@ Built write_index(const std::string& directory, std::string& error) {
     } closer{data_fd};
     FileSource data(data_fd);
     const long length = data.length();
-    std::string bytes;
     const std::string areas_path = directory + "filesbbs.adx";
-    if (length < 0 || !read_whole_file(areas_path, bytes)) {
+    const auto area_bytes = length < 0 ? std::nullopt : host::read_file(areas_path, WHOLE_FILE);
+    if (!area_bytes) {
         error = "cannot read " + (length < 0 ? data_path : areas_path);
         return Built::failed;
     }
     AreaIndexTable areas;
-    areas.load_bytes(bytes);
+    areas.load_bytes(*area_bytes);
 
     const std::string names_path = directory + "filesbbs.nd$";
     (void)host::dos_delete(names_path);  // usually not there; cbcreate empties one it keeps
