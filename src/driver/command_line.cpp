@@ -56,6 +56,7 @@ constexpr const char* MORE_HELP[] = {
     "       --rebuild-index   1.20/1.70: rebuild the name index from the data file",
     "       --help            this text",
     "       --version         the program's version",
+    "       other --options   refused: the reason and this text, exit 27",
     "Environment: TARN_KEL_DRIVES (drive map, e.g. C=/srv/bbs), TARN (BBS parameter file),",
     "TARN-KEL or TARN_KEL (control file's folder), HALCYON, TARN_KEL_PORTn (serial device",
     "or fd:N), COMSPEC, SHELL. A remote run without -t or -u has normal caller's rights.",
