@@ -1,8 +1,11 @@
 #include "areas/area_readers.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "areas/sysfile.h"
 #include "config/privileges.h"
@@ -33,6 +36,21 @@ std::string join(const std::string& dir, std::string_view name) {
     out += name;
     return out;
 }
+
+// The time of a file the search found, from its DOS stamp. Each conversion reads the zone
+// again, and a BBS's area files share few stamps: each is converted once.
+class SearchTimes {
+  public:
+    std::time_t operator()(const host::DirEntry& f) {
+        const std::uint32_t stamp = (std::uint32_t{f.date} << 16) | f.time;
+        auto [at, added] = times_.try_emplace(stamp, 0);
+        if (added) at->second = host::from_dos({f.date, f.time});
+        return at->second;
+    }
+
+  private:
+    std::map<std::uint32_t, std::time_t> times_;
+};
 
 bool is_bare_drive(std::string_view path) {
     return path.size() == 2 && path[1] == ':';
@@ -226,11 +244,18 @@ bool check_area(Area& area, host::TextReader& files_bbs) {
     area.flags |= AREA_CHECKED;
     map_drive(area.directory);
     map_drive(area.files_bbs);
+    // The folder's host path, found once: a FILES.BBS in it is looked up from there.
+    std::optional<std::string> host_dir;
     if (is_bare_drive(area.directory) && (host::free_space(area.directory) >= 0)) {
         area.name_offset = 0;
         area.flags |= AREA_DIR_EXISTS;
-    } else if (host::dos_exists(area.directory)) {
-        area.flags |= AREA_DIR_EXISTS;
+    } else {
+        host_dir = host::host_path(area.directory);
+        struct stat st;
+        if (host_dir && !host_dir->empty() && ::stat(host_dir->c_str(), &st) == 0)
+            area.flags |= AREA_DIR_EXISTS;
+        else
+            host_dir.reset();
     }
     if (!area.has(AREA_DIR_EXISTS)) {
         if (errno == 0) errno = ENOENT;
@@ -244,7 +269,13 @@ bool check_area(Area& area, host::TextReader& files_bbs) {
     }
     // With the files database the entries are its records: FILES.BBS is not looked for.
     if (settings().bbs_kind != BBS_KIND_170) {
-        if (!files_bbs.open(area.files_bbs)) {
+        const bool in_folder = host_dir && area.files_bbs.size() == area.directory.size() + 10 &&
+                               area.files_bbs.starts_with(area.directory) &&
+                               area.files_bbs.ends_with("\\FILES.BBS");
+        const bool opened = in_folder
+                                ? files_bbs.open_host(host::host_path_in(*host_dir, "FILES.BBS"))
+                                : files_bbs.open(area.files_bbs);
+        if (!opened) {
             note_unreadable(area.files_bbs, errno);
             message_line(text_printf("area %2d %s\t%s\n", area.number, area.files_bbs.c_str(),
                                      std::strerror(errno))
@@ -262,12 +293,13 @@ std::optional<int> read_areas_103(int rebuild, std::time_t cache_time) {
     if (files.empty()) return std::nullopt;
     int counted = 0;
     int errors = 0;
+    SearchTimes time_of;
     for (const host::DirEntry& f : files) {
         auto number = system_bbs_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
         // The file's time as the search found it, without another look at the file.
-        const std::time_t time = host::from_dos({f.date, f.time});
+        const std::time_t time = time_of(f);
         ++counted;
         const bool newer = time > cache_time;
         if (rebuild <= 0 && !newer) {
@@ -305,12 +337,13 @@ std::optional<int> read_areas_110(int rebuild, std::time_t cache_time) {
     if (files.empty()) return std::nullopt;
     int newer_files = 0;
     int errors = 0;
+    SearchTimes time_of;
     for (const host::DirEntry& f : files) {
         auto number = system_dat_number(f.name);
         if (!number) continue;
         std::string path = join(root, f.name);
         // The file's time as the search found it, without another look at the file.
-        const bool newer = host::from_dos({f.date, f.time}) > cache_time;
+        const bool newer = time_of(f) > cache_time;
         newer_files += newer;
         if (rebuild <= 0 && !newer) continue;
         Area& area = find_or_make_area(*number);

@@ -186,13 +186,16 @@ bool drop_file(CachedFile& f) {
     return rc;
 }
 
-// Drops the least recently used copies until no more than `bytes` are kept, writing out
-// waiting ones first; one that cannot be written stays for the next flush to report.
+// Drops the least recently used copies until no more than `bytes` are kept. A waiting one
+// is written first together with every other waiting copy of its file, adjacent blocks
+// gathered, as the next flush would write them; one that cannot be written stays for the
+// next flush to report.
 void trim_to(std::size_t bytes) {
     Cache& c = cache();
     for (auto it = c.copies.begin(); c.used > bytes && it != c.copies.end();) {
         auto next = std::next(it);
-        if (!it->waiting || write_out(*it)) erase(it);
+        if (it->waiting) flush_file(*it->file);
+        if (!it->waiting) erase(it);
         it = next;
     }
 }

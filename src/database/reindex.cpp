@@ -235,10 +235,8 @@ std::vector<std::string> write_new_set(FilesDatabase& db) {
         run.build.built.privilege = area.privilege;
         run.build.built.locks = area.locks;
         area_index.append(encode_area_index_record(run.build.built));
-        if (!cbflush(names).ok()) {
-            cb_print_failure();
-            abandon_new_set();
-        }
+        // The new name index is written when it is closed below: flushing a file nobody reads
+        // yet would only scatter its leaves over many more writes.
         data.flush();
         area_index.flush();
     }

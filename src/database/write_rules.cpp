@@ -41,16 +41,15 @@ bool index_written_record(const FileRecord& r, long position, TreeHandle* names)
     std::string key = r.name.substr(0, RECORD_NAME_MAX);
     if (key.empty()) return true;
     bool ok = true;
+    // The new index is not flushed here: it is a file of its own until it is installed, its
+    // blocks wait in the block cache and reach it, gathered, when it is closed.
     if (!cbinsert(names, key.data(), static_cast<std::int16_t>(key.size()),
                   static_cast<std::int32_t>(position), 1)
              .ok()) {
         cb_print_failure();
         ok = false;
     }
-    if (++files_database().insertions % 100 == 0 && !cbflush(names).ok()) {
-        cb_print_failure();
-        ok = false;
-    }
+    ++files_database().insertions;
     return ok;
 }
 

@@ -30,9 +30,9 @@ struct IndexBuild {
 // (null for HOLD files and appends, which write without indexing). Returns the bytes.
 std::string prepare_record(FileRecord& record, long position, IndexBuild* index);
 
-// Enters a written file entry in the name index (re-index only) and flushes the index after
-// every 100th entry of the run. False when the insert or the flush failed (the engine's
-// report printed): the index then lacks the entry and must not be installed.
+// Enters a written file entry in the name index (re-index only). False when the insert
+// failed (the engine's report printed): the index then lacks the entry and must not be
+// installed.
 [[nodiscard]] bool index_written_record(const FileRecord& record, long position, TreeHandle* names);
 
 }  // namespace tk::db

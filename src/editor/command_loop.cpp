@@ -40,8 +40,12 @@ constexpr int CTRL_B = 2, CTRL_C = 3, CTRL_E = 5, CTRL_K = 11, CTRL_R = 18, CTRL
 
 enum class After { stay, leave };
 
+// Leaving the area. A listing that holds what is on disk (saved, or never changed) is
+// given back when the next area is loaded, which clears it first, or when the session
+// ends: freeing it line by line now would hold up the return to the picker. One whose
+// changes were thrown away goes now.
 void release_listing(EditorSession& session) {
-    session.listing.clear();
+    if (session.listing.changed()) session.listing.clear();
 }
 
 After save_and_leave(EditorSession& session) {

@@ -27,7 +27,9 @@ class BlockCacheRuns : public BtreeTest, public ::testing::WithParamInterface<Ca
         std::vector<std::string> before_flush;  // after every 50 insertions
         std::vector<std::string> flushed;       // then after flushing them, and after closing
     };
-    Snapshots snapshots(std::size_t cache_bytes) {
+    // With `flush_along`, the tree is flushed after every 50 insertions; without, only its
+    // close writes it.
+    Snapshots snapshots(std::size_t cache_bytes, bool flush_along = true) {
         const CacheRun& rc = GetParam();
         CacheLimit limit(cache_bytes);
         Snapshots out;
@@ -39,7 +41,7 @@ class BlockCacheRuns : public BtreeTest, public ::testing::WithParamInterface<Ca
         std::mt19937 rng(21);
         for (int i = 0; i < rc.count; ++i) {
             EXPECT_TRUE(insert(h, random_file_name(rng), i).ok()) << report();
-            if (i % 50 == 49) {
+            if (flush_along && i % 50 == 49) {
                 out.before_flush.push_back(file_bytes(p));
                 EXPECT_TRUE(cbflush(h).ok()) << report();
                 out.flushed.push_back(file_bytes(p));
@@ -64,6 +66,17 @@ TEST_P(BlockCacheRuns, FlushedFilesAreTheSameWithAndWithoutTheCache) {
         for (std::size_t i = 0; i < cached.flushed.size(); ++i)
             ASSERT_TRUE(cached.flushed[i] == uncached.flushed[i])
                 << "cache of " << bytes << ", flush " << i;
+    }
+}
+
+TEST_P(BlockCacheRuns, AFileWrittenOnlyByItsCloseIsTheSameAsOneFlushedAlongTheWay) {
+    const std::string flushed = snapshots(0).flushed.back();
+    // Every waiting block held to the close, and a cache so small that its trimming writes
+    // the waiting blocks along the way.
+    for (std::size_t bytes : {bt::kDefaultBlockCacheBytes, std::size_t{4 * 512}}) {
+        Snapshots closed = snapshots(bytes, false);
+        ASSERT_EQ(closed.flushed.size(), 1u);
+        ASSERT_TRUE(closed.flushed.back() == flushed) << "cache of " << bytes;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "areas/area_readers.h"
 #include "config/bbs_location.h"
 #include "config/settings.h"
+#include "host/files/folder_cache.h"
 #include "host/files/paths.h"
+#include "host/files/text_file.h"
 #include "host/write_fault.h"
 #include "runtime/run_state.h"
 #include "sample-bbs/sample_bbs.h"
@@ -121,6 +123,36 @@ TEST_P(EveryVersion, ACachedAreaWhoseFolderIsGoneIsUnusableAndAFailedCacheWriteK
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion, ::testing::Values("1.03", "1.10", "1.20", "1.70"));
+
+// A FILES.BBS there by its exact name is opened without reading the folder; otherwise one
+// read finds the first name in byte order that equals it without regard to case.
+TEST_F(LoadConfiguration, TheAreaCheckReadsAFolderOnlyWhenFilesBbsIsNotThereByItsExactName) {
+    dir.write("FILES/EXACT/FILES.BBS", "exact\r\n");
+    dir.write("FILES/EXACT/files.bbs", "lower\r\n");
+    dir.write("FILES/CASES/files.bbs", "lower\r\n");
+    dir.write("FILES/CASES/Files.bbs", "mixed\r\n");
+    dir.write("FILES/CASES/fILES.BBS", "other\r\n");
+    struct Case {
+        const char* directory;
+        const char* first_line;
+        unsigned long long reads;
+    };
+    for (const Case& c :
+         {Case{"C:\\FILES\\EXACT", "exact", 0}, Case{"C:\\FILES\\CASES", "mixed", 1}}) {
+        host::folder_cache().clear();
+        Area area;
+        area.number = 1;
+        set_area_paths(area, c.directory);
+        host::TextReader files_bbs;
+        const auto before = host::folder_cache().reads();
+        ASSERT_FALSE(check_area(area, files_bbs)) << c.directory;
+        EXPECT_EQ(host::folder_cache().reads() - before, c.reads) << c.directory;
+        EXPECT_TRUE(area.has(AREA_FILES_BBS)) << c.directory;
+        std::string line;
+        ASSERT_TRUE(files_bbs.read_line(line)) << c.directory;
+        EXPECT_EQ(line, c.first_line) << c.directory;
+    }
+}
 
 TEST_F(LoadConfiguration, DamagedOrOldCachesAreRebuiltSilently) {
     sample::write_sample_bbs(dir.path(), sample::standard_sample("1.10"));

@@ -13,6 +13,7 @@
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
+#include "editor/listing/files_bbs_change.h"
 #include "editor/listing/files_bbs_io.h"
 #include "host/call_fault.h"
 
@@ -49,6 +50,10 @@ TEST_F(FilesBbsOutsideChange, LinesAppendedWhileTheAreaIsOpenAreKeptAfterTheSave
     // A long path runs the note over more rows: the row it starts on is looked for.
     EXPECT_EQ(term_.captured_find(" Kept 2 lines another program added to").second, 0);
     EXPECT_FALSE(session.listing.changed());
+    EXPECT_EQ(
+        compare_with_seen(session.editor.files_bbs_seen, true, scratch_.read("UPLOADS/FILES.BBS"))
+            .kind,
+        DiskChange::none);
 }
 
 TEST_F(FilesBbsOutsideChange, AppendedEntryForANameTheListingHasIsNotKeptTwice) {
@@ -148,6 +153,12 @@ TEST_F(FilesBbsOutsideChange, ChangeDuringTheSaveIsSeenByTheLastLook) {
     EXPECT_EQ(files_bbs_on_disk(), "  mine\nFOO.ZIP      Foo\nLATE.ZIP  Late\n");
     EXPECT_EQ(scratch_.read("UPLOADS/FILES.BAK"),
               "FOO.ZIP      Foo\r\nLATE.ZIP  Late\r\n");  // the backup is the file on disk
+    // What the save remembers is the file it left, the kept line with it.
+    const std::string raw = scratch_.read("UPLOADS/FILES.BBS");
+    EXPECT_EQ(compare_with_seen(session.editor.files_bbs_seen, true, raw).kind, DiskChange::none);
+    EXPECT_EQ(
+        compare_with_seen(session.editor.files_bbs_seen, true, raw + "UP.ZIP  Upload\r\n").kind,
+        DiskChange::appended);
 }
 
 // The BBS appends an upload at every step of the save (and once more after it): no question

@@ -2,6 +2,7 @@
 // expansion, orphans, the create question and names that must not reach the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -215,6 +216,15 @@ TEST(BytesHash, SameValueHoweverTheBytesAreCut) {
     BytesHash longer;
     longer.add(bytes + std::string(1, '\0'));
     EXPECT_NE(longer.value(), whole.value());
+    // Two words traded, whether they go to the same lane or to neighbouring ones.
+    for (std::size_t apart : {8, 32}) {
+        std::string traded = bytes;
+        std::swap_ranges(traded.begin() + 40, traded.begin() + 48,
+                         traded.begin() + 40 + static_cast<std::ptrdiff_t>(apart));
+        BytesHash swapped;
+        swapped.add(traded);
+        EXPECT_NE(swapped.value(), whole.value()) << apart;
+    }
 }
 
 }  // namespace

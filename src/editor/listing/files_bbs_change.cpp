@@ -17,12 +17,17 @@ std::uint64_t word_at(const void* p) {
     return w;
 }
 
+void mix_lane(std::uint64_t& h, std::uint64_t word) {
+    h ^= word;
+    h *= 0x9FB21C651E98DF25ull;
+    h ^= h >> 29;
+}
+
 }  // namespace
 
 void BytesHash::mix(std::uint64_t word) {
-    h_ ^= word;
-    h_ *= 0x9FB21C651E98DF25ull;
-    h_ ^= h_ >> 29;
+    mix_lane(h_[words_ % LANES], word);
+    ++words_;
 }
 
 void BytesHash::add(std::string_view bytes) {
@@ -39,6 +44,16 @@ void BytesHash::add(std::string_view bytes) {
             tail_size_ = 0;
         }
     }
+    for (; n >= 8 && words_ % LANES != 0; p += 8, n -= 8)
+        mix(word_at(p));
+    // Four words at a time, one to each lane.
+    for (; n >= 8 * LANES; p += 8 * LANES, n -= 8 * LANES) {
+        mix_lane(h_[0], word_at(p));
+        mix_lane(h_[1], word_at(p + 8));
+        mix_lane(h_[2], word_at(p + 16));
+        mix_lane(h_[3], word_at(p + 24));
+        words_ += LANES;
+    }
     for (; n >= 8; p += 8, n -= 8)
         mix(word_at(p));
     for (; n > 0; --n)
@@ -52,7 +67,9 @@ std::size_t BytesHash::value() const {
         word |= std::uint64_t{tail_[i]} << (8 * i);
     end.mix(word);
     end.mix(length_);
-    std::uint64_t h = end.h_;
+    std::uint64_t h = end.h_[0];
+    for (std::size_t lane = 1; lane < LANES; ++lane)
+        mix_lane(h, end.h_[lane]);
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;

@@ -13,7 +13,9 @@
 namespace tk {
 
 // A hash of bytes given in pieces: the same value however they are cut, so that a file
-// read block by block is compared with one read whole.
+// read block by block is compared with one read whole. The 8-byte words go round four
+// lanes that are mixed independently (the multiplications of one word need not wait for
+// the last one's), and are folded together at the end.
 class BytesHash {
   public:
     void add(std::string_view bytes);
@@ -22,9 +24,12 @@ class BytesHash {
     bool ends_in_lf() const { return last_ == '\n'; }
 
   private:
+    static constexpr std::size_t LANES = 4;
     void mix(std::uint64_t word);
 
-    std::uint64_t h_ = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h_[LANES] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                               0x27D4EB2F165667C5ull};
+    std::uint64_t words_ = 0;  // whole words mixed: the next one's lane
     std::uint64_t length_ = 0;
     unsigned char tail_[8] = {};
     std::size_t tail_size_ = 0;

@@ -79,6 +79,12 @@ void remember_files_bbs(EditorSession& session, std::string_view bytes,
     session.editor.files_bbs_seen = seen_files_bbs(bytes, identity);
 }
 
+// The same for bytes that were hashed as they were written.
+void remember_files_bbs(EditorSession& session, const BytesHash& bytes,
+                        const host::FileIdentity& identity) {
+    session.editor.files_bbs_seen = seen_files_bbs(bytes, identity);
+}
+
 // Offers to create a FILES.BBS that could not be opened (errno says why); true when there
 // is one now. One that is there but cannot be read is never replaced.
 bool create_files_bbs(EditorSession& session, Area& area) {
@@ -312,24 +318,29 @@ std::unordered_set<std::string> saved_names(Listing& lines) {
     return names;
 }
 
-// The listing as it goes on disk (lines ended by CR LF).
-std::string listing_bytes(Listing& lines) {
-    std::string out;
-    std::size_t size = 0;
-    for (int i = 0; i < lines.count(); ++i) {
-        const ListingLine& line = lines.line_at(i);
-        size += line.name.size() + line.description.size() + 16;
-    }
-    out.reserve(size);
-    for (int i = 0; i < lines.count(); ++i)
-        append_files_bbs_bytes(out, lines.line_at(i));
-    return out;
-}
-
-bool write_blocks(host::AtomicFileWriter& out, std::string_view bytes) {
+// Writes `bytes`, hashed into `hash` as they go out.
+bool write_hashed(host::AtomicFileWriter& out, std::string_view bytes, BytesHash& hash) {
+    hash.add(bytes);
     for (std::size_t at = 0; at < bytes.size(); at += WRITE_BLOCK)
         if (!out.write(bytes.substr(at, WRITE_BLOCK))) return false;
     return true;
+}
+
+// Writes the listing as it goes on disk (lines ended by CR LF), made a block at a time in
+// one buffer that is hashed into `hash` while it is still in the cache: the whole text is
+// never held at once.
+bool write_listing(host::AtomicFileWriter& out, Listing& lines, BytesHash& hash) {
+    std::string block;
+    block.reserve(WRITE_BLOCK + 4096);
+    const int count = lines.count();
+    for (int i = 0; i < count; ++i) {
+        append_files_bbs_bytes(block, lines.line_at(i));
+        if (block.size() >= WRITE_BLOCK) {
+            if (!write_hashed(out, block, hash)) return false;
+            block.clear();
+        }
+    }
+    return write_hashed(out, block, hash);
 }
 
 // The same file (device and inode), whatever its size and time.
@@ -339,11 +350,11 @@ bool same_file(const host::FileIdentity& a, const host::FileIdentity& b) {
 
 // Lines another program appended to the file that was read (`disk`) after that read, up to
 // the moment the new FILES.BBS took its name: added to the new one, except entries the
-// listing `saved` has. The new file holds `written` followed by `added`. The number of lines
+// listing `saved` has. `written` is the hash of what the new file holds. The number of lines
 // kept.
 int keep_late_appends(EditorSession& session, const Area& area, const std::string& host_path,
                       const host::HeldFile& old, const OnDisk& disk, Listing& saved,
-                      std::string_view written, std::string_view added) {
+                      const BytesHash& written) {
     // A file compared by its times was not read: it held the bytes the load saw, and
     // anything after them came later.
     const std::size_t known = disk.by_times ? disk.seen.bytes : disk.bytes.size();
@@ -370,9 +381,8 @@ int keep_late_appends(EditorSession& session, const Area& area, const std::strin
         report_message(MSG_WRITE_ERROR, {area.files_bbs.c_str()});
         return 0;
     }
-    std::string whole;
-    whole.reserve(written.size() + added.size() + lines.size());
-    whole.append(written).append(added).append(lines);
+    BytesHash whole = written;
+    whole.add(lines);
     remember_files_bbs(session, whole, host::identity_of(host_path));
     return kept;
 }
@@ -475,7 +485,6 @@ int write_files_bbs(EditorSession& session, Area& area) {
         return 0;
     }
     remove_leftovers(place);
-    const std::string listing_text = listing_bytes(lines);
     bool overwrite = false;  // the operator chose to overwrite another program's change
     for (int tries = 1;; ++tries) {
         OnDisk disk;
@@ -502,7 +511,9 @@ int write_files_bbs(EditorSession& session, Area& area) {
             error_line(cant_open_text().c_str(), path, 0);
             return 0;
         }
-        if (!write_blocks(out, listing_text) || !write_blocks(out, added) || !out.finish()) {
+        BytesHash written_hash;
+        if (!write_listing(out, lines, written_hash) || !write_hashed(out, added, written_hash) ||
+            !out.finish()) {
             report_message(MSG_WRITE_ERROR, {path});
             return 0;
         }
@@ -535,20 +546,15 @@ int write_files_bbs(EditorSession& session, Area& area) {
         }
 
         const bool committed = out.commit();
-        if (out.replaced()) {
-            const host::FileIdentity written = host::identity_of(place.path);
-            if (added.empty())
-                remember_files_bbs(session, listing_text, written);
-            else
-                remember_files_bbs(session, listing_text + added, written);
-        }
+        if (out.replaced())
+            remember_files_bbs(session, written_hash, host::identity_of(place.path));
         if (!committed) {
             report_message(MSG_WRITE_ERROR, {path});
             return 0;
         }
         if (held)
-            kept += keep_late_appends(session, area, place.path, read_from, disk, lines,
-                                      listing_text, added);
+            kept +=
+                keep_late_appends(session, area, place.path, read_from, disk, lines, written_hash);
         lines.clear_changed();
         if (!rotated.empty()) {
             const std::string note = " Every backup name taken: replaced the oldest,";

@@ -51,7 +51,9 @@ WholeFile read_whole(int fd, std::size_t limit, std::size_t size_hint) {
 std::optional<std::string> read_file(const std::string& path, std::size_t limit) {
     int handle = raw_open(path.c_str(), RAW_READ);
     if (handle < 0) return std::nullopt;
-    WholeFile got = read_whole(handle, limit);
+    // A small limit is room enough to reserve: such a file is read with one call.
+    constexpr std::size_t SMALL_LIMIT = 1 << 16;
+    WholeFile got = read_whole(handle, limit, limit <= SMALL_LIMIT ? limit : 0);
     (void)raw_close(handle);  // a descriptor only read from: its close tells nothing more
     if (!got.ok()) {
         errno = got.error;

@@ -115,6 +115,11 @@ std::optional<std::string> host_path(std::string_view dos_path) {
     return out;
 }
 
+std::string host_path_in(const std::string& host_dir, std::string_view name) {
+    auto found = find_component(host_dir, name);
+    return join(host_dir, found ? *found : std::string(name));
+}
+
 PathParts split_path(std::string_view dos_path) {
     std::size_t cut = dos_path.find_last_of("\\/");
     if (cut == std::string_view::npos) cut = has_drive(dos_path) ? 1 : std::string_view::npos;

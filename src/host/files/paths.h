@@ -11,6 +11,10 @@ namespace tk::host {
 // components that do not exist are kept as given (so a file can be created). Empty when the
 // path names a drive that has no mapping.
 [[nodiscard]] std::optional<std::string> host_path(std::string_view dos_path);
+// The host path of the plain name `name` in the host folder `host_dir` (as host_path gave
+// it), found as host_path finds a component: for a caller that has resolved the folder
+// already and looks up several names in it.
+[[nodiscard]] std::string host_path_in(const std::string& host_dir, std::string_view name);
 
 // The host directory drive `letter` is mapped to by TARN_KEL_DRIVES ("C=/srv/bbs;D=/mnt/cd",
 // letters without regard to case, read from the environment on every call); empty when the

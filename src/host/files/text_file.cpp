@@ -97,6 +97,12 @@ bool TextReader::open(std::string_view dos_path) {
     return file_ != nullptr;
 }
 
+bool TextReader::open_host(const std::string& host_path) {
+    close();
+    file_ = std::fopen(host_path.c_str(), "rb");
+    return file_ != nullptr;
+}
+
 bool TextReader::read_line(std::string& line) {
     line.clear();
     if (!file_) return false;

@@ -16,7 +16,8 @@ class TextReader {
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
-    [[nodiscard]] bool open(std::string_view dos_path);  // false with errno set
+    [[nodiscard]] bool open(std::string_view dos_path);          // false with errno set
+    [[nodiscard]] bool open_host(const std::string& host_path);  // a path resolved already
     // One line without its line end; false at end of file or when reading failed. A last
     // line without LF counts.
     [[nodiscard]] bool read_line(std::string& line);
