@@ -15,7 +15,7 @@ Listing make(std::initializer_list<const char*> texts) {
 std::string texts(Listing& l) {
     std::string out;
     for (int i = 0; i < l.count(); ++i)
-        out += l.line_at(i).description + "|";
+        out += l.line_at(i).description.str() + "|";
     return out;
 }
 
