@@ -178,6 +178,20 @@ class LineText {
 // listing's descriptions, without a heap block (and its overhead) for each.
 class TextArena {
   public:
+    TextArena() = default;
+    TextArena(TextArena&& other) noexcept
+        : blocks_(std::move(other.blocks_)), used_(other.used_), room_(other.room_) {
+        other.clear();
+    }
+    TextArena& operator=(TextArena&& other) noexcept {
+        if (this != &other) {
+            blocks_ = std::move(other.blocks_);
+            used_ = other.used_;
+            room_ = other.room_;
+            other.clear();
+        }
+        return *this;
+    }
     // A copy of `text` that lives as long as the arena (or until clear()).
     std::string_view store(std::string_view text);
     void clear() {
