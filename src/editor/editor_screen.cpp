@@ -112,8 +112,8 @@ void show_line(EditorSession& session, int index, int window_line) {
     // The line ends in plain 0x03 even when highlighted, so that a later clear to the end
     // of a row (ANSI, AVATAR) does not paint it blue.
     if (line.is_comment()) {
-        p.colour(0x0F).add(mark).add(
-            data_text(fit(shown_text(line.description), screen().last_col), screen().last_col));
+        p.colour(0x0F).add(mark).add(data_text(
+            fit(shown_text(line.description.str()), screen().last_col), screen().last_col));
         p.print();
         screen_print("%s", colour_code(0x03).c_str());
         return;
@@ -145,7 +145,7 @@ void show_line(EditorSession& session, int index, int window_line) {
     const bool orphan = line.has(LINE_ORPHAN);
     const int width = session.metrics.description_width;
     p.colour(orphan ? 0x0C : 0x03)
-        .add(data_text(fit(orphan ? "ORPHAN" : shown_text(line.description), width), width));
+        .add(data_text(fit(orphan ? "ORPHAN" : shown_text(line.description.str()), width), width));
     p.print();
     screen_print("%s", colour_code(0x03).c_str());
 }

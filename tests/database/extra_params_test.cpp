@@ -339,7 +339,7 @@ TEST_F(ExtraParams, AMoveToAnotherFilesystemCopiesAndDeletes) {
 }
 
 TEST_F(ExtraParams, EveryValueGoesIntoTheHoldFileRecord) {
-    const std::string description = line().description;
+    const std::string description = line().description.str();
     const std::vector<int> keys = {
         ENTER, ENTER, ESC,              // privilege: Normal -> Worthy
         DOWN,  ENTER, 'C', '0', ENTER,  // locks C and 0

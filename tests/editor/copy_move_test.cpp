@@ -414,7 +414,8 @@ TEST_F(CopyMove, TaggedLinesLandWhereMovingOrCopyingEachInTurnPutsThem) {
                         const bool copy =
                             std::find(originals.begin(), originals.end(), &line) == originals.end();
                         order +=
-                            std::to_string(std::stoi(line.description) + (copy ? 10 : 0)) + " ";
+                            std::to_string(std::stoi(line.description.str()) + (copy ? 10 : 0)) +
+                            " ";
                     }
                     const std::string where = (move ? "move n=" : "copy n=") + std::to_string(n) +
                                               " tags=" + std::to_string(tags) +

@@ -185,7 +185,7 @@ TEST_F(FindWalk, RandomListingsAndAnswersFollowTheModel) {
             }
         } else {
             for (int i = 0; i < session.listing.count(); ++i) {
-                std::string description = session.listing.line_at(i).description;
+                std::string description = session.listing.line_at(i).description.str();
                 for (char& c : description)
                     c = host::to_upper(c);
                 if (session.listing.line_at(i).name.find("ZIP") != std::string::npos ||

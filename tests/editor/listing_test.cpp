@@ -15,7 +15,7 @@ Listing make(std::initializer_list<const char*> texts) {
 std::string texts(Listing& l) {
     std::string out;
     for (int i = 0; i < l.count(); ++i)
-        out += l.line_at(i).description + "|";
+        out += l.line_at(i).description.str() + "|";
     return out;
 }
 
@@ -65,6 +65,36 @@ TEST(Listing, DetachAndAttachMoveLines) {
     l.attach_line(3, l.detach_line(0));
     EXPECT_EQ(texts(l), "b|c|a|");
     EXPECT_EQ(l.detach_line(3), nullptr);
+}
+
+// Loaded descriptions live in the listing's store; whatever leaves the listing, or
+// outlives it, carries a copy of its own (ASan sees a view into a freed block).
+TEST(Listing, StoredDescriptionsOutliveTheirStoreOnlyAsCopies) {
+    Listing l;
+    const std::string long_text(300 * 1024, 'x');  // longer than a block of the store
+    for (const std::string& t : {std::string("first"), long_text, std::string("third")})
+        l.keep_description(l.append_line(), t);
+    ListingLine copy = l.line_at(0);
+    EXPECT_FALSE(copy.description.is_view());
+    std::unique_ptr<ListingLine> detached = l.detach_line(1);
+    EXPECT_FALSE(detached->description.is_view());
+    ListingLine& third = l.line_at(1);
+    EXPECT_TRUE(third.description.is_view());
+
+    third.description = third.description.view().substr(1);  // from its own text
+    EXPECT_EQ(third.description, "hird");
+    EXPECT_FALSE(third.description.is_view());
+    l.keep_description(l.append_line(), "fourth");
+    EXPECT_EQ(texts(l), "first|hird|fourth|");
+
+    Listing moved = std::move(l);
+    l.keep_description(l.append_line(), "again");  // the moved-from store starts afresh
+    EXPECT_EQ(texts(l), "again|");
+    EXPECT_EQ(texts(moved), "first|hird|fourth|");
+    moved.clear();
+    l.clear();
+    EXPECT_EQ(copy.description, "first");
+    EXPECT_EQ(detached->description, long_text);
 }
 
 TEST(Listing, ChangedFlagIsClearedByClear) {

@@ -52,7 +52,7 @@ std::vector<ListingLine*> pointers(const std::vector<std::unique_ptr<ListingLine
 std::string text_of(const std::vector<ListingLine*>& lines) {
     std::string out;
     for (const ListingLine* l : lines)
-        out += (out.empty() ? "" : " ") + (l->is_comment() ? l->description : l->name);
+        out += (out.empty() ? "" : " ") + (l->is_comment() ? l->description.str() : l->name);
     return out;
 }
 

@@ -31,7 +31,7 @@ void edit_description(EditorSession& session) {
         if (line.has(LINE_ORPHAN) && !settings().has(RIGHT_ADOPT)) return end_edit(session);
         toggle_line(session, line);
     }
-    std::string text = line.description.substr(0, DESCRIPTION_MAX);
+    std::string text(line.description.view().substr(0, DESCRIPTION_MAX));
     TextField field;
     field.row = ed.row + 1;
     field.col = line.is_comment() ? 1 : session.metrics.description_column;

@@ -35,7 +35,7 @@ std::string upper(std::string text) {
 
 bool text_matches(const ListingLine& line, const std::string& text) {
     return line.name.find(text) != std::string::npos ||
-           upper(line.description).find(text) != std::string::npos;
+           upper(line.description.str()).find(text) != std::string::npos;
 }
 
 // Asks about the matches before `from`, last first: true when one was accepted.

@@ -44,15 +44,15 @@ void show_line_in_question(EditorSession& session, const ListingLine& line) {
     std::string text;
     const int all = screen().last_col;
     if (line.is_comment()) {
-        text = data_text(fit(line.description, all), all);
+        text = data_text(fit(line.description.str(), all), all);
     } else if (line.file_present()) {
         char head[64];
         std::snprintf(head, sizeof head, "%-12s %6ld %s  ", data_text(line.name, 12).c_str(),
                       static_cast<long>(line.size), date_text(line.file_date).c_str());
-        text = head + data_text(fit(line.description, width), width);
+        text = head + data_text(fit(line.description.str(), width), width);
     } else {
         text = data_text(fit(line.name, 12), 12) + "  " +
-               data_text(fit(line.description, width), width);
+               data_text(fit(line.description.str(), width), width);
     }
     screen_print("%s%s", text.c_str(), colour_code(0x03).c_str());
 }

@@ -119,7 +119,7 @@ void rename_entry(EditorSession& session) {
     const bool wildcard = has_wildcard(name);
     const bool orphan = line->has(LINE_ORPHAN);
     if (wildcard) {
-        const std::string description = line->description;
+        const std::string description = line->description.str();
         lines.line_at(ed.current - 1);
         line = &lines.insert_line_after();
         line->flags = LINE_FILE | LINE_MISSING | LINE_WILDCARD;

@@ -24,7 +24,14 @@ bool load(EditorSession& session, Area& area) {
     // the lines.
     Listing& lines = session.listing;
     const int before = lines.count();
-    options.take = [&lines](db::FileRecord&& r) { lines.append_line() = line_from_record(r); };
+    options.take = [&lines](db::FileRecord&& r) {
+        // The description goes to the listing's store, not to a heap block of its own.
+        const std::string description = std::move(r.description);
+        r.description.clear();
+        ListingLine& line = lines.append_line();
+        line = line_from_record(r);
+        lines.keep_description(line, description);
+    };
     if (db::load_area_records(area, records, options) != db::LoadResult::loaded) {
         lines.delete_lines(before, lines.count() - before);
         return false;

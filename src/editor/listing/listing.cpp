@@ -74,6 +74,7 @@ std::unique_ptr<ListingLine> Listing::detach_line(int index) {
     if (index < 0 || index >= count()) return nullptr;
     auto line = std::move(lines_[index]);
     lines_.erase(lines_.begin() + index);
+    line->description.own();
     cached_ = -1;
     return line;
 }
@@ -86,6 +87,7 @@ void Listing::attach_line(int index, std::unique_ptr<ListingLine> line) {
 
 void Listing::clear() {
     lines_.clear();
+    texts_.clear();
     cached_ = -1;
     clear_changed();
 }

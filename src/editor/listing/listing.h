@@ -44,9 +44,15 @@ class Listing {
     // Puts `added` in at index `at` (0 ... count()) in one pass, in their order; the head
     // becomes the cached line.
     void insert_lines(int at, std::vector<std::unique_ptr<ListingLine>> added);
-    // Takes a line out of the listing, and puts one in at an index (0 ... count()).
+    // Takes a line out of the listing (its texts copied out of the listing's store), and
+    // puts one in at an index (0 ... count()).
     std::unique_ptr<ListingLine> detach_line(int index);
     void attach_line(int index, std::unique_ptr<ListingLine> line);
+    // Gives the line (one of this listing's) `text` as its description, kept in the
+    // listing's text store rather than in a heap block of its own.
+    void keep_description(ListingLine& line, std::string_view text) {
+        line.description.refer_to(texts_.store(text));
+    }
     // Removes every line and clears the changed flag.
     void clear();
 
@@ -62,6 +68,7 @@ class Listing {
     ListingLine& cached_line();
 
     std::vector<std::unique_ptr<ListingLine>> lines_;
+    TextArena texts_;  // what keep_description() stored; lines refer into it
     ListingLine head_;
     ListingLine defaults_;
     int cached_ = -1;

@@ -15,6 +15,42 @@ T capped(std::size_t length) {
 
 }  // namespace
 
+void LineText::assign(std::string_view text) {
+    if (text.empty()) {
+        release();
+        return;
+    }
+    if (text.size() > UINT32_MAX) text = text.substr(0, UINT32_MAX);
+    std::unique_ptr<char[]> copy(new char[text.size()]);
+    std::copy(text.begin(), text.end(), copy.get());
+    release();
+    data_ = copy.release();
+    size_ = static_cast<std::uint32_t>(text.size());
+    owned_ = true;
+}
+
+std::string_view TextArena::store(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > room_ - used_) {
+        // A text longer than a block gets a block of its own; the last block keeps its room.
+        const std::size_t size = std::max(BLOCK_SIZE, text.size());
+        std::unique_ptr<char[]> block(new char[size]);
+        if (size > BLOCK_SIZE && !blocks_.empty()) {
+            char* at = block.get();
+            blocks_.insert(blocks_.end() - 1, std::move(block));
+            std::copy(text.begin(), text.end(), at);
+            return {at, text.size()};
+        }
+        blocks_.push_back(std::move(block));
+        used_ = 0;
+        room_ = size;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::copy(text.begin(), text.end(), at);
+    used_ += text.size();
+    return {at, text.size()};
+}
+
 std::string encode_line_head(const ListingLine& line) {
     std::string b(LINE_HEAD_SIZE, '\0');
     host::put_u16(b, 0, static_cast<std::uint16_t>(line.area));

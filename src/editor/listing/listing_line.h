@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk {
 
@@ -79,13 +80,140 @@ class SparseText {
     std::unique_ptr<std::string> text_;
 };
 
+// A line's text, 16 bytes wide: either its own copy on the heap, or a view into text that
+// outlives the line (a listing's TextArena, a literal). A copy always owns its characters,
+// so only a move carries a view along; the listing turns views into copies of their own
+// before a line leaves it.
+class LineText {
+  public:
+    LineText() = default;
+    LineText(std::string_view text) { assign(text); }
+    LineText(const LineText& other) { assign(other.view()); }
+    LineText(LineText&& other) noexcept
+        : data_(other.data_), size_(other.size_), owned_(other.owned_) {
+        other.forget();
+    }
+    LineText& operator=(const LineText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    LineText& operator=(LineText&& other) noexcept {
+        if (this != &other) {
+            release();
+            data_ = other.data_;
+            size_ = other.size_;
+            owned_ = other.owned_;
+            other.forget();
+        }
+        return *this;
+    }
+    LineText& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    LineText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    LineText& operator=(const char* text) { return *this = std::string_view(text); }
+    ~LineText() { release(); }
+
+    // A copy of `text` of its own (`text` may be a part of this text).
+    void assign(std::string_view text);
+    // Refers to `text`, whose characters must outlive this text (or its next assignment).
+    void refer_to(std::string_view text) {
+        release();
+        data_ = text.empty() ? nullptr : text.data();
+        size_ = static_cast<std::uint32_t>(text.size());
+    }
+    // Makes a view a copy of its own; a text that owns its characters stays as it is.
+    void own() {
+        if (!owned_ && size_ != 0) assign(view());
+    }
+    bool is_view() const { return !owned_ && size_ != 0; }
+    void clear() { refer_to({}); }
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    std::string_view view() const { return {data_ == nullptr ? "" : data_, size_}; }
+    std::string str() const { return std::string(view()); }
+    operator std::string_view() const { return view(); }
+    char operator[](std::size_t i) const { return data_[i]; }
+
+    friend bool operator==(const LineText& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const LineText& a, const char* b) { return a.view() == b; }
+    friend bool operator==(const LineText& a, const std::string& b) { return a.view() == b; }
+    friend bool operator==(const LineText& a, const LineText& b) { return a.view() == b.view(); }
+    friend std::string operator+(const std::string& a, const LineText& b) {
+        std::string out;
+        out.reserve(a.size() + b.size());
+        out += a;
+        out += b.view();
+        return out;
+    }
+    friend std::string operator+(const LineText& a, char b) {
+        std::string out;
+        out.reserve(a.size() + 1);
+        out += a.view();
+        out += b;
+        return out;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const LineText& t) {
+        return out << t.view();
+    }
+
+  private:
+    void release() {
+        if (owned_) delete[] data_;
+        forget();
+    }
+    void forget() {
+        data_ = nullptr;
+        size_ = 0;
+        owned_ = false;
+    }
+    const char* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    bool owned_ = false;
+};
+
+// Texts kept side by side in large blocks that are given back all at once: a loaded
+// listing's descriptions, without a heap block (and its overhead) for each.
+class TextArena {
+  public:
+    TextArena() = default;
+    TextArena(TextArena&& other) noexcept
+        : blocks_(std::move(other.blocks_)), used_(other.used_), room_(other.room_) {
+        other.clear();
+    }
+    TextArena& operator=(TextArena&& other) noexcept {
+        if (this != &other) {
+            blocks_ = std::move(other.blocks_);
+            used_ = other.used_;
+            room_ = other.room_;
+            other.clear();
+        }
+        return *this;
+    }
+    // A copy of `text` that lives as long as the arena (or until clear()).
+    std::string_view store(std::string_view text);
+    void clear() {
+        blocks_.clear();
+        used_ = 0;
+        room_ = 0;
+    }
+
+  private:
+    static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;  // of the last block
+    std::size_t room_ = 0;  // the last block's size
+};
+
 // The fields are laid out widest first so that a line takes no padding: a long listing
 // keeps one of these for every line.
 struct ListingLine {
     // Upper case. Normally at most 12 characters; a longer first word of a FILES.BBS line
     // is kept whole so that it is written back unchanged (it never names a file).
     std::string name;
-    std::string description;
+    LineText description;
     SparseText uploader;        // files database only
     SparseText alternate_path;  // files database only: the file's directory when not empty
     std::int32_t size = 0;

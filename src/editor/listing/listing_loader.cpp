@@ -24,7 +24,7 @@ void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::
     ParsedLine parsed = parse_files_bbs_line(cleaned, trim_width);
     ListingLine& line = listing.append_line();
     line.flags = parsed.flags;
-    line.description = std::move(parsed.text);
+    listing.keep_description(line, parsed.text);
     if (!line.is_file()) return;
     line.name = std::move(parsed.name);
 
@@ -42,12 +42,13 @@ void add_files_bbs_line(Listing& listing, std::string_view cleaned, const host::
     auto matches = dir.matching(line.name);
     if (matches.empty()) return;
     line.flags = LINE_FILE | LINE_MISSING | LINE_WILDCARD;
-    const std::string description = line.description;
+    // The matches show the entry's description: views of the same stored text.
+    const std::string_view description = line.description.view();
     for (const host::DirEntry* e : matches) {
         ListingLine& match = listing.append_line();
         match.flags = LINE_FILE | LINE_MATCH;
         match.name = e->name;
-        match.description = description;
+        match.description.refer_to(description);
         take_entry(match, *e);
     }
 }
@@ -74,7 +75,7 @@ void add_orphans(Listing& listing, const host::DirectoryIndex& dir, std::string_
         ListingLine& line = listing.append_line();
         line.flags = LINE_FILE | LINE_ORPHAN;
         line.name = e.name;
-        line.description = "ORPHAN";
+        line.description.refer_to("ORPHAN");  // a literal outlives every line
         take_entry(line, e);
     }
 }
