@@ -164,8 +164,13 @@ bool is_read_only_file(const std::string& host_path) {
            (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id) {
-    bytes.clear();
+namespace {
+
+// Opens a file (not a folder) for reading and hands its descriptor and status to `read`; `id`
+// is the file's identity after the read. False, with errno of the failure, when it cannot be
+// opened, is a folder, or `read` fails.
+bool read_identified(const std::string& host_path, FileIdentity& id,
+                     const std::function<bool(int fd, const struct stat& st)>& read) {
     id = FileIdentity{};
     const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -176,15 +181,7 @@ bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdent
         errno = EISDIR;
         ok = false;
     }
-    if (ok) {
-        WholeFile got = read_whole(fd, std::numeric_limits<std::size_t>::max(),
-                                   st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-        bytes = std::move(got.bytes);
-        if (!got.ok()) {
-            errno = got.error;
-            ok = false;
-        }
-    }
+    if (ok) ok = read(fd, st);
     if (ok) ok = ::fstat(fd, &st) == 0;
     if (ok) id = identity_from(st);
     const int error = errno;
@@ -193,33 +190,32 @@ bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdent
     return ok;
 }
 
+}  // namespace
+
+bool read_whole_file(const std::string& host_path, std::string& bytes, FileIdentity& id) {
+    bytes.clear();
+    return read_identified(host_path, id, [&](int fd, const struct stat& st) {
+        WholeFile got = read_whole(fd, std::numeric_limits<std::size_t>::max(),
+                                   st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+        bytes = std::move(got.bytes);
+        if (got.ok()) return true;
+        errno = got.error;
+        return false;
+    });
+}
+
 bool read_file_blocks(const std::string& host_path, FileIdentity& id,
                       const std::function<void(std::string_view)>& take) {
-    id = FileIdentity{};
-    const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok) id = identity_from(st);
-    if (ok && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        ok = false;
-    }
-    std::string block;
-    if (ok) block.resize(std::size_t{1} << 17);
-    while (ok) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        take(std::string_view(block.data(), static_cast<std::size_t>(n)));
-    }
-    if (ok) ok = ::fstat(fd, &st) == 0;
-    if (ok) id = identity_from(st);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return ok;
+    return read_identified(host_path, id, [&](int fd, const struct stat&) {
+        std::string block(std::size_t{1} << 17, '\0');
+        for (;;) {
+            const ssize_t n = ::read(fd, block.data(), block.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            take(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        }
+    });
 }
 
 bool next_text_line(std::string_view& rest, std::string_view& line) {
